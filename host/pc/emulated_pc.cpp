@@ -1,0 +1,110 @@
+// The emulated PC's state, its keyboard buffer and its memory and ports.
+#include "host/pc/emulated_pc.h"
+
+#include <strings.h>
+
+#include "screen/pc_interface.h"
+
+namespace pc {
+
+namespace {
+Machine gMachine;
+
+bool IsPageSegment(uint16_t segment) {
+  return segment == (gMachine.adapter == Adapter::Mda ? kMonoSegment : kColorSegment);
+}
+}  // namespace
+
+Machine& TheMachine() { return gMachine; }
+
+void ResetMachine(Adapter adapter) {
+  gMachine = Machine{};
+  gMachine.adapter = adapter;
+  gMachine.videoMode = adapter == Adapter::Mda ? 7 : 3;
+  if (adapter == Adapter::Mda) {
+    gMachine.cursorTop = 11;
+    gMachine.cursorBottom = 12;
+  }
+  for (int i = 0; i < kPageBytes; i += 2) {
+    gMachine.page[i] = ' ';
+    gMachine.page[i + 1] = kStartAttribute;
+  }
+}
+
+bool PushKey(uint8_t scanCode, uint8_t character) {
+  if (KeyBufferFull()) return false;
+  int tail = (gMachine.keyHead + gMachine.keyCount) % kKeyBufferSize;
+  gMachine.keys[tail] = static_cast<uint16_t>(scanCode << 8 | character);
+  ++gMachine.keyCount;
+  return true;
+}
+
+void ClearKeys() {
+  gMachine.keyHead = 0;
+  gMachine.keyCount = 0;
+}
+
+bool KeyBufferFull() { return gMachine.keyCount >= kKeyBufferSize - 1; }
+
+bool CursorVisible(const Machine& m) {
+  return (m.cursorTop & 0x20) == 0 && (m.cursorTop & 0x1F) <= (m.cursorBottom & 0x1F);
+}
+
+const char* AdapterName(Adapter adapter) {
+  switch (adapter) {
+    case Adapter::Mda: return "mda";
+    case Adapter::Cga: return "cga";
+    case Adapter::Ega: return "ega";
+    case Adapter::Vga: return "vga";
+  }
+  return "vga";
+}
+
+bool ParseAdapterName(const char* name, Adapter& adapter) {
+  static constexpr Adapter kAll[] = {Adapter::Mda, Adapter::Cga, Adapter::Ega, Adapter::Vga};
+  for (Adapter a : kAll) {
+    if (strcasecmp(name, AdapterName(a)) == 0) {
+      adapter = a;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace pc
+
+using pc::gMachine;
+
+void MemoryStoreWord(uint16_t segment, uint16_t offset, uint16_t word) {
+  if (!pc::IsPageSegment(segment) || offset > pc::kPageBytes - 2) return;
+  gMachine.page[offset] = LowByte(word);
+  gMachine.page[offset + 1] = HighByte(word);
+}
+
+uint16_t MemoryLoadWord(uint16_t segment, uint16_t offset) {
+  if (!pc::IsPageSegment(segment) || offset > pc::kPageBytes - 2) return 0xFFFF;
+  return MakeWord(gMachine.page[offset + 1], gMachine.page[offset]);
+}
+
+namespace {
+constexpr uint16_t kCgaModeControlPort = 0x3D8;
+constexpr uint16_t kCgaStatusPort = 0x3DA;
+}  // namespace
+
+uint8_t PortRead(uint16_t port) {
+  if (port != kCgaStatusPort || gMachine.adapter == pc::Adapter::Mda) return 0xFF;
+  // Display enable (bit 0) toggles on every read and a vertical retrace (bit 3) comes now
+  // and then, so that a wait for either always ends.
+  uint32_t n = gMachine.statusReads++;
+  if (n % 64 == 63) return 0x09;
+  return (n & 1) ? 0x01 : 0x00;
+}
+
+void PortWrite(uint16_t port, uint8_t value) {
+  if (port != kCgaModeControlPort || gMachine.adapter == pc::Adapter::Mda) return;
+  gMachine.modeControl = value;
+  if (gMachine.adapter == pc::Adapter::Cga) gMachine.blinkEnabled = (value & 0x20) != 0;
+}
+
+void MaskInterrupts() {}
+void UnmaskInterrupts() {}

@@ -1,0 +1,68 @@
+// The emulated PC: one 80x25 text page of screen memory, the video BIOS functions, the
+// keyboard buffer of (scan code, character) pairs, the printer BIOS and the ports 3D8h/3DAh,
+// answering as the chosen adapter would. The terminal host and the test host are built on it.
+// Invariant: nothing is ever stored outside `page`, whatever a caller passes.
+#pragma once
+#include <cstdint>
+
+namespace pc {
+
+enum class Adapter : uint8_t { Mda, Cga, Ega, Vga };
+
+inline constexpr int kColumns = 80;
+inline constexpr int kRows = 25;
+inline constexpr int kPageBytes = kColumns * kRows * 2;  // character then attribute
+inline constexpr uint16_t kMonoSegment = 0xB000;
+inline constexpr uint16_t kColorSegment = 0xB800;
+inline constexpr int kKeyBufferSize = 16;  // as the BIOS: 15 keys wait, one slot stays free
+inline constexpr int kMaxScrollHints = 32;
+inline constexpr uint8_t kStartAttribute = 0x07;
+
+// A window scroll done by the video BIOS since the last presentation; a presenter can
+// replay it as a terminal scroll. Rows and columns are 0-based and inclusive.
+struct ScrollHint {
+  uint8_t top, left, bottom, right;
+  int8_t lines;  // > 0 up, < 0 down
+  uint8_t fill;  // attribute of the freed rows
+};
+
+struct Machine {
+  Adapter adapter = Adapter::Vga;
+  uint8_t videoMode = 3;
+  uint8_t page[kPageBytes] = {};
+  uint8_t cursorColumn = 0, cursorRow = 0;  // 0-based
+  uint8_t cursorTop = 6, cursorBottom = 7;  // scan lines of the cursor shape
+  bool blinkEnabled = true;  // attribute bit 7 blinks (true) or is a bright background
+  uint8_t modeControl = 0x29;  // last byte written to port 3D8h
+  uint16_t keys[kKeyBufferSize] = {};  // scan code << 8 | character
+  uint8_t keyHead = 0, keyCount = 0;
+  ScrollHint hints[kMaxScrollHints] = {};
+  uint8_t hintCount = 0;
+  bool hintsOverflowed = false;  // more scrolls than hints: present by difference only
+  uint32_t statusReads = 0;  // reads of port 3DAh, which drive its retrace bits
+  uint32_t bells = 0;
+};
+
+Machine& TheMachine();
+
+// Power on with the adapter: its start mode (7 for MDA, 3 otherwise), a blank screen in
+// attribute 07h, the cursor at the top left, an empty keyboard buffer.
+void ResetMachine(Adapter adapter);
+
+// Puts a key into the keyboard buffer; false when the buffer is full.
+bool PushKey(uint8_t scanCode, uint8_t character);
+void ClearKeys();
+bool KeyBufferFull();
+
+// The cursor is hidden when its start line has bit 5 set or lies below its end line.
+bool CursorVisible(const Machine& machine);
+
+// The cell at 0-based column and row.
+inline uint8_t CellChar(const Machine& m, int column, int row) { return m.page[(row * kColumns + column) * 2]; }
+inline uint8_t CellAttr(const Machine& m, int column, int row) { return m.page[(row * kColumns + column) * 2 + 1]; }
+
+const char* AdapterName(Adapter adapter);
+// Parses "mda", "cga", "ega", "vga" (any case); false for anything else.
+bool ParseAdapterName(const char* name, Adapter& adapter);
+
+}  // namespace pc

@@ -1,0 +1,61 @@
+// POSIX file services with DOS error codes.
+#include "host/posix/posix_files.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "screen/host_services.h"
+
+namespace posix {
+
+uint16_t DosErrorFromErrno(int error, bool writing) {
+  switch (error) {
+    case ENOENT: return kDosFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG: return kDosPathNotFound;
+    case EMFILE:
+    case ENFILE: return kDosTooManyFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY: return kDosAccessDenied;
+    case EBADF: return kDosInvalidHandle;
+    default: return writing ? kDosDiskWriteError : kDosAccessDenied;
+  }
+}
+
+uint16_t OpenPath(const std::string& path, bool forWrite, int& fd) {
+  int flags = forWrite ? (O_WRONLY | O_CREAT | O_TRUNC) : O_RDONLY;
+  fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return DosErrorFromErrno(errno, forWrite);
+  // Non-blocking only for the open itself: a slow printer must not lose bytes.
+  int current = fcntl(fd, F_GETFL);
+  if (current >= 0) fcntl(fd, F_SETFL, current & ~O_NONBLOCK);
+  return kDosOk;
+}
+
+uint16_t WriteAll(int fd, const uint8_t* bytes, uint16_t count) {
+  size_t done = 0;
+  while (done < count) {
+    ssize_t n = write(fd, bytes + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return DosErrorFromErrno(n < 0 ? errno : ENOSPC, true);
+    done += static_cast<size_t>(n);
+  }
+  return kDosOk;
+}
+
+uint16_t ClosePath(int fd) {
+  if (close(fd) != 0 && errno != EINTR) return DosErrorFromErrno(errno, true);
+  return kDosOk;
+}
+
+bool PathExists(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+}  // namespace posix

@@ -1,0 +1,197 @@
+// The test host's services: scripted keys into the emulated keyboard, a virtual clock, the
+// recorded printer, POSIX files with injected failures.
+#include "host/script/script_host.h"
+
+#include <deque>
+#include <map>
+
+#include "host/pc/pc_host.h"
+#include "host/posix/posix_files.h"
+#include "screen/adapter.h"
+#include "screen/console.h"
+#include "screen/host_services.h"
+#include "viewer/start_up.h"
+
+namespace script {
+namespace {
+
+struct Scripted {
+  Key key;
+  Arrival arrival;
+};
+
+struct HostState {
+  std::deque<Scripted> keys;
+  std::vector<std::string> arguments;
+  std::function<void()> onKeyWait;
+  uint64_t now = 0;
+  std::vector<uint16_t> pauses;
+  uint8_t printerStatus = 0x90;
+  std::string printerBytes;
+  uint16_t failCode = 0;
+  size_t failAfter = 0;
+  std::map<int16_t, int> files;  // handle -> fd; handle 0 is the printer
+  int16_t nextHandle = 1;
+};
+
+HostState gHost;
+constexpr int16_t kPrinterHandle = 0;
+
+std::string ToString(Text t) { return std::string(reinterpret_cast<const char*>(t.chars), t.length); }
+
+bool DeliverNext() {
+  if (gHost.keys.empty()) return false;
+  if (pc::KeyBufferFull()) return true;
+  Scripted next = gHost.keys.front();
+  gHost.keys.pop_front();
+  pc::PushKey(next.key.scan, next.key.character);
+  return true;
+}
+
+void WaitForScriptedKey() {
+  if (gHost.onKeyWait) gHost.onKeyWait();
+  if (!DeliverNext()) throw ScriptEnded{};
+}
+
+}  // namespace
+
+Key Char(uint8_t c) { return Key{0, c}; }
+Key Extended(uint8_t scan) { return Key{scan, 0}; }
+
+void Reset(pc::Adapter adapter) {
+  for (auto& [handle, fd] : gHost.files)
+    if (fd >= 0) posix::ClosePath(fd);
+  gHost = HostState{};
+  pc::ResetMachine(adapter);
+}
+
+void SetArguments(const std::vector<std::string>& arguments) { gHost.arguments = arguments; }
+void QueueKey(Key key, Arrival arrival) { gHost.keys.push_back({key, arrival}); }
+void QueueKeys(const std::vector<Key>& keys, Arrival arrival) {
+  for (Key k : keys) QueueKey(k, arrival);
+}
+void QueueText(const std::string& text) {
+  for (char c : text) QueueKey(Char(static_cast<uint8_t>(c)));
+}
+size_t PendingKeys() { return gHost.keys.size(); }
+void SetOnKeyWait(std::function<void()> hook) { gHost.onKeyWait = std::move(hook); }
+uint64_t NowMs() { return gHost.now; }
+const std::vector<uint16_t>& Pauses() { return gHost.pauses; }
+uint32_t Bells() { return pc::TheMachine().bells; }
+void SetPrinterStatus(uint8_t status) { gHost.printerStatus = status; }
+const std::string& PrinterBytes() { return gHost.printerBytes; }
+void FailFileWrites(uint16_t code, size_t afterBytes) {
+  gHost.failCode = code;
+  gHost.failAfter = afterBytes;
+}
+
+namespace {
+ViewerState gState;
+}  // namespace
+
+ViewerState& State() { return gState; }
+
+int RunProgram() {
+  try {
+    StartConsole();
+    DetectScreen();
+    gState = ViewerState{};
+    RunViewerOn(gState);
+  } catch (const ProgramExit& exit) {
+    return exit.code;
+  } catch (const ScriptEnded&) {
+    return -1;
+  }
+}
+
+uint8_t CharAt(int column, int row) { return pc::CellChar(pc::TheMachine(), column - 1, row - 1); }
+uint8_t AttrAt(int column, int row) { return pc::CellAttr(pc::TheMachine(), column - 1, row - 1); }
+std::string TextAt(int column, int row, int length) {
+  std::string s;
+  for (int i = 0; i < length; ++i) s += static_cast<char>(CharAt(column + i, row));
+  return s;
+}
+std::string RowText(int row) { return TextAt(1, row, 80); }
+
+}  // namespace script
+
+using script::gHost;
+
+namespace pc {
+
+void HostWaitForKey() { script::WaitForScriptedKey(); }
+void HostIdle() { script::WaitForScriptedKey(); }
+
+void HostPollKeys() {
+  if (!gHost.keys.empty() && gHost.keys.front().arrival == script::Arrival::OnPoll) script::DeliverNext();
+}
+
+void HostRingBell() {}
+uint8_t HostPrinterStatus() { return gHost.printerStatus; }
+
+}  // namespace pc
+
+uint16_t HostOpenFile(HostFileTarget target, Text name, HostFileMode mode, int16_t& handle) {
+  if (target == HostFileTarget::Printer) {
+    if (mode == HostFileMode::Write) gHost.printerBytes.clear();
+    handle = script::kPrinterHandle;
+    return kDosOk;
+  }
+  if (target == HostFileTarget::StandardOutput) {
+    handle = gHost.nextHandle++;
+    gHost.files[handle] = -1;  // standard output of a test: dropped
+    return kDosOk;
+  }
+  int fd = -1;
+  uint16_t code = posix::OpenPath(script::ToString(name), mode == HostFileMode::Write, fd);
+  if (code != kDosOk) return code;
+  handle = gHost.nextHandle++;
+  gHost.files[handle] = fd;
+  return kDosOk;
+}
+
+uint16_t HostWriteFile(int16_t handle, const uint8_t* bytes, uint16_t count) {
+  if (handle == script::kPrinterHandle) {
+    gHost.printerBytes.append(reinterpret_cast<const char*>(bytes), count);
+    return kDosOk;
+  }
+  auto it = gHost.files.find(handle);
+  if (it == gHost.files.end()) return kDosInvalidHandle;
+  if (it->second < 0) return kDosOk;
+  if (gHost.failCode != 0) {
+    uint16_t good = static_cast<uint16_t>(gHost.failAfter < count ? gHost.failAfter : count);
+    if (good > 0) posix::WriteAll(it->second, bytes, good);
+    gHost.failAfter -= good;
+    if (good < count) return gHost.failCode;
+    return kDosOk;
+  }
+  return posix::WriteAll(it->second, bytes, count);
+}
+
+uint16_t HostCloseFile(int16_t handle) {
+  if (handle == script::kPrinterHandle) return kDosOk;
+  auto it = gHost.files.find(handle);
+  if (it == gHost.files.end()) return kDosInvalidHandle;
+  int fd = it->second;
+  gHost.files.erase(it);
+  if (fd < 0) return kDosOk;
+  return posix::ClosePath(fd);
+}
+
+bool HostPathExists(Text name) { return posix::PathExists(script::ToString(name)); }
+
+void HostPauseMs(uint16_t milliseconds) {
+  gHost.now += milliseconds;
+  gHost.pauses.push_back(milliseconds);
+}
+
+uint8_t HostArgumentCount() { return static_cast<uint8_t>(gHost.arguments.size()); }
+
+void HostArgumentText(uint8_t n, String255& text) {
+  text.length = 0;
+  if (n < 1 || n > gHost.arguments.size()) return;
+  const std::string& arg = gHost.arguments[n - 1];
+  Assign(text, Text(reinterpret_cast<const uint8_t*>(arg.data()), static_cast<uint8_t>(arg.size() < 255 ? arg.size() : 255)));
+}
+
+void HostTerminate(uint8_t exitCode) { throw script::ProgramExit{exitCode}; }

@@ -1,0 +1,73 @@
+// The test host: keys from a script, a virtual clock, the screen readable cell by cell, a
+// printer that records its bytes and can report not ready, files that fail on request.
+// A test runs the real program in-process: the program's exit becomes a ProgramExit
+// exception, and a wait for a key after the script has run out a ScriptEnded exception.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/pc/emulated_pc.h"
+#include "viewer/viewer_state.h"
+
+namespace script {
+
+struct Key {
+  uint8_t scan = 0;
+  uint8_t character = 0;
+};
+
+// Keys as the keyboard BIOS gives them.
+Key Char(uint8_t c);          // a plain key
+Key Extended(uint8_t scan);   // an extended key: character 0
+inline constexpr uint8_t kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D, kHome = 0x47, kEnd = 0x4F,
+                         kPgUp = 0x49, kPgDn = 0x51, kIns = 0x52, kDel = 0x53, kF1 = 0x3B;
+inline constexpr uint8_t kEsc = 27, kEnter = 13, kBackspace = 8;
+
+struct ProgramExit {
+  int code;
+};
+struct ScriptEnded {};
+
+// When a scripted key reaches the keyboard buffer.
+enum class Arrival : uint8_t {
+  OnWait,  // when the program waits for a key (or idles in a polling wait)
+  OnPoll,  // already typed ahead: the next key-waiting test sees it
+};
+
+// Power on: the adapter, an empty script, clock 0, no parameters, a ready printer.
+void Reset(pc::Adapter adapter = pc::Adapter::Vga);
+void SetArguments(const std::vector<std::string>& arguments);
+void QueueKey(Key key, Arrival arrival = Arrival::OnWait);
+void QueueKeys(const std::vector<Key>& keys, Arrival arrival = Arrival::OnWait);
+void QueueText(const std::string& text);  // plain keys, one per character
+size_t PendingKeys();
+
+// Called each time the program waits for a key, before the next scripted key arrives.
+void SetOnKeyWait(std::function<void()> hook);
+
+uint64_t NowMs();                           // the virtual clock
+const std::vector<uint16_t>& Pauses();      // every pause, in milliseconds
+uint32_t Bells();
+
+// Runs the program as the terminal's entry point does (console, adapter, RunViewer) and
+// returns its exit code, or -1 when the script ran out while it waited for a key.
+int RunProgram();
+// The state record of the last (or running) program.
+ViewerState& State();
+
+// The printer "LPT1".
+void SetPrinterStatus(uint8_t status);  // as interrupt 17h reports it; 90h is ready
+const std::string& PrinterBytes();
+// The next write to a file (not the printer) fails with the code; 0 turns this off.
+// `afterBytes` lets that many bytes of the write succeed first.
+void FailFileWrites(uint16_t code, size_t afterBytes = 0);
+
+// Screen cells, 1-based column and row.
+uint8_t CharAt(int column, int row);
+uint8_t AttrAt(int column, int row);
+std::string RowText(int row);  // the 80 characters of the row
+std::string TextAt(int column, int row, int length);
+
+}  // namespace script

@@ -1,0 +1,14 @@
+// Line-number links (a link marker followed by the digits of a line) and menu picks.
+#pragma once
+#include <cstdint>
+
+#include "viewer/viewer_state.h"
+
+bool HasMenuPicks();
+// Makes the link's line the top line, or refuses a bad number with a bell and a message.
+void FollowLink(ViewerState& state, uint16_t markerPos);
+// The digit key (LastKey '1' to '9'): follows the first link on the page that the digit
+// stands directly before.
+void PickOnPage(ViewerState& state, uint8_t key);
+// Alt-1 to Alt-9 follow menu pick n; Alt-0 (n = 0) shows the page of the first one.
+void GotoMenuPick(ViewerState& state, uint8_t n);

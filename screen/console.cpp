@@ -1,0 +1,181 @@
+// The console on the video and keyboard BIOS: window, cursor, line insert and delete,
+// console output into screen memory, keys with the pending scan code of an extended key.
+#include "screen/console.h"
+
+#include "screen/host_services.h"
+#include "screen/pc_interface.h"
+
+uint8_t CurrentColor = 0x07;
+
+namespace {
+
+struct Window {
+  uint8_t left = 1, top = 1, right = 80, bottom = 25;  // absolute screen cells, 1-based
+};
+
+Window gWindow;
+uint8_t gStartAttr = 0x07;
+uint16_t gConsoleSegment = 0xB800;
+uint8_t gPendingScan = 0;  // scan code of an extended key whose 0 was already returned
+bool gScanPending = false;
+
+RegisterBlock VideoCall(uint8_t ah, uint8_t al = 0) {
+  RegisterBlock r;
+  r.ax = MakeWord(ah, al);
+  return r;
+}
+
+void ReadCursor(uint8_t& column, uint8_t& row) {  // absolute, 1-based
+  RegisterBlock r = VideoCall(0x03);
+  CallInterrupt(kVideoBios, r);
+  row = static_cast<uint8_t>(HighByte(r.dx) + 1);
+  column = static_cast<uint8_t>(LowByte(r.dx) + 1);
+}
+
+void PlaceCursor(uint8_t column, uint8_t row) {  // absolute, 1-based
+  RegisterBlock r = VideoCall(0x02);
+  r.dx = MakeWord(static_cast<uint8_t>(row - 1), static_cast<uint8_t>(column - 1));
+  CallInterrupt(kVideoBios, r);
+}
+
+// Scrolls window rows from `fromRow` (absolute) to the window's bottom by one row.
+void ScrollRows(uint8_t fromRow, bool up) {
+  RegisterBlock r = VideoCall(up ? 0x06 : 0x07, 1);
+  r.bx = MakeWord(CurrentColor, 0);
+  r.cx = MakeWord(static_cast<uint8_t>(fromRow - 1), static_cast<uint8_t>(gWindow.left - 1));
+  r.dx = MakeWord(static_cast<uint8_t>(gWindow.bottom - 1), static_cast<uint8_t>(gWindow.right - 1));
+  CallInterrupt(kVideoBios, r);
+}
+
+uint8_t CurrentMode() {
+  RegisterBlock r = VideoCall(0x0F);
+  CallInterrupt(kVideoBios, r);
+  return LowByte(r.ax);
+}
+
+}  // namespace
+
+void StartConsole() {
+  uint8_t mode = CurrentMode();
+  if (mode > 3 && mode != 7) {
+    RegisterBlock r = VideoCall(0x00, 3);
+    CallInterrupt(kVideoBios, r);
+    mode = 3;
+  }
+  gConsoleSegment = mode == 7 ? 0xB000 : 0xB800;
+  RegisterBlock r = VideoCall(0x08);
+  CallInterrupt(kVideoBios, r);
+  gStartAttr = static_cast<uint8_t>(HighByte(r.ax) & 0x7F);
+  CurrentColor = gStartAttr;
+  gWindow = Window{};
+  gScanPending = false;
+}
+
+void SetTextMode(uint8_t mode) {
+  RegisterBlock r = VideoCall(0x00, mode);
+  CallInterrupt(kVideoBios, r);
+  gWindow = Window{};
+  CurrentColor = gStartAttr;
+}
+
+void SetWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
+  if (left < 1 || top < 1 || right > 80 || bottom > 25 || left > right || top > bottom) return;
+  gWindow = Window{left, top, right, bottom};
+  PlaceCursor(left, top);
+}
+
+void InsertLine() {
+  uint8_t column, row;
+  ReadCursor(column, row);
+  ScrollRows(row, false);
+}
+
+void DeleteLine() {
+  uint8_t column, row;
+  ReadCursor(column, row);
+  ScrollRows(row, true);
+}
+
+void MoveCursor(uint8_t column, uint8_t row) {
+  int absColumn = gWindow.left + column - 1, absRow = gWindow.top + row - 1;
+  if (column < 1 || row < 1 || absColumn > gWindow.right || absRow > gWindow.bottom) return;
+  PlaceCursor(static_cast<uint8_t>(absColumn), static_cast<uint8_t>(absRow));
+}
+
+uint8_t CursorColumn() {
+  uint8_t column, row;
+  ReadCursor(column, row);
+  return static_cast<uint8_t>(column - gWindow.left + 1);
+}
+
+uint8_t CursorRow() {
+  uint8_t column, row;
+  ReadCursor(column, row);
+  return static_cast<uint8_t>(row - gWindow.top + 1);
+}
+
+uint8_t ReadRawKey() {
+  if (gScanPending) {
+    gScanPending = false;
+    return gPendingScan;
+  }
+  RegisterBlock r;
+  r.ax = 0x0000;
+  CallInterrupt(kKeyboardBios, r);
+  if (LowByte(r.ax) == 0) {
+    gPendingScan = HighByte(r.ax);
+    gScanPending = true;
+  }
+  return LowByte(r.ax);
+}
+
+bool KeyWaiting() {
+  if (gScanPending) return true;
+  RegisterBlock r;
+  r.ax = 0x0100;
+  CallInterrupt(kKeyboardBios, r);
+  return (r.flags & kZeroFlag) == 0;
+}
+
+void PauseMs(uint16_t milliseconds) { HostPauseMs(milliseconds); }
+
+void ReleaseTimeSlice() {
+  RegisterBlock r;
+  r.ax = 0x1680;
+  CallInterrupt(kMultiplexInterrupt, r);
+}
+
+uint8_t ArgumentCount() { return HostArgumentCount(); }
+
+void ArgumentText(uint8_t n, String255& text) { HostArgumentText(n, text); }
+
+void Terminate(uint8_t exitCode) { HostTerminate(exitCode); }
+
+void ConsoleWriteChar(uint8_t c) {
+  uint8_t column, row;
+  ReadCursor(column, row);
+  if (c == 7) {
+    RegisterBlock r = VideoCall(0x0E, 7);
+    CallInterrupt(kVideoBios, r);
+    return;
+  }
+  if (c == 13) {
+    column = gWindow.left;
+  } else if (c == 10) {
+    ++row;
+  } else if (c == 8) {
+    if (column > gWindow.left) --column;
+  } else {
+    uint16_t offset = static_cast<uint16_t>((row - 1) * 160 + (column - 1) * 2);
+    MemoryStoreWord(gConsoleSegment, offset, MakeWord(CurrentColor, c));
+    if (++column > gWindow.right) {
+      column = gWindow.left;
+      ++row;
+    }
+  }
+  if (row > gWindow.bottom) {
+    ScrollRows(gWindow.top, true);
+    row = gWindow.bottom;
+  }
+  PlaceCursor(column, row);
+}

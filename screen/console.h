@@ -1,0 +1,51 @@
+// Console services on the PC's interfaces: text mode, the window, line insert and delete,
+// the cursor, the keyboard with extended keys, the pause, the command line and program exit.
+// Coordinates are 1-based and relative to the window (the full 80x25 screen except while
+// the body scrolls).
+#pragma once
+#include <cstdint>
+
+#include "screen/pstring.h"
+
+extern uint8_t CurrentColor;  // the console's attribute: console output and freed rows use it
+
+// Starts the console: mode 3 unless the mode is 0 to 3 or 7; CurrentColor from the cell
+// under the cursor, bit 7 cleared.
+void StartConsole();
+
+// 80x25 colour text mode: the screen cleared, the full-screen window, the cursor at the top
+// left, CurrentColor back to the start attribute.
+void SetTextMode(uint8_t mode);
+// A rectangle outside the screen or upside down is ignored; the cursor goes to its top left.
+void SetWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
+// At the cursor row; only window rows move; the freed row is blank in CurrentColor.
+void InsertLine();
+void DeleteLine();
+// Ignored outside the window.
+void MoveCursor(uint8_t column, uint8_t row);
+uint8_t CursorColumn();
+uint8_t CursorRow();
+
+// Waits for a key: its character, or 0 for an extended key whose scan code the next call gives.
+uint8_t ReadRawKey();
+// True while a key (or the scan code of an extended key) waits; consumes nothing.
+bool KeyWaiting();
+
+void PauseMs(uint16_t milliseconds);
+// Gives the time slice away while waiting for a key in a polling loop, so that the wait
+// costs no processor time; returns when a key may have come.
+void ReleaseTimeSlice();
+
+uint8_t ArgumentCount();
+void ArgumentText(uint8_t n, String255& text);
+
+[[noreturn]] void Terminate(uint8_t exitCode);
+
+// The program's exit codes.
+inline constexpr uint8_t kExitOk = 0;
+inline constexpr uint8_t kExitRefusedParameter = 2;
+inline constexpr uint8_t kExitBreak = 255;
+
+// Writes one character at the cursor in CurrentColor and moves on: 7 rings the bell, CR goes
+// to the window's left edge, LF down a row; passing the window's bottom scrolls it.
+void ConsoleWriteChar(uint8_t c);

@@ -1,0 +1,43 @@
+// The thin seam to the host for what a PC program gets from DOS: files with DOS error codes,
+// the clock, the command line and program exit. Each host defines these functions.
+#pragma once
+#include <cstdint>
+
+#include "screen/pstring.h"
+
+// DOS-style error codes, as the file services report them (0 = none).
+enum DosError : uint16_t {
+  kDosOk = 0,
+  kDosFileNotFound = 2,
+  kDosPathNotFound = 3,
+  kDosTooManyFiles = 4,
+  kDosAccessDenied = 5,
+  kDosInvalidHandle = 6,
+  kDosDiskWriteError = 101,
+  kDosFileNotOpen = 103,
+};
+
+enum class HostFileMode : uint8_t { Read, Write };
+enum class HostFileTarget : uint8_t {
+  Path,            // a file named by the user, relative to the working directory
+  Printer,         // the printer device "LPT1"
+  StandardOutput,  // the program's standard output
+};
+
+// Opens a file; on success stores a handle (0 or more) and returns kDosOk.
+uint16_t HostOpenFile(HostFileTarget target, Text name, HostFileMode mode, int16_t& handle);
+// Writes count bytes; returns kDosOk or an error code (a full disk is kDosDiskWriteError).
+uint16_t HostWriteFile(int16_t handle, const uint8_t* bytes, uint16_t count);
+uint16_t HostCloseFile(int16_t handle);
+// True when something exists at the path, whatever its permissions.
+bool HostPathExists(Text name);
+
+// Waits the given milliseconds. Keys typed meanwhile stay queued.
+void HostPauseMs(uint16_t milliseconds);
+
+uint8_t HostArgumentCount();
+// The n-th parameter (1-based); empty when there is none. Longer ones keep what fits.
+void HostArgumentText(uint8_t n, String255& text);
+
+// Ends the program with the exit code.
+[[noreturn]] void HostTerminate(uint8_t exitCode);

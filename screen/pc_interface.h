@@ -1,0 +1,35 @@
+// The PC's own interfaces as the system sees them: BIOS calls through a register block,
+// I/O ports, the text screen memory and the interrupt flag. A real PC or the emulated one
+// in host/pc answers them; the system does not know which.
+#pragma once
+#include <cstdint>
+
+struct RegisterBlock {
+  uint16_t ax = 0, bx = 0, cx = 0, dx = 0, bp = 0, si = 0, di = 0, ds = 0, es = 0, flags = 0;
+};
+
+inline constexpr uint16_t kZeroFlag = 0x0040;  // flags bit 6
+
+inline uint8_t HighByte(uint16_t word) { return static_cast<uint8_t>(word >> 8); }
+inline uint8_t LowByte(uint16_t word) { return static_cast<uint8_t>(word & 0xFF); }
+inline uint16_t MakeWord(uint8_t high, uint8_t low) { return static_cast<uint16_t>(high << 8 | low); }
+
+// BIOS interrupts that the system calls.
+inline constexpr uint8_t kVideoBios = 0x10;
+inline constexpr uint8_t kKeyboardBios = 0x16;
+inline constexpr uint8_t kPrinterBios = 0x17;
+inline constexpr uint8_t kMultiplexInterrupt = 0x2F;  // function 1680h: release the time slice
+
+// Runs a BIOS service; every register of the block is written back.
+void CallInterrupt(uint8_t number, RegisterBlock& regs);
+
+uint8_t PortRead(uint16_t port);
+void PortWrite(uint16_t port, uint8_t value);
+
+// One 16-bit store or load in real-mode memory at segment:offset (the text screen memory
+// is all the system addresses). A store outside the screen page lands nowhere.
+void MemoryStoreWord(uint16_t segment, uint16_t offset, uint16_t word);
+uint16_t MemoryLoadWord(uint16_t segment, uint16_t offset);
+
+void MaskInterrupts();
+void UnmaskInterrupts();

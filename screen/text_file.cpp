@@ -1,0 +1,109 @@
+// Text files over the host's file services, with one pending error code as DOS keeps it.
+#include "screen/text_file.h"
+
+#include "screen/console.h"
+#include "screen/host_services.h"
+#include "screen/numbers.h"
+
+TextFile ConsoleOut = [] {
+  TextFile console;
+  console.kind = FileKind::Console;
+  return console;
+}();
+
+namespace {
+
+uint16_t gPendingError = 0;
+
+bool Skipping() { return gPendingError != 0; }
+
+void Fail(uint16_t code) {
+  if (gPendingError == 0) gPendingError = code;
+}
+
+HostFileTarget TargetOf(FileKind kind) {
+  switch (kind) {
+    case FileKind::Printer: return HostFileTarget::Printer;
+    case FileKind::StandardOutput: return HostFileTarget::StandardOutput;
+    default: return HostFileTarget::Path;
+  }
+}
+
+void Bind(TextFile& file, FileKind kind, Text name) {
+  if (file.handle >= 0) HostCloseFile(file.handle);
+  file.kind = kind;
+  Assign(file.name, name);
+  file.handle = -1;
+  file.writable = false;
+  file.buffered = 0;
+}
+
+void Open(TextFile& file, HostFileMode mode) {
+  if (Skipping()) return;
+  if (file.kind == FileKind::Unbound) return Fail(kDosFileNotOpen);
+  if (file.kind == FileKind::Console) return;
+  if (file.handle >= 0) CloseFile(file);
+  int16_t handle = -1;
+  uint16_t code = HostOpenFile(TargetOf(file.kind), file.name, mode, handle);
+  if (code != kDosOk) return Fail(code);
+  file.handle = handle;
+  file.writable = mode == HostFileMode::Write;
+  file.buffered = 0;
+}
+
+}  // namespace
+
+void BindFile(TextFile& file, Text name) { Bind(file, FileKind::Path, name); }
+void BindPrinter(TextFile& file) { Bind(file, FileKind::Printer, "LPT1"); }
+void BindStandardOutput(TextFile& file) { Bind(file, FileKind::StandardOutput, ""); }
+void OpenForRead(TextFile& file) { Open(file, HostFileMode::Read); }
+void OpenForWrite(TextFile& file) { Open(file, HostFileMode::Write); }
+
+void FlushFile(TextFile& file) {
+  if (Skipping() || file.handle < 0 || file.buffered == 0) return;
+  uint16_t code = HostWriteFile(file.handle, file.buffer, file.buffered);
+  file.buffered = 0;
+  if (code != kDosOk) Fail(code);
+}
+
+void CloseFile(TextFile& file) {
+  if (Skipping() || file.kind == FileKind::Console) return;
+  if (file.handle < 0) return Fail(kDosFileNotOpen);
+  FlushFile(file);
+  uint16_t code = HostCloseFile(file.handle);
+  file.handle = -1;
+  file.writable = false;
+  file.buffered = 0;
+  if (code != kDosOk) Fail(code);
+}
+
+bool FileExists(Text name) { return HostPathExists(name); }
+
+void WriteChar(TextFile& file, uint8_t c) {
+  if (Skipping()) return;
+  if (file.kind == FileKind::Console) return ConsoleWriteChar(c);
+  if (file.handle < 0 || !file.writable) return Fail(kDosFileNotOpen);
+  file.buffer[file.buffered++] = c;
+  if (file.buffered == kFileBufferSize) FlushFile(file);
+}
+
+void WriteString(TextFile& file, Text text) {
+  for (uint8_t i = 0; i < text.length; ++i) WriteChar(file, text.chars[i]);
+}
+
+void WriteNumber(TextFile& file, int32_t value, uint8_t width) {
+  String255 digits;
+  FormatNumber(value, width, digits);
+  WriteString(file, digits);
+}
+
+void WriteLineEnd(TextFile& file) {
+  WriteChar(file, 13);
+  WriteChar(file, 10);
+}
+
+uint16_t TakeIoError() {
+  uint16_t code = gPendingError;
+  gPendingError = 0;
+  return code;
+}

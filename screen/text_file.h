@@ -1,0 +1,42 @@
+// Text files of the platform with DOS-style error codes: the console, files named by the
+// user, the printer device "LPT1" and the standard output. A failure never stops the
+// program: it leaves a code that TakeIoError returns and clears, and until then further
+// operations are skipped. Writes to files are gathered in a small buffer; a write error is
+// seen no later than the next flush.
+#pragma once
+#include <cstdint>
+
+#include "screen/pstring.h"
+
+inline constexpr uint8_t kFileNameLength = 79;
+inline constexpr uint16_t kFileBufferSize = 1024;
+
+enum class FileKind : uint8_t { Unbound, Console, Path, Printer, StandardOutput };
+
+struct TextFile {
+  FileKind kind = FileKind::Unbound;
+  PString<kFileNameLength> name;
+  int16_t handle = -1;  // the host's handle while open, else -1
+  bool writable = false;
+  uint16_t buffered = 0;
+  uint8_t buffer[kFileBufferSize] = {};
+};
+
+extern TextFile ConsoleOut;  // the console: writes at the cursor in CurrentColor
+
+void BindFile(TextFile& file, Text name);  // a path relative to the working directory
+void BindPrinter(TextFile& file);          // the printer device "LPT1"
+void BindStandardOutput(TextFile& file);
+void OpenForRead(TextFile& file);   // an existing file
+void OpenForWrite(TextFile& file);  // created, or emptied when it exists
+void CloseFile(TextFile& file);     // flushes, then closes
+void FlushFile(TextFile& file);     // hands everything written so far to the device
+bool FileExists(Text name);         // something exists at the path, whatever its permissions
+
+void WriteChar(TextFile& file, uint8_t c);
+void WriteString(TextFile& file, Text text);
+void WriteNumber(TextFile& file, int32_t value, uint8_t width);
+void WriteLineEnd(TextFile& file);  // CR LF
+
+// The pending error code (0 = none), cleared by the call.
+uint16_t TakeIoError();

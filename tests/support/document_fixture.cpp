@@ -1,0 +1,33 @@
+#include "tests/support/document_fixture.h"
+
+#include <cstring>
+
+namespace fixture {
+
+const DocumentBlock& ShippedBlock() {
+  static const DocumentBlock shipped = Block();  // copied before any test changes it
+  return shipped;
+}
+
+void SetDocument(const std::string& text, uint8_t margin) {
+  ShippedBlock();
+  DocumentBlock& b = Block();
+  b = ShippedBlock();
+  std::memset(b.DocText, ' ', sizeof b.DocText);
+  std::memcpy(b.DocText, text.data(), text.size() < sizeof b.DocText ? text.size() : sizeof b.DocText);
+  SetStoredDocLength(static_cast<uint16_t>(text.size() + 1));
+  b.LeftMargin = margin;
+}
+
+void SetStoredDocLength(uint16_t length) {
+  Block().DocLength[0] = static_cast<uint8_t>(length & 0xFF);
+  Block().DocLength[1] = static_cast<uint8_t>(length >> 8);
+}
+
+std::string NumberedLines(int lines, const std::string& header) {
+  std::string text = header;
+  for (int i = 1; i <= lines; ++i) text += "Line " + std::to_string(i) + "\r";
+  return text;
+}
+
+}  // namespace fixture

@@ -1,0 +1,72 @@
+// Start-up and shut-down on the test host: the colour parameter, the colours per adapter,
+// the screen after Esc.
+#include <gtest/gtest.h>
+
+#include "host/script/script_host.h"
+#include "screen/adapter.h"
+#include "tests/support/document_fixture.h"
+#include "viewer/process_values.h"
+
+namespace {
+
+using script::Char;
+
+struct ColorCase {
+  std::vector<std::string> args;
+  int exitCode;  // after Esc, or the refusal
+  uint8_t normal, highlight, status;
+};
+
+class ColorParameterTest : public ::testing::TestWithParam<ColorCase> {};
+
+TEST_P(ColorParameterTest, SelectsSchemeOrRefuses) {
+  const ColorCase& c = GetParam();
+  script::Reset(pc::Adapter::Vga);
+  fixture::SetDocument(fixture::NumberedLines(5));
+  script::SetArguments(c.args);
+  script::QueueKey(Char(script::kEsc));
+  EXPECT_EQ(script::RunProgram(), c.exitCode);
+  if (c.exitCode == 2) {
+    EXPECT_EQ(script::TextAt(1, 2, 19), "Valid colours 0..18");
+    EXPECT_EQ(script::PendingKeys(), 1u) << "refused before any key was read";
+    return;
+  }
+  EXPECT_EQ(NormalColor, c.normal);
+  EXPECT_EQ(HighlightColor, c.highlight);
+  EXPECT_EQ(StatusColor, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ColorParameterTest,
+    ::testing::Values(ColorCase{{"0"}, 0, 0x07, 0x0E, 0x70},            // first scheme
+                      ColorCase{{"18"}, 0, 0x6E, 0x6F, 0x40},           // last scheme
+                      ColorCase{{"19"}, 2, 0, 0, 0},                    // one past the table
+                      ColorCase{{"-1"}, 2, 0, 0, 0},                    // negative
+                      ColorCase{{"abc"}, 2, 0, 0, 0},                   // not a number
+                      ColorCase{{"5x"}, 2, 0, 0, 0},                    // trailing junk
+                      ColorCase{{"+7"}, 0, 0x0E, 0x0F, 0x1F},           // sign
+                      ColorCase{{"007"}, 0, 0x0E, 0x0F, 0x1F},          // leading zeros
+                      ColorCase{{"$A"}, 0, 0x1F, 0x1E, 0x90},           // hexadecimal 10
+                      ColorCase{{"99999999999"}, 2, 0, 0, 0},           // past 32 bits
+                      ColorCase{{"3", "4"}, 0, 0x1B, 0x1E, 0x8A},       // two: ignored
+                      ColorCase{{}, 0, 0x1B, 0x1E, 0x8A}));             // none: block colours
+
+TEST(StartUpTest, MonochromeUsesSchemeZeroAndEscBlanksTheScreen) {
+  script::Reset(pc::Adapter::Mda);
+  fixture::SetDocument(fixture::NumberedLines(5));
+  script::QueueKey(Char(script::kEsc));
+  EXPECT_EQ(script::RunProgram(), 0);
+  EXPECT_EQ(NormalColor, 0x07);
+  EXPECT_EQ(StatusColor, 0x70);
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(script::RowText(row), std::string(80, ' '));
+    for (int col = 1; col <= 80; ++col) ASSERT_EQ(script::AttrAt(col, row), 0x07);
+  }
+  const pc::Machine& m = pc::TheMachine();
+  EXPECT_EQ(m.cursorColumn, 0);
+  EXPECT_EQ(m.cursorRow, 0);
+  EXPECT_TRUE(pc::CursorVisible(m));
+  EXPECT_EQ(m.cursorTop, 12);
+}
+
+}  // namespace

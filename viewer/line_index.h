@@ -1,0 +1,18 @@
+// The header line and the line index over the body.
+//
+// After BuildLineIndex, for a text that ends with CR: LineStart[1] = FirstTextPos;
+// LineStart[k] for 2 <= k <= LineCount + 1 is the position after the (k-1)-th CR of the body,
+// so LineStart[LineCount + 1] = TextEnd + 1; LineStart[LineCount + 2] is the sentinel FFF0h,
+// and so is every entry above it. A last line without CR is counted all the same, and the
+// entry after it holds TextEnd + 1, as if a CR ended the text.
+#pragma once
+
+#include "viewer/viewer_state.h"
+
+// Sets FirstTextPos past a header line ('#', 'f' or 'p' first, up to its CR) and, for one,
+// PrintAllowed and FileAllowed. A header without CR takes the whole text.
+void ReadHeader(ViewerState& state);
+
+// Fills LineStart, LineCount, MenuPick and MenuPickCount from FirstTextPos to TextEnd. A body
+// of more than 6998 lines is cut after its 6998th line (TextEnd moves there).
+void BuildLineIndex(ViewerState& state);

@@ -1,0 +1,151 @@
+// Page rendering. CurrentColor carries an open style run from one body row into the next;
+// every page starts row 2 in NormalColor. No write goes past column 80 of its row.
+#include "viewer/render.h"
+
+#include "screen/adapter.h"
+#include "screen/console.h"
+#include "screen/text_file.h"
+#include "viewer/process_values.h"
+
+namespace {
+
+constexpr uint8_t kTabWidth = 8;
+constexpr uint8_t kPositionColumn = 76;
+constexpr uint8_t kPositionWidth = 4;
+
+// Gathers the cells of one row into runs of one attribute, so that each run is one WriteAt.
+struct RowWriter {
+  explicit RowWriter(uint8_t r) : row(r) {}
+  uint8_t row;
+  uint8_t startColumn = 1;
+  uint8_t attribute = 0;
+  PString<kScreenColumns> run;
+
+  void Flush() {
+    if (run.length > 0) WriteAt(startColumn, row, attribute, run);
+    run.length = 0;
+  }
+  // Puts count copies of c from the column on; cells beyond column 80 are dropped.
+  void Put(uint16_t column, uint8_t attr, uint8_t c, uint16_t count = 1) {
+    for (uint16_t i = 0; i < count && column + i <= kScreenColumns; ++i) {
+      if (run.length == 0 || attr != attribute || startColumn + run.length != column + i) {
+        Flush();
+        startColumn = static_cast<uint8_t>(column + i);
+        attribute = attr;
+      }
+      AppendChar(run, c);
+    }
+  }
+};
+
+uint8_t StyleColor(uint8_t code) {
+  return (code == 3 || code == 6 || code == 16) ? HighlightColor : NormalColor;
+}
+
+uint8_t Margin() {
+  uint8_t margin = Block().LeftMargin;
+  return margin < kScreenColumns ? margin : kScreenColumns;
+}
+
+// A line too wide for the row: the rest of it up to its CR is not shown.
+void SkipToLineEnd(ViewerState& state) {
+  while (state.DrawPos <= state.TextEnd && DocChar(state, state.DrawPos) != kCR) ++state.DrawPos;
+}
+
+void DrawLineText(ViewerState& state, RowWriter& out) {
+  while (state.DrawPos <= state.TextEnd && DocChar(state, state.DrawPos) != kCR &&
+         state.DrawColumn <= kScreenColumns) {
+    uint8_t c = DocChar(state, state.DrawPos++);
+    if (c == kTab) {
+      out.Put(state.DrawColumn, CurrentColor, ' ', kTabWidth);
+      state.DrawColumn += kTabWidth;
+    } else if (c == kLinkMarker) {
+      while (state.DrawPos <= state.TextEnd && IsDigit(DocChar(state, state.DrawPos))) ++state.DrawPos;
+    } else if (IsStyleCode(c)) {
+      CurrentColor = StyleColor(c);
+    } else {
+      out.Put(state.DrawColumn++, CurrentColor, c);
+    }
+  }
+  if (state.DrawColumn > kScreenColumns) SkipToLineEnd(state);
+}
+
+}  // namespace
+
+void DrawTitleBar(ViewerState& state) {
+  RowWriter out(kTitleRow);
+  state.DrawColumn = 1;
+  for (uint16_t i = 2; i + 2 <= state.FirstTextPos && state.DrawColumn <= kScreenColumns; ++i) {
+    uint8_t c = DocChar(state, i);
+    uint16_t width = c == kTab ? kTabWidth : 1;
+    out.Put(state.DrawColumn, StatusColor, c == kTab ? ' ' : c, width);
+    state.DrawColumn += width;
+  }
+  out.Put(state.DrawColumn, StatusColor, ' ', kScreenColumns);
+  out.Put(kScreenColumns, StatusColor, ' ');
+  out.Flush();
+}
+
+void DrawRow(ViewerState& state, uint8_t row) {
+  RowWriter out(row);
+  state.DrawColumn = 1;
+  if (row == kFirstBodyRow) CurrentColor = NormalColor;
+  if (state.BottomLine + 1 > state.LineCount && state.LastKey != 0x48) {
+    out.Put(1, CurrentColor, ' ', kScreenColumns);
+  } else {
+    out.Put(1, CurrentColor, ' ', Margin());
+    state.DrawColumn = static_cast<uint16_t>(1 + Margin());
+    DrawLineText(state, out);
+    out.Put(state.DrawColumn, CurrentColor, ' ', kScreenColumns);
+    ++state.DrawPos;  // over the CR that ended the line
+  }
+  out.Flush();
+  ++state.BottomLine;
+}
+
+void RedrawPage(ViewerState& state) {
+  for (uint8_t row = kFirstBodyRow; row <= kLastBodyRow; ++row) DrawRow(state, row);
+}
+
+void ScrollBody(uint8_t direction) {
+  SetWindow(1, kFirstBodyRow, kScreenColumns, kLastBodyRow);
+  MoveCursor(1, 1);
+  if (direction == 0) {
+    DeleteLine();
+  } else {
+    InsertLine();
+  }
+  SetWindow(1, 1, kScreenColumns, kScreenRows);
+}
+
+void DrawCommandLine(ViewerState&) {
+  String255 line = Replicate(' ', 17);
+  AppendText(line, "<F>ind, <R>epeat, ");
+  AppendText(line, "F1: Help, ");
+  AppendChar(line, 24);
+  AppendChar(line, '/');
+  AppendChar(line, 25);
+  AppendChar(line, ',');
+  AppendText(line, "PgUp/Dn,Hm/End, Esc: quit L:  ");
+  WriteAt(1, kCommandRow, StatusColor, line);
+  if (Block().PrintAllowed || Block().FileAllowed) WriteAt(9, kCommandRow, StatusColor, "<P>rint, ");
+}
+
+void ShowPosition(ViewerState& state) {
+  uint8_t kept = CurrentColor;
+  CurrentColor = StatusColor;
+  WriteAt(1, kCommandRow, CurrentColor, state.BottomLine >= state.LineCount ? Text(" End   ") : Text(" More.."));
+  MoveCursor(kPositionColumn, kCommandRow);
+  WriteNumber(ConsoleOut, state.BottomLine, kPositionWidth);
+  WriteAt(kScreenColumns, kCommandRow, CurrentColor, " ");
+  CurrentColor = kept;
+}
+
+void ShowMessage(ViewerState& state, Text message) {
+  String255 text;
+  Assign(text, message);
+  AppendChar(text, ' ');
+  WriteAt(1, kCommandRow, MakeAttr(0, 15), text);
+  PauseMs(kMessageMs);
+  DrawCommandLine(state);
+}

@@ -1,0 +1,27 @@
+// Page rendering: the title bar (row 1), the body rows (2 to 24), the command line (row 25),
+// the position fields and the two-second message. All drawing goes through WriteAt except
+// the position number (console output) and the row moves of ScrollBody.
+#pragma once
+#include <cstdint>
+
+#include "screen/pstring.h"
+#include "viewer/viewer_state.h"
+
+inline constexpr uint8_t kTitleRow = 1;
+inline constexpr uint8_t kFirstBodyRow = 2;
+inline constexpr uint8_t kLastBodyRow = 24;
+inline constexpr uint8_t kCommandRow = 25;
+inline constexpr uint16_t kMessageMs = 2000;
+
+void DrawTitleBar(ViewerState& state);
+// Draws the line at DrawPos on the row, leaves DrawPos at the next line, adds 1 to BottomLine.
+void DrawRow(ViewerState& state, uint8_t row);
+// DrawRow for rows 2 to 24; the caller first sets DrawPos and BottomLine for the top line.
+void RedrawPage(ViewerState& state);
+// Direction 0 moves rows 3-24 up one row, anything else rows 2-23 down; the freed row is
+// blank in CurrentColor.
+void ScrollBody(uint8_t direction);
+void DrawCommandLine(ViewerState& state);
+void ShowPosition(ViewerState& state);
+// The message in F0h on row 25 for two seconds, then the command line again.
+void ShowMessage(ViewerState& state, Text message);

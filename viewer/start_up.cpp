@@ -1,0 +1,133 @@
+// Start-up, the colour schemes, the key reader and shut-down.
+#include "viewer/start_up.h"
+
+#include "screen/adapter.h"
+#include "screen/console.h"
+#include "screen/numbers.h"
+#include "screen/text_file.h"
+#include "viewer/line_index.h"
+#include "viewer/main_loop.h"
+#include "viewer/process_values.h"
+#include "viewer/render.h"
+
+namespace {
+
+struct ColorScheme {
+  uint8_t normal, highlight, status;
+};
+
+constexpr ColorScheme kSchemes[] = {
+    {0x07, 0x0E, 0x70},  //  0
+    {0x07, 0x0C, 0x80},  //  1
+    {0x07, 0x0C, 0x40},  //  2
+    {0x07, 0x0E, 0x80},  //  3
+    {0x07, 0x0F, 0x1E},  //  4
+    {0x0F, 0x0E, 0x4F},  //  5
+    {0x02, 0x03, 0x80},  //  6
+    {0x0E, 0x0F, 0x1F},  //  7
+    {0x03, 0x0F, 0x90},  //  8
+    {0x03, 0x0F, 0x30},  //  9
+    {0x1F, 0x1E, 0x90},  // 10
+    {0x1F, 0x1E, 0x70},  // 11
+    {0x1F, 0x1E, 0x30},  // 12
+    {0x1E, 0x1F, 0x70},  // 13
+    {0x1A, 0x1F, 0x90},  // 14
+    {0x9F, 0x9E, 0x70},  // 15
+    {0x5E, 0x5F, 0x40},  // 16
+    {0x8F, 0x8E, 0x70},  // 17
+    {0x6E, 0x6F, 0x40},  // 18
+};
+static_assert(sizeof(kSchemes) / sizeof(kSchemes[0]) == kSchemeCount);
+
+constexpr int32_t kLastScheme = kSchemeCount - 1;
+
+void ClassifyAdapter() {
+  if (!IsColorScreen()) {
+    AdapterKind = kAdapterMono;
+  } else {
+    AdapterKind = HasEgaOrVga() ? kAdapterEgaVga : kAdapterCga;
+  }
+}
+
+void ChooseBlockColors() {
+  if (!IsColorScreen()) return ApplyColorScheme(0);
+  NormalColor = Block().BlockNormalColor;
+  HighlightColor = Block().BlockHighlightColor;
+  StatusColor = Block().BlockStatusColor;
+}
+
+[[noreturn]] void RefuseParameter() {
+  WriteLineEnd(ConsoleOut);
+  WriteString(ConsoleOut, "Valid colours 0..");
+  WriteNumber(ConsoleOut, kLastScheme, 0);
+  WriteLineEnd(ConsoleOut);
+  // A refused parameter is a failure, not a regular way out.
+  Terminate(kExitRefusedParameter);
+}
+
+// Only a single parameter counts; none, or two and more, are ignored without a word.
+void ApplyColorParameter(ViewerState& state) {
+  if (ArgumentCount() != 1) return;
+  ArgumentText(1, state.ParamText);
+  ColorParam = ParseNumber(state.ParamText, ParseError);
+  if (ParseError > 0 || ColorParam < 0 || ColorParam > kLastScheme) RefuseParameter();
+  ApplyColorScheme(static_cast<uint8_t>(ColorParam));
+}
+
+}  // namespace
+
+void ApplyColorScheme(uint8_t scheme) {
+  const ColorScheme& s = kSchemes[scheme < kSchemeCount ? scheme : 0];
+  NormalColor = s.normal;
+  HighlightColor = s.highlight;
+  StatusColor = s.status;
+}
+
+uint8_t ReadKeyCode() {
+  uint8_t c = ReadRawKey();
+  ExtendedKey = c == 0;
+  return ExtendedKey ? ReadRawKey() : c;
+}
+
+void PrepareDocument(ViewerState& state) {
+  state.TextRef = Block().DocText;
+  SearchText.length = 0;
+  state.SavedAttr = CurrentColor;
+  SetTextMode(3);
+  ClassifyAdapter();
+  BlinkOff(AdapterKind);
+  ChooseBlockColors();
+  ApplyColorParameter(state);
+  CursorOff();
+  state.PageLength = 66;
+  InsertMode = true;
+  state.TextEnd = static_cast<uint16_t>(DocLength() - 1);  // ReadHeader stays within the text
+  ReadHeader(state);
+  state.DrawPos = state.FirstTextPos;
+  BuildLineIndex(state);
+}
+
+void RunViewerOn(ViewerState& state) {
+  PrepareDocument(state);
+  if (state.FirstTextPos > 1) DrawTitleBar(state);
+  DrawCommandLine(state);
+  state.LastKey = 0;
+  state.BottomLine = 0;
+  RedrawPage(state);
+  RunMainLoop(state);
+}
+
+void RunViewer() {
+  static ViewerState state;  // static: the record is large and lives for the whole run
+  RunViewerOn(state);
+}
+
+void ShutDown(ViewerState& state) {
+  BlinkOn(AdapterKind);
+  CurrentColor = state.SavedAttr;
+  String255 blanks = Replicate(' ', kScreenColumns);
+  for (uint8_t row = 1; row <= kScreenRows; ++row) WriteAt(1, row, CurrentColor, blanks);
+  MoveCursor(1, 1);
+  CursorOn();
+  Terminate(kExitOk);
+}

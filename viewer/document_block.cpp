@@ -21,7 +21,9 @@ constexpr DocumentBlock MakeShippedBlock() {
   for (int c : kStyles) AddToSet(b.StyleCodes, c);
   for (int c = '0'; c <= '9'; ++c) AddToSet(b.Digits, c);
   for (int c = 32; c <= 125; ++c) b.EditableChars[(c >> 3) - 4] = static_cast<uint8_t>(b.EditableChars[(c >> 3) - 4] | 1 << (c & 7));
-  for (int i = 0; i < 6; ++i) b.LocatorMark[i] = kLocatorMark[i];
+  // The mark exists only here, inside the block, so that it is found exactly once.
+  b.LocatorMark[0] = 5;
+  for (int i = 1; i < 6; ++i) b.LocatorMark[i] = 'Z';
   constexpr int length = sizeof(kShippedText) - 1;
   for (int i = 0; i < kDocTextSize; ++i) b.DocText[i] = i < length ? static_cast<uint8_t>(kShippedText[i]) : ' ';
   b.DocLength[0] = static_cast<uint8_t>((length + 1) & 0xFF);

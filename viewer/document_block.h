@@ -8,7 +8,6 @@
 
 inline constexpr uint16_t kDocTextSize = 20000;   // characters of DocText, positions 1 to 20000
 inline constexpr uint16_t kBlockSize = 20100;
-inline constexpr uint8_t kLocatorMark[6] = {5, 'Z', 'Z', 'Z', 'Z', 'Z'};
 
 struct DocumentBlock {
   uint8_t PrintAllowed;     // printing to the printer is offered (0 false, else true)

@@ -24,6 +24,7 @@ struct HostState {
   std::deque<Scripted> keys;
   std::vector<std::string> arguments;
   std::function<void()> onKeyWait;
+  std::function<void()> onPause;
   uint64_t now = 0;
   std::vector<uint16_t> pauses;
   uint8_t printerStatus = 0x90;
@@ -75,6 +76,7 @@ void QueueText(const std::string& text) {
 }
 size_t PendingKeys() { return gHost.keys.size(); }
 void SetOnKeyWait(std::function<void()> hook) { gHost.onKeyWait = std::move(hook); }
+void SetOnPause(std::function<void()> hook) { gHost.onPause = std::move(hook); }
 uint64_t NowMs() { return gHost.now; }
 const std::vector<uint16_t>& Pauses() { return gHost.pauses; }
 uint32_t Bells() { return pc::TheMachine().bells; }
@@ -181,6 +183,7 @@ uint16_t HostCloseFile(int16_t handle) {
 bool HostPathExists(Text name) { return posix::PathExists(script::ToString(name)); }
 
 void HostPauseMs(uint16_t milliseconds) {
+  if (gHost.onPause) gHost.onPause();
   gHost.now += milliseconds;
   gHost.pauses.push_back(milliseconds);
 }

@@ -46,6 +46,8 @@ size_t PendingKeys();
 
 // Called each time the program waits for a key, before the next scripted key arrives.
 void SetOnKeyWait(std::function<void()> hook);
+// Called at the start of each pause, while a message is on the screen.
+void SetOnPause(std::function<void()> hook);
 
 uint64_t NowMs();                           // the virtual clock
 const std::vector<uint16_t>& Pauses();      // every pause, in milliseconds

@@ -7,6 +7,7 @@
 
 #include "host/pc/pc_host.h"
 #include "host/posix/posix_files.h"
+#include "host/posix/printer_device.h"
 #include "screen/adapter.h"
 #include "screen/console.h"
 #include "screen/host_services.h"
@@ -31,6 +32,9 @@ struct HostState {
   std::string printerBytes;
   uint16_t failCode = 0;
   size_t failAfter = 0;
+  bool failOnce = false;
+  bool realPrinter = false;
+  std::string standardOutput;
   std::map<int16_t, int> files;  // handle -> fd; handle 0 is the printer
   int16_t nextHandle = 1;
 };
@@ -85,7 +89,14 @@ const std::string& PrinterBytes() { return gHost.printerBytes; }
 void FailFileWrites(uint16_t code, size_t afterBytes) {
   gHost.failCode = code;
   gHost.failAfter = afterBytes;
+  gHost.failOnce = false;
 }
+void FailOneFileWrite(uint16_t code, size_t afterBytes) {
+  FailFileWrites(code, afterBytes);
+  gHost.failOnce = true;
+}
+void UsePrinterDevice(bool on) { gHost.realPrinter = on; }
+const std::string& StandardOutputBytes() { return gHost.standardOutput; }
 
 namespace {
 ViewerState gState;
@@ -129,11 +140,21 @@ void HostPollKeys() {
 }
 
 void HostRingBell() {}
-uint8_t HostPrinterStatus() { return gHost.printerStatus; }
+uint8_t HostPrinterStatus() {
+  return gHost.realPrinter ? posix::PrinterStatus(posix::PrinterDevicePath()) : gHost.printerStatus;
+}
 
 }  // namespace pc
 
 uint16_t HostOpenFile(HostFileTarget target, Text name, HostFileMode mode, int16_t& handle) {
+  if (target == HostFileTarget::Printer && gHost.realPrinter) {
+    int fd = -1;
+    uint16_t code = posix::OpenPath(posix::PrinterDevicePath(), mode == HostFileMode::Write, fd);
+    if (code != kDosOk) return code;
+    handle = gHost.nextHandle++;
+    gHost.files[handle] = fd;
+    return kDosOk;
+  }
   if (target == HostFileTarget::Printer) {
     if (mode == HostFileMode::Write) gHost.printerBytes.clear();
     handle = script::kPrinterHandle;
@@ -141,7 +162,7 @@ uint16_t HostOpenFile(HostFileTarget target, Text name, HostFileMode mode, int16
   }
   if (target == HostFileTarget::StandardOutput) {
     handle = gHost.nextHandle++;
-    gHost.files[handle] = -1;  // standard output of a test: dropped
+    gHost.files[handle] = -1;  // standard output of a test: recorded
     return kDosOk;
   }
   int fd = -1;
@@ -159,13 +180,18 @@ uint16_t HostWriteFile(int16_t handle, const uint8_t* bytes, uint16_t count) {
   }
   auto it = gHost.files.find(handle);
   if (it == gHost.files.end()) return kDosInvalidHandle;
-  if (it->second < 0) return kDosOk;
+  if (it->second < 0) {
+    gHost.standardOutput.append(reinterpret_cast<const char*>(bytes), count);
+    return kDosOk;
+  }
   if (gHost.failCode != 0) {
     uint16_t good = static_cast<uint16_t>(gHost.failAfter < count ? gHost.failAfter : count);
     if (good > 0) posix::WriteAll(it->second, bytes, good);
     gHost.failAfter -= good;
-    if (good < count) return gHost.failCode;
-    return kDosOk;
+    if (good == count) return kDosOk;
+    uint16_t code = gHost.failCode;
+    if (gHost.failOnce) gHost.failCode = 0;
+    return code;
   }
   return posix::WriteAll(it->second, bytes, count);
 }

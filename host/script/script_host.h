@@ -65,6 +65,13 @@ const std::string& PrinterBytes();
 // The next write to a file (not the printer) fails with the code; 0 turns this off.
 // `afterBytes` lets that many bytes of the write succeed first.
 void FailFileWrites(uint16_t code, size_t afterBytes = 0);
+// FailFileWrites for one write only: the writes after the failing one succeed again.
+void FailOneFileWrite(uint16_t code, size_t afterBytes = 0);
+// The printer is the real device of the terminal host instead of the recorder: the path
+// that posix::PrinterDevicePath() names (TAVRIN_LPT1), with its status and its file.
+void UsePrinterDevice(bool on);
+// Everything written to the standard output target.
+const std::string& StandardOutputBytes();
 
 // Screen cells, 1-based column and row.
 uint8_t CharAt(int column, int row);

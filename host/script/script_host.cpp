@@ -26,6 +26,7 @@ struct HostState {
   std::vector<std::string> arguments;
   std::function<void()> onKeyWait;
   std::function<void()> onPause;
+  std::function<void()> onPoll;
   uint64_t now = 0;
   std::vector<uint16_t> pauses;
   uint8_t printerStatus = 0x90;
@@ -81,6 +82,7 @@ void QueueText(const std::string& text) {
 size_t PendingKeys() { return gHost.keys.size(); }
 void SetOnKeyWait(std::function<void()> hook) { gHost.onKeyWait = std::move(hook); }
 void SetOnPause(std::function<void()> hook) { gHost.onPause = std::move(hook); }
+void SetOnPoll(std::function<void()> hook) { gHost.onPoll = std::move(hook); }
 uint64_t NowMs() { return gHost.now; }
 const std::vector<uint16_t>& Pauses() { return gHost.pauses; }
 uint32_t Bells() { return pc::TheMachine().bells; }
@@ -136,6 +138,7 @@ void HostWaitForKey() { script::WaitForScriptedKey(); }
 void HostIdle() { script::WaitForScriptedKey(); }
 
 void HostPollKeys() {
+  if (gHost.onPoll) gHost.onPoll();
   if (!gHost.keys.empty() && gHost.keys.front().arrival == script::Arrival::OnPoll) script::DeliverNext();
 }
 

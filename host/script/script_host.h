@@ -48,6 +48,9 @@ size_t PendingKeys();
 void SetOnKeyWait(std::function<void()> hook);
 // Called at the start of each pause, while a message is on the screen.
 void SetOnPause(std::function<void()> hook);
+// Called at each key-waiting test that finds the buffer empty, where the terminal host may
+// present the screen (during a print run, say).
+void SetOnPoll(std::function<void()> hook);
 
 uint64_t NowMs();                           // the virtual clock
 const std::vector<uint16_t>& Pauses();      // every pause, in milliseconds

@@ -6,9 +6,18 @@
 
 namespace posix {
 
+// The printer's path; empty when TAVRIN_LPT1 is unset and no default device exists (an
+// empty path opens nowhere, so the printer is not ready and nothing is written).
 std::string PrinterDevicePath();
+
 // Interrupt 17h status bits: 80h not busy, 40h acknowledge, 20h out of paper, 10h selected,
 // 08h I/O error, 01h time-out. Ready is (status AND B8h) = 90h.
+// A Linux parallel-port device reports its status lines; anything else is ready when it
+// opens for writing without blocking (a regular file that does not exist is created) and
+// not ready otherwise: a pipe without reader, no permission, a missing directory.
 uint8_t PrinterStatus(const std::string& path);
+
+// The parallel port's status register (as LPGETSTATUS gives it) in the BIOS's bit order.
+uint8_t BiosStatusFromPortLines(uint8_t portStatus);
 
 }  // namespace posix

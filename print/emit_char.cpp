@@ -1,0 +1,68 @@
+// Character output of the print run. Printer mode knows the six style codes by value; file
+// mode asks the document block's StyleCodes set, as the screen does.
+#include "print/emit_char.h"
+
+#include "viewer/document_block.h"
+#include "viewer/process_values.h"
+
+TextFile PrintOut;
+
+namespace {
+
+constexpr uint8_t kEscByte = 27;
+
+// The printer's sequence for a style code, sent after ESC.
+struct PrinterCode {
+  uint8_t style;
+  uint8_t bytes[2];
+  uint8_t length;
+};
+
+constexpr PrinterCode kPrinterCodes[] = {
+    {3, {'-', 1}, 2},   // underline on
+    {4, {'-', 0}, 2},   // underline off
+    {6, {'E', 0}, 1},   // emphasized on
+    {5, {'F', 0}, 1},   // emphasized off
+    {16, {'4', 0}, 1},  // italic on
+    {17, {'5', 0}, 1},  // italic off
+};
+static_assert(sizeof kPrinterCodes / sizeof kPrinterCodes[0] == 6, "one row per style code");
+
+const PrinterCode* PrinterCodeOf(uint8_t c) {
+  for (const PrinterCode& code : kPrinterCodes)
+    if (code.style == c) return &code;
+  return nullptr;
+}
+
+void EmitPrinterChar(uint8_t c) {
+  const PrinterCode* code = PrinterCodeOf(c);
+  if (code == nullptr) return WriteChar(PrintOut, c);
+  SendEscape(Text(code->bytes, code->length));
+}
+
+void EmitFileChar(uint8_t c) {
+  if (!IsStyleCode(c) || Block().StyleToFile) WriteChar(PrintOut, c);
+}
+
+}  // namespace
+
+void SendEscape(Text sequence) {
+  if (!Block().EpsonCodes) return;
+  PString<8> bytes;
+  AppendChar(bytes, kEscByte);
+  AppendText(bytes, sequence);
+  WriteString(PrintOut, bytes);
+}
+
+void EmitChar(uint8_t c) {
+  if (c == kCR) {
+    WriteLineEnd(PrintOut);
+  } else if (c == kTab) {
+    WriteString(PrintOut, "        ");  // 8 blanks, whatever the column
+  } else if (ToFile) {
+    EmitFileChar(c);
+  } else {
+    EmitPrinterChar(c);
+  }
+  Block().PrintError = TakeIoError() != 0;
+}

@@ -1,0 +1,134 @@
+// The print run. Only the document's own line ends count as lines, and a page is broken only
+// at a line start, so every page holds exactly PageLength - 12 text lines. No scan reads past
+// the range: a link at its end is dropped with its digits and nothing after it is sent.
+#include "print/print_run.h"
+
+#include "print/emit_char.h"
+#include "print/print_document.h"
+#include "screen/console.h"
+#include "screen/text_file.h"
+#include "viewer/document_block.h"
+#include "viewer/process_values.h"
+#include "viewer/render.h"
+
+namespace {
+
+constexpr uint8_t kPageFurnitureLines = 12;  // page length less the text lines of a page
+constexpr uint16_t kEndFillLines = 60;       // text lines of the last page after the end fill
+constexpr uint8_t kHeaderNumberWidth = 73;
+constexpr uint8_t kHeaderBlankLines = 5;
+constexpr uint8_t kFormFeed = 12;
+constexpr uint8_t kEscKey = 27;
+
+enum class RunEnd : uint8_t { Completed, Cancelled, Stopped, Failed };
+
+uint16_t& LinesOnPage(ViewerState& state) { return state.HitLine; }
+
+// A key typed meanwhile is consumed; true for Esc.
+bool EscTyped() { return KeyWaiting() && ReadRawKey() == kEscKey; }
+
+void ReportDiskFull(ViewerState& state) {
+  SoundBell();
+  ShowMessage(state, "Out of disk space");
+}
+
+// Sends one character; false when a file export has to stop on its write error.
+bool Send(ViewerState& state, uint8_t c) {
+  EmitChar(c);
+  if (!ToFile || !Block().PrintError) return true;
+  ReportDiskFull(state);
+  return false;
+}
+
+bool PageIsFull(ViewerState& state) {
+  return LinesOnPage(state) == state.PageLength - kPageFurnitureLines && !state.MidLine;
+}
+
+// Everything printed so far reaches the printer before the question; a printer's write
+// errors are not reported.
+bool ContinueAfterPage(ViewerState& state) {
+  FlushFile(PrintOut);
+  TakeIoError();
+  if (!AskYesNo(state, "Continue with next page")) return false;
+  ShowPrinting();
+  return true;
+}
+
+// Ends the full page and starts the next; false when the user stops at the pause.
+bool BreakPage(ViewerState& state, bool pauseEachPage) {
+  if (!ToFile) WriteChar(PrintOut, kFormFeed);
+  ++state.PageNumber;
+  if (pauseEachPage && !ContinueAfterPage(state)) return false;
+  if (!ToFile) PrintPageHeader(state);
+  LinesOnPage(state) = 0;
+  return true;
+}
+
+// Steps i over a link marker: the style codes right after it are sent, its digits are not.
+// i may end past the range. False when a file export has to stop.
+bool SkipLink(ViewerState& state, uint16_t& i, uint16_t end) {
+  ++i;
+  for (; i <= end && IsStyleCode(DocChar(state, i)); ++i)
+    if (!Send(state, DocChar(state, i))) return false;
+  while (i <= end && IsDigit(DocChar(state, i))) ++i;
+  return true;
+}
+
+RunEnd SendRange(ViewerState& state, const PrintRange& range) {
+  uint16_t end = range.end < kDocTextSize ? range.end : kDocTextSize;
+  for (uint16_t i = range.start; i <= end; ++i) {
+    if (EscTyped()) {
+      DrawCommandLine(state);
+      return RunEnd::Cancelled;
+    }
+    if (PageIsFull(state) && !BreakPage(state, range.pauseEachPage)) return RunEnd::Stopped;
+    if (DocChar(state, i) == kLinkMarker) {
+      if (!SkipLink(state, i, end)) return RunEnd::Failed;
+      if (i > end) break;
+    }
+    uint8_t c = DocChar(state, i);
+    if (!Send(state, c)) return RunEnd::Failed;
+    state.MidLine = c != kCR;
+    if (c == kCR) ++LinesOnPage(state);
+  }
+  return RunEnd::Completed;
+}
+
+void EndFill(ViewerState& state) {
+  for (uint16_t n = LinesOnPage(state); n < kEndFillLines; ++n) WriteLineEnd(PrintOut);
+}
+
+// A file is complete only when its last buffered bytes have reached it.
+void FinishCompleted(ViewerState& state) {
+  if (!ToFile) return EndFill(state);
+  FlushFile(PrintOut);
+  if (TakeIoError() != 0) ReportDiskFull(state);
+}
+
+// Closes the output whatever is pending; what the close leaves is dropped.
+void CloseOutput() {
+  TakeIoError();
+  CloseFile(PrintOut);
+  TakeIoError();
+}
+
+}  // namespace
+
+void SoundBell() { WriteChar(ConsoleOut, 7); }
+
+void PrintPageHeader(ViewerState& state) {
+  WriteNumber(PrintOut, state.PageNumber, kHeaderNumberWidth);
+  WriteChar(PrintOut, '.');
+  WriteLineEnd(PrintOut);
+  for (uint8_t n = 0; n < kHeaderBlankLines; ++n) WriteLineEnd(PrintOut);
+}
+
+void RunPrint(ViewerState& state, const PrintRange& range) {
+  LinesOnPage(state) = 0;
+  state.MidLine = false;
+  state.PageNumber = 1;
+  if (!ToFile) PrintPageHeader(state);
+  RunEnd end = SendRange(state, range);
+  if (end == RunEnd::Completed) FinishCompleted(state);
+  CloseOutput();
+}

@@ -1,0 +1,163 @@
+// The print run on the printer, compared byte for byte: the page-length command, headers,
+// the text lines of each page, form feeds, the end fill; links, Epson codes, the pause
+// question and Esc.
+#include <gtest/gtest.h>
+
+#include "host/script/script_host.h"
+#include "tests/support/document_fixture.h"
+#include "tests/support/print_streams.h"
+#include "viewer/document_block.h"
+
+namespace {
+
+using printfx::Header;
+using printfx::LineEnds;
+using printfx::NumberedLines;
+using printfx::PageLengthCommand;
+using script::Arrival;
+using script::Char;
+
+const std::string kPrinterOnly = "pTitle\r";  // P goes straight to the range question
+
+// Runs P with the keys on the document and returns what reached the printer.
+std::string Print(const std::string& document, const std::string& keys) {
+  script::Reset();
+  fixture::SetDocument(document);
+  script::QueueText("P" + keys);
+  EXPECT_EQ(script::RunProgram(), -1) << "the script ran out in the main loop";
+  return script::PrinterBytes();
+}
+
+struct StreamCase {
+  const char* name;
+  std::string document;
+  std::string keys;  // after P: range, page length, pause, Epson codes
+  std::string expected;
+};
+
+class PrinterStreamTest : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(PrinterStreamTest, SendsExactlyTheStream) {
+  const StreamCase& c = GetParam();
+  EXPECT_EQ(Print(c.document, c.keys), c.expected);
+}
+
+const std::string kWord = "Go \x0f" "12word\r";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrinterStreamTest,
+    ::testing::Values(
+        StreamCase{"HundredLinesAt66", fixture::NumberedLines(100, kPrinterOnly), "W\rNY",
+                   PageLengthCommand(66) + Header(1) + NumberedLines(1, 54) + "\f" + Header(2) +
+                       NumberedLines(55, 100) + LineEnds(14)},
+        StreamCase{"PageLength13", fixture::NumberedLines(3, kPrinterOnly), "W13\rNY",
+                   PageLengthCommand(13) + Header(1) + NumberedLines(1, 1) + "\f" + Header(2) +
+                       NumberedLines(2, 2) + "\f" + Header(3) + NumberedLines(3, 3) + LineEnds(59)},
+        StreamCase{"PageLength100LastPageOf70", fixture::NumberedLines(158, kPrinterOnly), "W100\rNY",
+                   PageLengthCommand(100) + Header(1) + NumberedLines(1, 88) + "\f" + Header(2) +
+                       NumberedLines(89, 158)},
+        StreamCase{"ExactlyFullPageEndsWithoutFormFeed", fixture::NumberedLines(54, kPrinterOnly), "W\rNY",
+                   PageLengthCommand(66) + Header(1) + NumberedLines(1, 54) + LineEnds(6)},
+        StreamCase{"EmptyRange", kPrinterOnly, "W\rNY", PageLengthCommand(66) + Header(1) + LineEnds(60)},
+        StreamCase{"ScreenOnlyOf23Lines", fixture::NumberedLines(40, kPrinterOnly), "SY",
+                   PageLengthCommand(66) + Header(1) + NumberedLines(1, 23) + LineEnds(37)},
+        StreamCase{"ScreenOnlyOfShortDocument", fixture::NumberedLines(5, kPrinterOnly), "SN",
+                   PageLengthCommand(66) + Header(1) + NumberedLines(1, 5) + LineEnds(55)},
+        StreamCase{"LinkDigitsAreDropped", kPrinterOnly + kWord, "SY",
+                   PageLengthCommand(66) + Header(1) + "Go word\r\n" + LineEnds(59)},
+        StreamCase{"StyleCodeAfterMarkerIsSent", kPrinterOnly + "\x0f\x03" "45x\r", "SY",
+                   PageLengthCommand(66) + Header(1) + std::string("\x1b-\x01", 3) + "x\r\n" + LineEnds(59)},
+        StreamCase{"StyleCodeAfterMarkerWithoutEpsonCodes", kPrinterOnly + "\x0f\x03" "45x\r", "SN",
+                   PageLengthCommand(66) + Header(1) + "x\r\n" + LineEnds(59)},
+        StreamCase{"SecondMarkerAfterDigitsIsPrinted", kPrinterOnly + "\x0f" "12\x0f" "34\r", "SY",
+                   PageLengthCommand(66) + Header(1) + "\x0f" "34\r\n" + LineEnds(59)},
+        StreamCase{"EpsonCodesOn", kPrinterOnly + "a\x03u\x04\x06" "b\x05\x10i\x11\tz\r", "SY",
+                   PageLengthCommand(66) + Header(1) + "a" + std::string("\x1b-\x01u\x1b-\x00", 7) +
+                       "\x1b" "Eb\x1b" "F\x1b" "4i\x1b" "5        z\r\n" + LineEnds(59)},
+        StreamCase{"EpsonCodesOff", kPrinterOnly + "a\x03u\x04\x06" "b\x05\x10i\x11\tz\r", "SN",
+                   PageLengthCommand(66) + Header(1) + "aubi        z\r\n" + LineEnds(59)},
+        StreamCase{"TextWithoutFinalLineEnd", kPrinterOnly + "ab\rcd", "W\rNY",
+                   PageLengthCommand(66) + Header(1) + "ab\r\ncd" + LineEnds(59)},
+        StreamCase{"LinkAtTheEndOfTheText", kPrinterOnly + "ab\r\x0f" "12", "W\rNY",
+                   PageLengthCommand(66) + Header(1) + "ab\r\n" + LineEnds(59)},
+        StreamCase{"HeaderOfPage10", fixture::NumberedLines(10, kPrinterOnly), "W13\rNY",
+                   [] {
+                     std::string s = PageLengthCommand(13);
+                     for (int n = 1; n <= 10; ++n) s += Header(n) + NumberedLines(n, n) + (n < 10 ? "\f" : "");
+                     return s + LineEnds(59);
+                   }()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Screen-only from a later page: the range is the lines on rows 2 to 24.
+TEST(PrintRunTest, ScreenOnlyPrintsTheLinesShown) {
+  script::Reset();
+  fixture::SetDocument(fixture::NumberedLines(100, kPrinterOnly));
+  script::QueueKey(script::Extended(script::kPgDn));
+  script::QueueText("PSN");
+  EXPECT_EQ(script::RunProgram(), -1);
+  EXPECT_EQ(script::PrinterBytes(), PageLengthCommand(66) + Header(1) + NumberedLines(23, 45) + LineEnds(37));
+}
+
+// Before the question, everything printed so far has reached the printer; N stops the run
+// after the form feed, Y goes on with the banner and the next header.
+TEST(PrintRunTest, PauseQuestionAfterEachPage) {
+  for (bool goOn : {false, true}) {
+    script::Reset();
+    fixture::SetDocument(fixture::NumberedLines(60, kPrinterOnly));
+    std::string atQuestion, rowAtQuestion, rowAfterYes;
+    int waits = 0;
+    script::SetOnKeyWait([&] {
+      std::string row = script::RowText(25);
+      if (row.rfind("Continue with next page ? (Y/N) ", 0) == 0 && atQuestion.empty()) {
+        atQuestion = script::PrinterBytes();
+        rowAtQuestion = row;
+      }
+      ++waits;
+    });
+    script::QueueText("PW\rYY");
+    script::QueueKey(Char(script::kEsc));  // ignored by the question
+    script::QueueText(goOn ? "y" : "n");
+    EXPECT_EQ(script::RunProgram(), -1);
+    std::string firstPage = PageLengthCommand(66) + Header(1) + NumberedLines(1, 54) + "\f";
+    EXPECT_EQ(atQuestion, firstPage) << "go on " << goOn;
+    std::string expected = goOn ? firstPage + Header(2) + NumberedLines(55, 60) + LineEnds(54) : firstPage;
+    EXPECT_EQ(script::PrinterBytes(), expected) << "go on " << goOn;
+    EXPECT_EQ(script::State().PageNumber, 2);
+  }
+}
+
+// The banner is on row 25 whenever the run polls the keyboard, also after the pause.
+TEST(PrintRunTest, BannerShowsDuringTheRun) {
+  script::Reset();
+  fixture::SetDocument(fixture::NumberedLines(60, kPrinterOnly));
+  std::vector<std::string> rows;
+  std::vector<uint8_t> attrs;
+  script::SetOnPoll([&] {
+    rows.push_back(script::TextAt(1, 25, 34));
+    attrs.push_back(script::AttrAt(1, 25));
+  });
+  script::QueueText("PW\rYYY");
+  EXPECT_EQ(script::RunProgram(), -1);
+  ASSERT_EQ(rows.size(), fixture::NumberedLines(60, "").size()) << "one poll per character";
+  for (size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_EQ(rows[i], "  PRINTING (press Esc to cancel)  ") << "poll " << i;
+    ASSERT_EQ(attrs[i], 0x1E) << "poll " << i;
+  }
+  EXPECT_EQ(script::TextAt(9, 25, 9), "<P>rint, ") << "the command line is back after the run";
+}
+
+// Esc typed during the run cancels at the next character; other keys are consumed.
+TEST(PrintRunTest, EscCancelsAtTheNextCharacter) {
+  script::Reset();
+  fixture::SetDocument(fixture::NumberedLines(100, kPrinterOnly));
+  script::QueueText("PW\rNY");
+  for (int i = 0; i < 10; ++i) script::QueueKey(Char('x'), Arrival::OnPoll);
+  script::QueueKey(Char(script::kEsc), Arrival::OnPoll);
+  script::QueueKey(Char('z'));
+  EXPECT_EQ(script::RunProgram(), -1);
+  EXPECT_EQ(script::PrinterBytes(), PageLengthCommand(66) + Header(1) + "Line 1\r\nLin");
+  EXPECT_EQ(script::TextAt(9, 25, 9), "<P>rint, ");
+  EXPECT_EQ(script::PendingKeys(), 0u) << "the key after Esc went to the main loop";
+}
+
+}  // namespace

@@ -1,4 +1,101 @@
-// Placeholder until the search lands: F and R do nothing yet.
+// Text search. The scan moves forward only: a character that breaks a partial match is not
+// tried again as the start of a new one. Letters a to z match their capitals, style codes
+// inside a match are transparent, and link stretches (marker, style codes, digits) are
+// passed over as the page hides them. The scan never reads past the last readable position.
 #include "navigate/find_text.h"
 
-void FindText(ViewerState&, FindMode) {}
+#include "navigate/highlight_hit.h"
+#include "screen/adapter.h"
+#include "screen/line_editor.h"
+#include "screen/numbers.h"
+#include "viewer/process_values.h"
+#include "viewer/render.h"
+
+namespace {
+
+constexpr uint8_t kPromptColumn = 7;
+constexpr uint16_t kHitRow = 12;         // a hit beyond the first page stands on this row
+constexpr uint16_t kLinesAboveHit = kHitRow - kFirstBodyRow;
+
+void AskSearchText(ViewerState& state) {
+  WriteAt(1, kCommandRow, MakeAttr(14, 1), "Find: ");
+  String255 typed = EditLine(kPromptColumn, kCommandRow, SearchText, kSearchTextCapacity, EditAccepted);
+  Assign(SearchText, typed);
+  DrawCommandLine(state);
+}
+
+void MakeSearchKey(ViewerState& state) {
+  SearchKey.length = 0;
+  for (uint8_t i = 1; i <= SearchText.length; ++i) AppendChar(SearchKey, UpperChar(SearchText[i]));
+  state.KeyLength = SearchKey.length;
+  state.MatchIndex = 1;
+  state.Searching = 1;
+}
+
+// A Repeat before any hit (LastHitPos still below the body) starts at the body, as a Find.
+uint16_t ScanStart(const ViewerState& state, FindMode mode) {
+  if (mode == FindMode::Find || state.LastHitPos < state.FirstTextPos) return state.FirstTextPos;
+  return static_cast<uint16_t>(state.LastHitPos + 1);
+}
+
+// The position after the link stretches that start at p (several links may follow each other).
+uint16_t PassLinks(const ViewerState& state, uint16_t p, uint16_t last) {
+  while (p <= last && DocChar(state, p) == kLinkMarker) {
+    ++p;
+    while (p <= last && IsStyleCode(DocChar(state, p))) ++p;
+    while (p <= last && IsDigit(DocChar(state, p))) ++p;
+  }
+  return p;
+}
+
+void CompareAt(ViewerState& state, uint8_t c) {
+  if (UpperChar(c) == SearchKey[static_cast<uint8_t>(state.MatchIndex)]) {
+    if (++state.MatchIndex > state.KeyLength) state.Searching = 0;
+  } else if (!IsStyleCode(c)) {
+    state.MatchIndex = 1;
+  }
+}
+
+// Leaves Searching at 0 and ScanPos on the last matched character when the text is found.
+void ScanText(ViewerState& state, uint16_t start) {
+  uint16_t last = LastReadablePos(DocLength());
+  for (state.ScanPos = start; state.Searching && state.ScanPos <= last; ++state.ScanPos) {
+    state.ScanPos = PassLinks(state, state.ScanPos, last);
+    if (state.ScanPos > last) return;
+    CompareAt(state, DocChar(state, state.ScanPos));
+    if (!state.Searching) return;
+  }
+}
+
+// The greatest line whose start lies at or before p.
+uint16_t LineOf(const ViewerState& state, uint16_t p) {
+  uint16_t line = 1;
+  while (line < state.LineCount && state.LineStart[line + 1] <= p) ++line;
+  return line;
+}
+
+void ShowHit(ViewerState& state) {
+  state.LastHitPos = state.ScanPos;
+  state.HitLine = LineOf(state, state.ScanPos);
+  uint16_t top = state.HitLine > kLinesAboveHit ? static_cast<uint16_t>(state.HitLine - kLinesAboveHit) : 1;
+  state.BottomLine = static_cast<uint16_t>(top - 1);
+  state.DrawPos = state.LineStart[top];
+  RedrawPage(state);
+  ShowPosition(state);
+  HighlightHit(state, IsColorScreen() ? MakeAttr(10, 1) : MakeAttr(0, 7));
+}
+
+}  // namespace
+
+void FindText(ViewerState& state, FindMode mode) {
+  if (mode == FindMode::Find) AskSearchText(state);
+  if (SearchText.length == 0 || EditAccepted == 0) return;
+  MakeSearchKey(state);
+  uint16_t start = ScanStart(state, mode);
+  WriteAt(1, kCommandRow, MakeAttr(15, 1), "Searching . . . ");
+  ScanText(state, start);
+  DrawCommandLine(state);
+  ShowPosition(state);
+  if (state.Searching) return ShowMessage(state, "    NOT FOUND  ");
+  ShowHit(state);
+}

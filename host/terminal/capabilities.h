@@ -1,0 +1,36 @@
+// What the terminal can do, read from the terminfo database: the strings the presenter sends,
+// the numbers and flags it relies on, and the key strings. Nothing is assumed of a terminal
+// that its entry does not say. Capabilities are plain values, so a test can load any entry.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "host/terminal/cell_style.h"
+#include "host/terminal/key_decoder.h"
+
+namespace terminal {
+
+struct Capabilities {
+  std::string name;
+  int colors = 0;
+  int screenLines = 0, screenColumns = 0;  // the entry's size, 0 when it has none
+  bool bce = false;            // erasing fills with the current background colour
+  bool autoMargins = false;    // am: writing the last column wraps
+  bool lateWrap = false;       // xenl: the wrap waits for the next character
+  // Strings, empty when the terminal has none; parameterised ones are filled by Param.
+  std::string cup, csr, ind, indn, ri, rin, il1, il, dl1, dl;
+  std::string sgr0, op, setaf, setab, setf, setb, bold, blink, rev, smul;
+  std::string civis, cnorm, smcup, rmcup, smkx, rmkx, rmam, smam;
+  std::string el, ech, clear, bel, hpa, vpa, cuf, cuf1, cub, cub1, cr, home;
+  std::vector<KeyString> keys;
+};
+
+// Reads the entry of the terminal type; false (with the reason) when there is none.
+bool LoadCapabilities(const char* term, Capabilities& caps, std::string& error);
+
+// The capability with its parameters filled in, without padding.
+std::string Param(const std::string& capability, int p1, int p2 = 0);
+
+ColorDepth DepthOf(const Capabilities& caps);
+
+}  // namespace terminal

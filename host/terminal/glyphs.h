@@ -1,0 +1,26 @@
+// Code page 437 glyphs for the terminal: every screen byte is drawn as the glyph the PC shows
+// for it, never as a control character. On a UTF-8 terminal a glyph is its Unicode character,
+// elsewhere a printable ASCII stand-in; byte 0 is a blank.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace terminal {
+
+// The bytes that draw the glyph of a screen byte: 1 to 3 UTF-8 bytes, or 1 ASCII byte.
+struct Glyph {
+  char bytes[4];
+  uint8_t length;
+};
+
+const Glyph& GlyphOf(uint8_t code, bool utf8);
+// The Unicode code point of a code page 437 byte (byte 0 gives a blank).
+char32_t UnicodeOf(uint8_t code);
+// The code page 437 byte of a Unicode character; false when it has none.
+bool Cp437Of(char32_t codePoint, uint8_t& code);
+
+// True when the locale of the environment (LC_ALL, LC_CTYPE, LANG, the first one set)
+// names the UTF-8 character set.
+bool LocaleIsUtf8();
+
+}  // namespace terminal

@@ -1,0 +1,84 @@
+// The terminal host's files, the command line: paths relative to the working directory,
+// the printer device "LPT1" and the standard output, with DOS error codes.
+#include <map>
+#include <string>
+#include <unistd.h>
+
+#include "host/posix/posix_files.h"
+#include "host/posix/printer_device.h"
+#include "host/terminal/terminal_host_internal.h"
+#include "screen/host_services.h"
+
+namespace terminal {
+namespace {
+
+struct OpenFile {
+  int fd;
+  bool owned;  // closed on close; the standard output is only flushed
+};
+
+std::map<int16_t, OpenFile> gFiles;
+int16_t gNextHandle = 5;  // after the handles DOS gives its standard devices
+
+std::string ToString(Text t) { return std::string(reinterpret_cast<const char*>(t.chars), t.length); }
+
+int16_t Keep(int fd, bool owned) {
+  int16_t handle = gNextHandle++;
+  gFiles[handle] = OpenFile{fd, owned};
+  return handle;
+}
+
+}  // namespace
+
+void CloseAllFiles() {
+  for (auto& [handle, file] : gFiles)
+    if (file.owned) posix::ClosePath(file.fd);
+  gFiles.clear();
+}
+
+}  // namespace terminal
+
+using terminal::gFiles;
+
+uint16_t HostOpenFile(HostFileTarget target, Text name, HostFileMode mode, int16_t& handle) {
+  bool write = mode == HostFileMode::Write;
+  if (target == HostFileTarget::StandardOutput) {
+    handle = terminal::Keep(STDOUT_FILENO, false);
+    return kDosOk;
+  }
+  std::string path = target == HostFileTarget::Printer ? posix::PrinterDevicePath() : terminal::ToString(name);
+  int fd = -1;
+  uint16_t code = posix::OpenPath(path, write, fd);
+  if (code != kDosOk) return code;
+  handle = terminal::Keep(fd, true);
+  return kDosOk;
+}
+
+uint16_t HostWriteFile(int16_t handle, const uint8_t* bytes, uint16_t count) {
+  auto it = gFiles.find(handle);
+  if (it == gFiles.end()) return kDosInvalidHandle;
+  return posix::WriteAll(it->second.fd, bytes, count);
+}
+
+uint16_t HostCloseFile(int16_t handle) {
+  auto it = gFiles.find(handle);
+  if (it == gFiles.end()) return kDosInvalidHandle;
+  terminal::OpenFile file = it->second;
+  gFiles.erase(it);
+  return file.owned ? posix::ClosePath(file.fd) : static_cast<uint16_t>(kDosOk);
+}
+
+bool HostPathExists(Text name) { return posix::PathExists(terminal::ToString(name)); }
+
+uint8_t HostArgumentCount() {
+  size_t n = terminal::Arguments().size();
+  return static_cast<uint8_t>(n < 255 ? n : 255);
+}
+
+void HostArgumentText(uint8_t n, String255& text) {
+  text.length = 0;
+  const std::vector<std::string>& args = terminal::Arguments();
+  if (n < 1 || n > args.size()) return;
+  const std::string& arg = args[n - 1];
+  Assign(text, Text(reinterpret_cast<const uint8_t*>(arg.data()), static_cast<uint8_t>(arg.size() < 255 ? arg.size() : 255)));
+}

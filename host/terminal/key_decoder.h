@@ -1,0 +1,64 @@
+// Terminal key bytes to PC keyboard codes (scan code, character) as the keyboard BIOS gives
+// them. The terminal's key strings come from terminfo; xterm's modifier forms (CSI 1;m X and
+// CSI n;m ~) and the plain CSI and SS3 forms are decoded by their grammar. Pure: the caller
+// reads the bytes and says when an Esc has waited long enough to stand alone.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace terminal {
+
+// Keys that a terminal sends as sequences.
+enum class NamedKey : uint8_t {
+  Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  BackTab, KeypadEnter,
+};
+
+// Modifier bits as xterm counts them (its parameter m is 1 + these).
+enum Modifier : uint8_t { kShift = 1, kAlt = 2, kCtrl = 4 };
+
+enum class KeyEvent : uint8_t {
+  Key,      // a keyboard code for the keyboard buffer
+  Break,    // Ctrl-C: acts as Ctrl-Break
+  Suspend,  // Ctrl-Z
+};
+
+struct DecodedKey {
+  KeyEvent event = KeyEvent::Key;
+  uint8_t scan = 0;
+  uint8_t character = 0;  // 0 for an extended key
+  bool operator==(const DecodedKey&) const = default;
+};
+
+// A key string of the terminal (from terminfo) and the key it names.
+struct KeyString {
+  std::string bytes;
+  NamedKey key;
+};
+
+struct KeyDecoder {
+  std::vector<KeyString> strings;  // longest first
+  bool utf8 = true;                // bytes from 80h on are UTF-8 (else code page bytes)
+};
+
+inline constexpr int kEscTimeoutMs = 50;  // an Esc with no further byte by then stands alone
+
+KeyDecoder MakeKeyDecoder(std::vector<KeyString> strings, bool utf8);
+
+// Decodes the complete keys at the front of `input` into `out` and removes their bytes.
+// Bytes that may still become a longer key stay in `input`, unless `escTimedOut`, when
+// they are taken as they stand (a lone Esc is the Esc key). Sequences that are no key
+// (unknown CSI or SS3 forms, a character without a code page glyph) are dropped.
+void DecodeKeys(const KeyDecoder& decoder, std::string& input, bool escTimedOut, std::vector<DecodedKey>& out);
+
+// The PC code of a named key with modifiers (Modifier bits); character 0 but for the two
+// keys that have one (back tab, keypad Enter).
+DecodedKey PcKeyOf(NamedKey key, uint8_t modifiers);
+// The PC code of a plain byte typed on its own (its key's scan code and the byte).
+DecodedKey PcKeyOfByte(uint8_t byte);
+// The PC code of Alt with a printable character (Esc followed by it).
+DecodedKey PcAltKeyOf(uint8_t character);
+
+}  // namespace terminal

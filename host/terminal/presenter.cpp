@@ -1,0 +1,457 @@
+// The presenter's difference engine. A cell compares by what it looks like: a blank without
+// reverse or underline looks the same in any foreground, bold or blink, so only its
+// background counts; this lets a freed row of a terminal scroll, or an erase, stand for the
+// blanks of a new row.
+#include "host/terminal/presenter.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "host/terminal/glyphs.h"
+
+namespace terminal {
+namespace {
+
+constexpr int kPcColumns = pc::kColumns;
+constexpr int kPcRows = pc::kRows;
+constexpr uint8_t kVisibleOnBlank = kReverse | kUnderline;  // the flags a blank shows
+// A scroll is replayed when it saves at least this many cells; a scroll costs about that.
+constexpr int kScrollGainCells = 12;
+
+bool IsPlainBlank(const TermCell& c) { return c.glyph == ' ' && (c.style.flags & kVisibleOnBlank) == 0; }
+
+bool SameLook(const TermCell& a, const TermCell& b) {
+  if (a.glyph == kUnknownGlyph || b.glyph == kUnknownGlyph) return false;
+  if (IsPlainBlank(a) && IsPlainBlank(b)) return a.style.bg == b.style.bg;
+  return a.glyph == b.glyph && a.style == b.style;
+}
+
+TermCell BlankCell(uint8_t bg) { return TermCell{' ', CellStyle{kDefaultColor, bg, 0}}; }
+
+// The output of one presentation with what it knows of the terminal.
+struct Painter {
+  const Capabilities& caps;
+  const PresentOptions& options;
+  TerminalState& st;
+  std::string& out;
+
+  int Rows() const { return st.front.rows; }
+  int Columns() const { return st.front.columns; }
+
+  // --- attributes ---
+
+  void SetForeground(uint8_t index) {
+    if (!caps.setaf.empty()) out += Param(caps.setaf, index);
+    else out += Param(caps.setf, kTerminalIndex[index & 7] | (index & 8));
+    st.sgr.fg = index;
+  }
+  void SetBackground(uint8_t index) {
+    if (!caps.setab.empty()) out += Param(caps.setab, index);
+    else out += Param(caps.setb, kTerminalIndex[index & 7] | (index & 8));
+    st.sgr.bg = index;
+  }
+  void Reset() {
+    out += caps.sgr0;
+    st.sgr = CellStyle{};
+    st.sgrKnown = true;
+  }
+  void AddFlag(uint8_t flag, const std::string& cap) {
+    if (cap.empty()) return;
+    out += cap;
+    st.sgr.flags |= flag;
+  }
+
+  // Brings the attributes to `want`. For a plain blank only the background matters.
+  void SetStyle(const CellStyle& want, bool blank) {
+    const CellStyle& cur = st.sgr;
+    uint8_t dropped = blank ? cur.flags & kVisibleOnBlank : cur.flags & ~want.flags;
+    bool reset = !st.sgrKnown || dropped != 0 || (want.bg == kDefaultColor && cur.bg != kDefaultColor) ||
+                 (!blank && want.fg == kDefaultColor && cur.fg != kDefaultColor);
+    if (reset) Reset();
+    if (!blank) {
+      uint8_t add = want.flags & ~st.sgr.flags;
+      if (add & kBold) AddFlag(kBold, caps.bold);
+      if (add & kBlink) AddFlag(kBlink, caps.blink);
+      if (add & kReverse) AddFlag(kReverse, caps.rev);
+      if (add & kUnderline) AddFlag(kUnderline, caps.smul);
+      if (want.fg != st.sgr.fg && want.fg != kDefaultColor) SetForeground(want.fg);
+    }
+    if (want.bg != st.sgr.bg && want.bg != kDefaultColor) SetBackground(want.bg);
+  }
+
+  // Cost in bytes of SetStyle, without sending anything.
+  size_t StyleCost(const CellStyle& want, bool blank) {
+    std::string kept;
+    kept.swap(out);
+    CellStyle sgr = st.sgr;
+    bool known = st.sgrKnown;
+    SetStyle(want, blank);
+    size_t cost = out.size();
+    out.swap(kept);
+    st.sgr = sgr;
+    st.sgrKnown = known;
+    return cost;
+  }
+
+  // True when the cell can be drawn with the attributes in force.
+  bool DrawableAsIs(const TermCell& c) const {
+    if (!st.sgrKnown) return false;
+    if (IsPlainBlank(c)) return (st.sgr.flags & kVisibleOnBlank) == 0 && st.sgr.bg == c.style.bg;
+    return st.sgr == c.style;
+  }
+
+  // --- cursor ---
+
+  static void Keep(std::string& best, std::string candidate) {
+    if (!candidate.empty() && candidate.size() < best.size()) best = std::move(candidate);
+  }
+  static std::string Repeat(const std::string& s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i) r += s;
+    return r;
+  }
+
+  // The cheapest sequence that moves the cursor to (row, column).
+  std::string MoveSequence(int row, int column) const {
+    if (st.cursorKnown && st.cursorRow == row && st.cursorColumn == column) return {};
+    std::string best = Param(caps.cup, row, column);
+    if (row == 0 && column == 0) Keep(best, caps.home);
+    if (!st.cursorKnown) return best;
+    if (row == st.cursorRow) {
+      int d = column - st.cursorColumn;
+      if (column == 0) Keep(best, caps.cr);
+      Keep(best, Param(caps.hpa, column));
+      if (d > 0 && d <= 4 && !caps.cuf1.empty()) Keep(best, Repeat(caps.cuf1, d));
+      if (d > 0) Keep(best, Param(caps.cuf, d));
+      if (d < 0 && d >= -4 && !caps.cub1.empty()) Keep(best, Repeat(caps.cub1, -d));
+      if (d < 0) Keep(best, Param(caps.cub, -d));
+    } else if (column == st.cursorColumn) {
+      Keep(best, Param(caps.vpa, row));
+    }
+    return best;
+  }
+
+  // Bytes that redraw the unchanged cells from the cursor up to `column` of its row, when
+  // that is possible with the attributes in force; empty otherwise.
+  std::string Redraw(const Grid& want, int row, int column) const {
+    if (!st.cursorKnown || st.cursorRow != row || st.cursorColumn >= column) return {};
+    std::string bytes;
+    for (int c = st.cursorColumn; c < column; ++c) {
+      const TermCell& cell = want.At(row, c);
+      if (!SameLook(cell, st.front.At(row, c)) || !DrawableAsIs(cell)) return {};
+      const Glyph& g = GlyphOf(cell.glyph, options.utf8);
+      bytes.append(g.bytes, g.length);
+    }
+    return bytes;
+  }
+
+  void MoveTo(const Grid* want, int row, int column) {
+    std::string move = MoveSequence(row, column);
+    if (want != nullptr && !move.empty()) {
+      std::string redraw = Redraw(*want, row, column);
+      if (!redraw.empty() && redraw.size() <= move.size()) move = std::move(redraw);
+    }
+    out += move;
+    st.cursorRow = row;
+    st.cursorColumn = column;
+    st.cursorKnown = true;
+  }
+
+  // --- cells ---
+
+  void PutGlyph(uint8_t glyph) {
+    const Glyph& g = GlyphOf(glyph, options.utf8);
+    out.append(g.bytes, g.length);
+    if (++st.cursorColumn >= Columns()) st.cursorKnown = false;  // a wrap may be pending
+  }
+
+  // Draws one cell at the cursor's place (row, column).
+  void DrawCell(const TermCell& cell, int row, int column) {
+    bool bottomRight = row == Rows() - 1 && column == Columns() - 1;
+    bool wouldScroll = bottomRight && caps.autoMargins && !caps.lateWrap;
+    if (wouldScroll && (caps.rmam.empty() || caps.smam.empty())) return;  // cannot be drawn
+    SetStyle(cell.style, IsPlainBlank(cell));
+    if (wouldScroll) out += caps.rmam;
+    PutGlyph(cell.glyph);
+    if (wouldScroll) out += caps.smam;
+    st.front.At(row, column) = cell;
+  }
+
+  // Erase to the end of the row fills with the current background with bce, else with the
+  // default one; true when that draws the rest of the row as wanted.
+  bool CanEraseRest(const Grid& want, int row, int column, uint8_t& bg) const {
+    if (caps.el.empty()) return false;
+    bg = want.At(row, column).style.bg;
+    if (!caps.bce && bg != kDefaultColor) return false;
+    for (int c = column; c < Columns(); ++c) {
+      const TermCell& cell = want.At(row, c);
+      if (!IsPlainBlank(cell) || cell.style.bg != bg) return false;
+    }
+    return true;
+  }
+
+  void EraseRest(int row, int column, uint8_t bg) {
+    SetStyle(CellStyle{kDefaultColor, bg, 0}, true);
+    out += caps.el;
+    for (int c = column; c < Columns(); ++c) st.front.At(row, c) = BlankCell(st.sgr.bg);
+  }
+
+  // Draws the changed cells of one row.
+  void DiffRow(const Grid& want, int row) {
+    int last = Columns() - 1;
+    while (last >= 0 && SameLook(want.At(row, last), st.front.At(row, last))) --last;
+    for (int c = 0; c <= last; ++c) {
+      if (SameLook(want.At(row, c), st.front.At(row, c))) continue;
+      uint8_t bg;
+      if (CanEraseRest(want, row, c, bg)) {
+        size_t eraseCost = StyleCost(CellStyle{kDefaultColor, bg, 0}, true) + caps.el.size();
+        if (eraseCost < static_cast<size_t>(last - c + 1)) {
+          MoveTo(&want, row, c);
+          EraseRest(row, c, bg);
+          return;
+        }
+      }
+      MoveTo(&want, row, c);
+      DrawCell(want.At(row, c), row, c);
+    }
+  }
+
+  // --- clearing ---
+
+  // Clears the screen in the background that most wanted blanks have, when the terminal's
+  // content is unknown or most of it changes.
+  void ClearIfWorthIt(const Grid& want) {
+    if (caps.clear.empty()) {
+      if (!st.frontKnown) std::fill(st.front.cells.begin(), st.front.cells.end(), TermCell{kUnknownGlyph, {}});
+      st.frontKnown = true;
+      return;
+    }
+    int counts[17] = {};
+    int changed = 0;
+    for (size_t i = 0; i < want.cells.size(); ++i) {
+      const TermCell& c = want.cells[i];
+      if (IsPlainBlank(c)) ++counts[c.style.bg == kDefaultColor ? 16 : c.style.bg & 15];
+      if (!st.frontKnown || !SameLook(c, st.front.cells[i])) ++changed;
+    }
+    int best = 16;
+    if (caps.bce)
+      for (int i = 0; i < 16; ++i)
+        if (counts[i] > counts[best]) best = i;
+    int total = static_cast<int>(want.cells.size());
+    bool worth = !st.frontKnown || (changed > total * 3 / 4 && counts[best] > total / 2);
+    if (!worth) return;
+    uint8_t bg = best == 16 ? kDefaultColor : static_cast<uint8_t>(best);
+    SetStyle(CellStyle{kDefaultColor, bg, 0}, true);
+    out += caps.clear;
+    std::fill(st.front.cells.begin(), st.front.cells.end(), BlankCell(st.sgr.bg));
+    st.frontKnown = true;
+    st.cursorRow = st.cursorColumn = 0;
+    st.cursorKnown = true;
+  }
+
+  // --- scrolls ---
+
+  void SetRegion(int top, int bottom) {
+    if (st.regionKnown && st.regionTop == top && st.regionBottom == bottom) return;
+    out += Param(caps.csr, top, bottom);
+    st.regionTop = top;
+    st.regionBottom = bottom;
+    st.regionKnown = true;
+    st.cursorKnown = false;  // setting the region homes the cursor
+  }
+
+  // What a terminal scroll puts into the freed rows with the attributes in force.
+  TermCell FreedCell() const { return BlankCell(caps.bce ? st.sgr.bg : kDefaultColor); }
+
+  // Before a scroll: the attributes that make the freed rows the wanted fill, as far as an
+  // erase can (a background colour with bce, the default background without).
+  void PrepareFill(uint8_t fillAttr) {
+    bool hidden;
+    CellStyle fill = StyleOfAttribute(fillAttr, options.mode, hidden);
+    if (caps.bce && (fill.flags & kVisibleOnBlank) == 0) {
+      SetStyle(CellStyle{kDefaultColor, fill.bg, 0}, true);
+    } else {
+      SetStyle(CellStyle{kDefaultColor, kDefaultColor, 0}, true);
+    }
+  }
+
+  static void ScrollGrid(Grid& g, int top, int bottom, int lines, const TermCell& fill) {
+    int height = bottom - top + 1;
+    for (int i = 0; i < height; ++i) {
+      int row = lines > 0 ? top + i : bottom - i;
+      int from = row + lines;
+      bool inside = from >= top && from <= bottom;
+      for (int c = 0; c < g.columns; ++c) g.At(row, c) = inside ? g.At(from, c) : fill;
+    }
+  }
+
+  static int Matches(const Grid& a, const Grid& b, int top, int bottom) {
+    int n = 0;
+    for (int r = top; r <= bottom; ++r)
+      for (int c = 0; c < a.columns; ++c) n += SameLook(a.At(r, c), b.At(r, c));
+    return n;
+  }
+
+  // Cells of the region that a scroll would make right, less those it would make wrong.
+  int ScrollGain(const Grid& want, int top, int bottom, int lines, uint8_t fillAttr) {
+    Grid after = st.front;
+    CellStyle sgr = st.sgr;
+    bool known = st.sgrKnown;
+    std::string kept;
+    kept.swap(out);
+    PrepareFill(fillAttr);
+    ScrollGrid(after, top, bottom, lines, FreedCell());
+    out.swap(kept);
+    st.sgr = sgr;
+    st.sgrKnown = known;
+    return Matches(want, after, top, bottom) - Matches(want, st.front, top, bottom);
+  }
+
+  // One way to scroll: the bytes, the row the cursor must be on, and whether the cursor's
+  // column may stay (index and reverse index keep it; line insert and delete may not).
+  struct ScrollWay {
+    std::string bytes;
+    int row;
+    bool keepsColumn;
+  };
+
+  static std::string Times(const std::string& one, const std::string& many, int n) {
+    if (!many.empty() && n > 1) return Param(many, n);
+    return one.empty() ? std::string() : Repeat(one, n);
+  }
+
+  // Replays one scroll on the terminal and on the front buffer.
+  void Scroll(int top, int bottom, int lines, uint8_t fillAttr) {
+    bool fullScreen = top == 0 && bottom == Rows() - 1;
+    if (caps.csr.empty() && !fullScreen) return;
+    int n = lines > 0 ? lines : -lines;
+    ScrollWay ways[2] = {
+        lines > 0 ? ScrollWay{Times(caps.ind, caps.indn, n), bottom, true} : ScrollWay{Times(caps.ri, caps.rin, n), top, true},
+        lines > 0 ? ScrollWay{Times(caps.dl1, caps.dl, n), top, false} : ScrollWay{Times(caps.il1, caps.il, n), top, false},
+    };
+    if (!caps.csr.empty()) SetRegion(top, bottom);
+    PrepareFill(fillAttr);
+    const ScrollWay* best = nullptr;
+    size_t bestCost = 0;
+    for (const ScrollWay& way : ways) {
+      if (way.bytes.empty()) continue;
+      int column = way.keepsColumn && st.cursorKnown ? st.cursorColumn : 0;
+      size_t cost = MoveSequence(way.row, column).size() + way.bytes.size();
+      if (best == nullptr || cost < bestCost) {
+        best = &way;
+        bestCost = cost;
+      }
+    }
+    if (best == nullptr) return;
+    MoveTo(nullptr, best->row, best->keepsColumn && st.cursorKnown ? st.cursorColumn : 0);
+    out += best->bytes;
+    if (!best->keepsColumn) st.cursorKnown = false;
+    ScrollGrid(st.front, top, bottom, lines, FreedCell());
+  }
+
+  bool Replayable(const pc::ScrollHint& h) const {
+    int height = h.bottom - h.top + 1;
+    int n = h.lines > 0 ? h.lines : -h.lines;
+    return h.left == 0 && h.right == kPcColumns - 1 && h.bottom < kPcRows && h.top <= h.bottom && n < height &&
+           n > 0 && Rows() >= kPcRows && Columns() >= kPcColumns;
+  }
+
+  void ReplayHints(const Grid& want, const pc::ScrollHint* hints, int count) {
+    for (int i = 0; i < count;) {
+      pc::ScrollHint h = hints[i++];
+      // Consecutive scrolls of one region in one direction become one.
+      while (i < count && hints[i].top == h.top && hints[i].bottom == h.bottom && hints[i].left == h.left &&
+             hints[i].right == h.right && hints[i].fill == h.fill && (hints[i].lines > 0) == (h.lines > 0) &&
+             h.lines + hints[i].lines > -128 && h.lines + hints[i].lines < 128) {
+        h.lines = static_cast<int8_t>(h.lines + hints[i++].lines);
+      }
+      if (!Replayable(h)) continue;
+      if (ScrollGain(want, h.top, h.bottom, h.lines, h.fill) < kScrollGainCells) continue;
+      Scroll(h.top, h.bottom, h.lines, h.fill);
+    }
+  }
+
+  // --- cursor visibility ---
+
+  void PlaceCursor(const Frame& frame) {
+    if (frame.cursorVisible) {
+      MoveTo(nullptr, frame.cursorRow, frame.cursorColumn);
+      if (!st.cursorVisibleKnown || !st.cursorVisible) out += caps.cnorm;
+    } else if (!st.cursorVisibleKnown || st.cursorVisible) {
+      out += caps.civis;
+    }
+    st.cursorVisible = frame.cursorVisible;
+    st.cursorVisibleKnown = true;
+  }
+};
+
+}  // namespace
+
+void ResetTerminalState(TerminalState& state, int rows, int columns) {
+  state = TerminalState{};
+  state.front.rows = rows;
+  state.front.columns = columns;
+  state.front.cells.assign(static_cast<size_t>(rows) * columns, TermCell{kUnknownGlyph, {}});
+}
+
+void BuildFrame(const pc::Machine& m, const PresentOptions& options, int rows, int columns, Frame& frame) {
+  frame.grid.rows = rows;
+  frame.grid.columns = columns;
+  frame.grid.cells.assign(static_cast<size_t>(rows) * columns, BlankCell(kDefaultColor));
+  RenderMode mode = options.mode;
+  mode.blinkEnabled = m.blinkEnabled;
+  for (int r = 0; r < kPcRows && r < rows; ++r) {
+    for (int c = 0; c < kPcColumns && c < columns; ++c) {
+      bool hidden;
+      TermCell& cell = frame.grid.At(r, c);
+      cell.style = StyleOfAttribute(pc::CellAttr(m, c, r), mode, hidden);
+      uint8_t ch = pc::CellChar(m, c, r);
+      cell.glyph = hidden || ch == 0 ? ' ' : ch;
+    }
+  }
+  frame.cursorVisible = pc::CursorVisible(m);
+  frame.cursorRow = m.cursorRow;
+  frame.cursorColumn = m.cursorColumn;
+}
+
+std::string NoticeText(int rows, int columns) {
+  char text[128];
+  std::snprintf(text, sizeof text, "This reader needs a terminal of %d x %d; this one is %d x %d.", kPcColumns,
+                kPcRows, columns, rows);
+  return text;
+}
+
+void BuildNoticeFrame(int rows, int columns, Frame& frame) {
+  frame.grid.rows = rows;
+  frame.grid.columns = columns;
+  frame.grid.cells.assign(static_cast<size_t>(rows) * columns, BlankCell(kDefaultColor));
+  std::string text = NoticeText(rows, columns);
+  for (int c = 0; c < columns && c < static_cast<int>(text.size()) && rows > 0; ++c)
+    frame.grid.At(0, c).glyph = static_cast<uint8_t>(text[c]);
+  frame.cursorVisible = false;
+}
+
+void Present(const Capabilities& caps, const PresentOptions& options, const Frame& frame,
+             const pc::ScrollHint* hints, int hintCount, TerminalState& state, std::string& out) {
+  Painter p{caps, options, state, out};
+  if (state.front.rows != frame.grid.rows || state.front.columns != frame.grid.columns)
+    ResetTerminalState(state, frame.grid.rows, frame.grid.columns);
+  if (state.frontKnown) p.ReplayHints(frame.grid, hints, hintCount);
+  p.ClearIfWorthIt(frame.grid);
+  for (int r = 0; r < frame.grid.rows; ++r) p.DiffRow(frame.grid, r);
+  p.PlaceCursor(frame);
+}
+
+void AppendModeReset(const Capabilities& caps, TerminalState& state, std::string& out) {
+  Painter p{caps, PresentOptions{}, state, out};
+  if (!state.sgrKnown || state.sgr != CellStyle{}) p.Reset();
+  if (!caps.csr.empty() && state.front.rows > 0 &&
+      (!state.regionKnown || state.regionTop != 0 || state.regionBottom != state.front.rows - 1)) {
+    p.SetRegion(0, state.front.rows - 1);
+  }
+  if (!state.cursorVisibleKnown || !state.cursorVisible) out += caps.cnorm;
+  state.cursorVisible = true;
+  state.cursorVisibleKnown = true;
+}
+
+}  // namespace terminal

@@ -1,0 +1,80 @@
+// The presenter: turns the emulated screen memory into terminal bytes. The screen memory is
+// the back buffer; TerminalState.front is what the terminal shows. Each presentation sends
+// only the difference: the terminal's own scroll for the console's scrolls (scroll hints),
+// the cheapest cursor moves and the smallest attribute changes from the terminal's current
+// attributes. Pure: bytes go into a string, nothing is written here.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/pc/emulated_pc.h"
+#include "host/terminal/capabilities.h"
+#include "host/terminal/cell_style.h"
+
+namespace terminal {
+
+inline constexpr uint8_t kUnknownGlyph = 0;  // a front cell whose content is not known
+
+// One cell as the terminal shows it: the code page 437 byte whose glyph it draws (a blank
+// is ' ') and its style.
+struct TermCell {
+  uint8_t glyph = ' ';
+  CellStyle style;
+};
+
+struct Grid {
+  int rows = 0, columns = 0;
+  std::vector<TermCell> cells;  // row after row
+  TermCell& At(int row, int column) { return cells[row * columns + column]; }
+  const TermCell& At(int row, int column) const { return cells[row * columns + column]; }
+};
+
+// A picture of the whole terminal with the cursor.
+struct Frame {
+  Grid grid;
+  bool cursorVisible = false;
+  int cursorRow = 0, cursorColumn = 0;
+};
+
+// What the presenter knows of the terminal. Unknown parts are sent in full next time.
+struct TerminalState {
+  Grid front;
+  bool frontKnown = false;  // false: the next presentation starts from a cleared screen
+  CellStyle sgr;            // the attributes and colours in force
+  bool sgrKnown = false;
+  int cursorRow = 0, cursorColumn = 0;
+  bool cursorKnown = false;  // false after a write into the last column and after csr
+  int regionTop = 0, regionBottom = 0;  // the scroll region, 0-based rows
+  bool regionKnown = false;
+  bool cursorVisible = true;
+  bool cursorVisibleKnown = false;
+};
+
+struct PresentOptions {
+  RenderMode mode;
+  bool utf8 = true;
+};
+
+// The terminal state for a screen of the size whose content, modes and cursor are unknown.
+void ResetTerminalState(TerminalState& state, int rows, int columns);
+
+// The picture of the emulated screen at the top left of a terminal of rows x columns
+// (at least 80 x 25), blank in the terminal's default colours around it.
+void BuildFrame(const pc::Machine& machine, const PresentOptions& options, int rows, int columns, Frame& frame);
+// The picture for a terminal smaller than 80 x 25: a one-line notice of the size needed.
+void BuildNoticeFrame(int rows, int columns, Frame& frame);
+// The text of that notice.
+std::string NoticeText(int rows, int columns);
+
+// Appends to `out` the bytes that change the terminal from `state` to `frame`, first
+// replaying the scroll hints that pay off as terminal scrolls, and updates `state`.
+// An identical frame adds nothing.
+void Present(const Capabilities& caps, const PresentOptions& options, const Frame& frame,
+             const pc::ScrollHint* hints, int hintCount, TerminalState& state, std::string& out);
+
+// Bytes that leave the terminal's modes as they were before the presenter: attributes off,
+// the full scroll region, the cursor visible. Updates `state`.
+void AppendModeReset(const Capabilities& caps, TerminalState& state, std::string& out);
+
+}  // namespace terminal

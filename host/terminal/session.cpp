@@ -1,0 +1,171 @@
+// Terminal modes with termios, the signal handlers and the self-pipe, and the sleeping wait.
+#include "host/terminal/session.h"
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace terminal {
+namespace {
+
+volatile sig_atomic_t gSignals = 0;
+int gWake[2] = {-1, -1};
+
+constexpr struct {
+  int number;
+  SignalBit bit;
+} kHandled[] = {
+    {SIGTERM, kSignalTerm},       {SIGHUP, kSignalHangUp},    {SIGINT, kSignalInterrupt},
+    {SIGWINCH, kSignalResize},    {SIGCONT, kSignalContinue}, {SIGTSTP, kSignalStop},
+    {SIGQUIT, kSignalTerm},
+};
+
+void OnSignal(int number) {
+  int saved = errno;
+  for (const auto& h : kHandled)
+    if (h.number == number) gSignals = gSignals | h.bit;
+  if (gWake[1] >= 0) {
+    char byte = 1;
+    ssize_t ignored = write(gWake[1], &byte, 1);
+    (void)ignored;
+  }
+  errno = saved;
+}
+
+void Install(int number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no restart: a signal ends the wait at once
+  sigaction(number, &action, nullptr);
+}
+
+bool MakePipe() {
+  if (gWake[0] >= 0) return true;
+  if (pipe(gWake) != 0) return false;
+  for (int fd : gWake) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+  return true;
+}
+
+void DrainPipe() {
+  char bytes[64];
+  while (read(gWake[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
+}  // namespace
+
+bool OpenSession(Session& s, std::string& error) {
+  s.out = STDOUT_FILENO;
+  if (isatty(STDIN_FILENO)) {
+    s.in = STDIN_FILENO;
+  } else {
+    s.in = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (s.in < 0) {
+      error = "no terminal to read keys from";
+      return false;
+    }
+    s.ownsIn = true;
+  }
+  s.modesSaved = tcgetattr(s.in, &s.saved) == 0;
+  if (!MakePipe()) {
+    error = "cannot create a pipe";
+    return false;
+  }
+  for (const auto& h : kHandled) Install(h.number, OnSignal);
+  signal(SIGPIPE, SIG_IGN);
+  return true;
+}
+
+void SetRawMode(Session& s) {
+  if (!s.modesSaved) return;
+  struct termios t = s.saved;
+  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cflag |= CS8;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  s.raw = tcsetattr(s.in, TCSADRAIN, &t) == 0;
+}
+
+void RestoreModes(Session& s) {
+  if (!s.modesSaved) return;
+  tcsetattr(s.in, TCSADRAIN, &s.saved);
+  s.raw = false;
+}
+
+unsigned TakeSignals() {
+  if (gWake[0] >= 0) DrainPipe();
+  unsigned bits = static_cast<unsigned>(gSignals);
+  gSignals = 0;
+  return bits;
+}
+
+void DefaultStopSignal(bool useDefault) { Install(SIGTSTP, useDefault ? SIG_DFL : OnSignal); }
+
+WaitResult WaitForEvent(const Session& s, int timeoutMs) {
+  if (gSignals != 0) return WaitResult::Signal;
+  struct pollfd fds[2] = {{s.in, POLLIN, 0}, {gWake[0], POLLIN, 0}};
+  int n = poll(fds, 2, timeoutMs);
+  if (n < 0) return errno == EINTR ? WaitResult::Signal : WaitResult::HungUp;
+  if (n == 0) return WaitResult::Timeout;
+  if (fds[1].revents & POLLIN) return WaitResult::Signal;
+  if (fds[0].revents & POLLIN) return WaitResult::Input;
+  if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return WaitResult::HungUp;
+  return WaitResult::Timeout;
+}
+
+bool ReadAvailable(const Session& s, std::string& bytes) {
+  char buffer[512];
+  for (;;) {
+    ssize_t n = read(s.in, buffer, sizeof buffer);
+    if (n > 0) {
+      bytes.append(buffer, static_cast<size_t>(n));
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return true;
+    return false;
+  }
+}
+
+bool WriteBytes(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      struct pollfd p = {fd, POLLOUT, 0};
+      poll(&p, 1, -1);
+      continue;
+    }
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool TerminalSize(const Session& s, int& rows, int& columns) {
+  struct winsize size {};
+  if (ioctl(s.out, TIOCGWINSZ, &size) != 0 && ioctl(s.in, TIOCGWINSZ, &size) != 0) return false;
+  if (size.ws_row == 0 || size.ws_col == 0) return false;
+  rows = size.ws_row;
+  columns = size.ws_col;
+  return true;
+}
+
+uint64_t MonotonicMs() {
+  struct timespec t {};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<uint64_t>(t.tv_sec) * 1000u + static_cast<uint64_t>(t.tv_nsec) / 1000000u;
+}
+
+}  // namespace terminal

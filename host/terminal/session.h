@@ -1,0 +1,50 @@
+// The user's terminal as a device: its file descriptors, its saved modes and raw mode, the
+// signals that concern a full-screen program, and a wait that sleeps on the terminal and on
+// a self-pipe that the signal handlers write to, so that no wait spins.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <termios.h>
+
+namespace terminal {
+
+struct Session {
+  int in = -1;   // keys: standard input when it is a terminal, else /dev/tty
+  int out = 1;   // the screen: standard output
+  bool ownsIn = false;
+  struct termios saved {};
+  bool modesSaved = false;
+  bool raw = false;
+};
+
+// Signals taken by the handlers, as bits.
+enum SignalBit : unsigned {
+  kSignalTerm = 1, kSignalHangUp = 2, kSignalInterrupt = 4, kSignalResize = 8,
+  kSignalContinue = 16, kSignalStop = 32,
+};
+
+// Finds the terminal, saves its modes and installs the signal handlers. False with the
+// reason when there is no terminal to read keys from.
+bool OpenSession(Session& session, std::string& error);
+void SetRawMode(Session& session);
+// Puts back the modes found at start (safe to call more than once).
+void RestoreModes(Session& session);
+
+// The signal bits taken since the last call.
+unsigned TakeSignals();
+// The handler of the stop signal back to the default, or to ours again.
+void DefaultStopSignal(bool useDefault);
+
+enum class WaitResult : uint8_t { Input, Signal, Timeout, HungUp };
+// Sleeps until the terminal has input, a signal came, or timeoutMs passed (-1: no limit).
+WaitResult WaitForEvent(const Session& session, int timeoutMs);
+// Reads what the terminal has; false when it is gone (end of file or an I/O error).
+bool ReadAvailable(const Session& session, std::string& bytes);
+// Writes all bytes; false when the terminal is gone.
+bool WriteBytes(int fd, const std::string& bytes);
+// The size in rows and columns; false when it cannot be asked.
+bool TerminalSize(const Session& session, int& rows, int& columns);
+
+uint64_t MonotonicMs();
+
+}  // namespace terminal

@@ -1,0 +1,357 @@
+// The terminal host's control: when to present (lazily: before a wait for a key when none is
+// waiting, before a pause, on polls at most about 30 times a second, at exit), how keys
+// reach the keyboard buffer, and the ways out, which all leave the terminal as found.
+#include "host/terminal/terminal_host.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "host/pc/emulated_pc.h"
+#include "host/pc/pc_host.h"
+#include "host/posix/printer_device.h"
+#include "host/terminal/capabilities.h"
+#include "host/terminal/glyphs.h"
+#include "host/terminal/key_decoder.h"
+#include "host/terminal/presenter.h"
+#include "host/terminal/session.h"
+#include "host/terminal/terminal_host_internal.h"
+#include "screen/host_services.h"
+
+namespace terminal {
+namespace {
+
+constexpr int kPollPresentMs = 33;  // polls of the key-waiting test present at most ~30/s
+constexpr size_t kMaxQueuedKeys = 4096;
+
+struct Host {
+  bool interactive = false;
+  Session session;
+  Capabilities caps;
+  KeyDecoder decoder;
+  PresentOptions options;
+  TerminalState term;
+  Frame frame;
+  bool entered = false;    // the screen is taken: alternate screen, keypad mode
+  bool presented = false;  // the emulated screen was shown at least once
+  int rows = pc::kRows, columns = pc::kColumns;
+  std::string input;                // bytes read and not decoded yet
+  std::deque<DecodedKey> queued;    // keys waiting for room in the keyboard buffer
+  uint64_t lastByteMs = 0;
+  uint64_t lastPresentMs = 0;
+};
+
+Host gHost;
+
+void WriteOut(const std::string& bytes);
+
+// --- the terminal's screen ---
+
+void EnterScreen() {
+  if (gHost.entered) return;
+  std::string out = gHost.caps.smcup + gHost.caps.smkx;
+  ResetTerminalState(gHost.term, gHost.rows, gHost.columns);
+  gHost.entered = true;
+  WriteOut(out);
+}
+
+// Leaves the screen as it was found: attributes, scroll region, cursor, keypad mode,
+// alternate screen, terminal modes.
+void LeaveScreen() {
+  if (gHost.entered) {
+    std::string out;
+    AppendModeReset(gHost.caps, gHost.term, out);
+    out += gHost.caps.rmkx + gHost.caps.rmcup;
+    gHost.entered = false;
+    WriteBytes(gHost.session.out, out);
+  }
+  RestoreModes(gHost.session);
+}
+
+[[noreturn]] void EndOnSignal(int number) {
+  LeaveScreen();
+  std::signal(number, SIG_DFL);
+  std::raise(number);
+  std::_Exit(128 + number);
+}
+
+void WriteOut(const std::string& bytes) {
+  if (!WriteBytes(gHost.session.out, bytes)) EndOnSignal(SIGHUP);
+}
+
+void ReadSize() {
+  int rows, columns;
+  if (TerminalSize(gHost.session, rows, columns)) {
+    gHost.rows = rows;
+    gHost.columns = columns;
+  } else if (gHost.caps.screenLines > 0 && gHost.caps.screenColumns > 0) {
+    gHost.rows = gHost.caps.screenLines;
+    gHost.columns = gHost.caps.screenColumns;
+  }
+}
+
+void PresentNow() {
+  EnterScreen();
+  pc::Machine& m = pc::TheMachine();
+  bool fits = gHost.rows >= pc::kRows && gHost.columns >= pc::kColumns;
+  if (fits) BuildFrame(m, gHost.options, gHost.rows, gHost.columns, gHost.frame);
+  else BuildNoticeFrame(gHost.rows, gHost.columns, gHost.frame);
+  std::string out;
+  int hints = m.hintsOverflowed || !fits ? 0 : m.hintCount;
+  Present(gHost.caps, gHost.options, gHost.frame, m.hints, hints, gHost.term, out);
+  m.hintCount = 0;
+  m.hintsOverflowed = false;
+  gHost.presented = true;
+  gHost.lastPresentMs = MonotonicMs();
+  if (!out.empty()) WriteOut(out);
+}
+
+// --- keys ---
+
+void FeedKeyboard() {
+  while (!gHost.queued.empty() && !pc::KeyBufferFull()) {
+    pc::PushKey(gHost.queued.front().scan, gHost.queued.front().character);
+    gHost.queued.pop_front();
+  }
+}
+
+[[noreturn]] void BreakProgram() {
+  pc::ClearKeys();
+  gHost.queued.clear();
+  gHost.input.clear();
+  LeaveScreen();
+  WriteBytes(gHost.session.out, "^C\r\n");
+  std::exit(255);
+}
+
+void Suspend();
+
+void Decode(bool timedOut) {
+  std::vector<DecodedKey> keys;
+  DecodeKeys(gHost.decoder, gHost.input, timedOut, keys);
+  for (const DecodedKey& k : keys) {
+    if (k.event == KeyEvent::Break) BreakProgram();
+    if (k.event == KeyEvent::Suspend) {
+      Suspend();
+      continue;
+    }
+    if (gHost.queued.size() < kMaxQueuedKeys) gHost.queued.push_back(k);
+  }
+  FeedKeyboard();
+}
+
+void Resume() {
+  DefaultStopSignal(false);
+  SetRawMode(gHost.session);
+  ReadSize();
+  TakeSignals();  // the continue signal of this resume is handled here
+  if (gHost.presented) PresentNow();
+}
+
+// Ctrl-Z: the terminal back as found, the program stopped; on resume the screen again.
+void Suspend() {
+  LeaveScreen();
+  DefaultStopSignal(true);
+  kill(0, SIGTSTP);
+  Resume();
+}
+
+void Resize() {
+  ReadSize();
+  if (gHost.presented) PresentNow();
+}
+
+void HandleSignals() {
+  unsigned bits = TakeSignals();
+  if (bits & kSignalTerm) EndOnSignal(SIGTERM);
+  if (bits & kSignalHangUp) EndOnSignal(SIGHUP);
+  if (bits & kSignalInterrupt) BreakProgram();
+  if (bits & kSignalStop) Suspend();
+  if (bits & kSignalContinue) {
+    // Stopped from outside: the shell may have changed the modes meanwhile.
+    SetRawMode(gHost.session);
+    if (gHost.entered) ResetTerminalState(gHost.term, gHost.rows, gHost.columns);
+    Resize();
+  } else if (bits & kSignalResize) {
+    Resize();
+  }
+}
+
+// One step of waiting: sleeps at most timeoutMs (-1: until something happens), then takes
+// what came. An Esc that waits for a following byte ends the sleep after its timeout.
+void Pump(int timeoutMs) {
+  int wait = timeoutMs;
+  if (!gHost.input.empty()) {
+    int64_t left = static_cast<int64_t>(gHost.lastByteMs + kEscTimeoutMs) - static_cast<int64_t>(MonotonicMs());
+    if (left <= 0) {
+      Decode(true);
+      return;
+    }
+    wait = wait < 0 ? static_cast<int>(left) : std::min(wait, static_cast<int>(left));
+  }
+  switch (WaitForEvent(gHost.session, wait)) {
+    case WaitResult::Signal: HandleSignals(); break;
+    case WaitResult::HungUp: EndOnSignal(SIGHUP);
+    case WaitResult::Input:
+      if (!ReadAvailable(gHost.session, gHost.input)) EndOnSignal(SIGHUP);
+      gHost.lastByteMs = MonotonicMs();
+      Decode(false);
+      break;
+    case WaitResult::Timeout:
+      if (!gHost.input.empty()) Decode(true);
+      break;
+  }
+}
+
+bool KeyInBuffer() { return pc::TheMachine().keyCount > 0; }
+
+// Takes what has been typed already, without sleeping.
+void TakeTypedAhead() {
+  FeedKeyboard();
+  Pump(0);
+}
+
+// The program's console text, written as plain lines: a program that ends before its screen
+// was ever shown leaves its words on the user's normal screen.
+std::string ConsoleText() {
+  const pc::Machine& m = pc::TheMachine();
+  std::vector<std::string> lines;
+  for (int r = 0; r < pc::kRows; ++r) {
+    std::string line;
+    for (int c = 0; c < pc::kColumns; ++c) {
+      const Glyph& g = GlyphOf(pc::CellChar(m, c, r), gHost.options.utf8);
+      line.append(g.bytes, g.length);
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    lines.push_back(line);
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+pc::Adapter ChooseAdapter(bool colorTerminal) {
+  pc::Adapter adapter;
+  const char* forced = std::getenv("TAVRIN_ADAPTER");
+  if (forced != nullptr && pc::ParseAdapterName(forced, adapter)) return adapter;
+  return colorTerminal ? pc::Adapter::Vga : pc::Adapter::Mda;
+}
+
+bool NoColorAsked() {
+  const char* value = std::getenv("NO_COLOR");
+  return value != nullptr && *value != '\0';
+}
+
+void KeepArguments(int argc, char** argv) {
+  std::vector<std::string>& args = Arguments();
+  args.clear();
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+}
+
+[[noreturn]] void Fail(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::exit(1);
+}
+
+}  // namespace
+
+std::vector<std::string>& Arguments() {
+  static std::vector<std::string> arguments;
+  return arguments;
+}
+
+void StartTerminalHost(int argc, char** argv) {
+  KeepArguments(argc, argv);
+  gHost.interactive = true;
+  std::string error;
+  const char* term = std::getenv("TERM");
+  if (!LoadCapabilities(term, gHost.caps, error)) Fail(std::string("viewer: TERM=") + (term ? term : "") + ": " + error);
+  if (gHost.caps.cup.empty()) Fail("viewer: this terminal cannot place the cursor");
+  if (!OpenSession(gHost.session, error)) Fail("viewer: " + error);
+  gHost.options.utf8 = LocaleIsUtf8();
+  gHost.options.mode.depth = NoColorAsked() ? ColorDepth::None : DepthOf(gHost.caps);
+  gHost.options.mode.adapter = ChooseAdapter(gHost.options.mode.depth != ColorDepth::None);
+  gHost.decoder = MakeKeyDecoder(gHost.caps.keys, gHost.options.utf8);
+  ReadSize();
+  SetRawMode(gHost.session);
+  pc::ResetMachine(gHost.options.mode.adapter);
+}
+
+void StartPlainHost(int argc, char** argv) {
+  KeepArguments(argc, argv);
+  gHost.interactive = false;
+  gHost.options.utf8 = LocaleIsUtf8();
+  gHost.options.mode.adapter = ChooseAdapter(!NoColorAsked());
+  std::signal(SIGPIPE, SIG_IGN);
+  pc::ResetMachine(gHost.options.mode.adapter);
+}
+
+void TerminateHost(uint8_t exitCode) {
+  CloseAllFiles();
+  if (!gHost.interactive) {
+    std::string text = ConsoleText();
+    if (!text.empty()) WriteBytes(STDERR_FILENO, text);
+    std::exit(exitCode);
+  }
+  if (gHost.presented) {
+    PresentNow();
+    LeaveScreen();
+  } else {
+    LeaveScreen();
+    WriteBytes(gHost.session.out, ConsoleText());
+  }
+  std::exit(exitCode);
+}
+
+void RingBell() {
+  if (gHost.interactive && !gHost.caps.bel.empty()) WriteOut(gHost.caps.bel);
+}
+
+void Pause(uint16_t milliseconds) {
+  if (!gHost.interactive) return;
+  PresentNow();
+  uint64_t deadline = MonotonicMs() + milliseconds;
+  for (uint64_t now = MonotonicMs(); now < deadline; now = MonotonicMs()) Pump(static_cast<int>(deadline - now));
+}
+
+void WaitForKey() {
+  if (!gHost.interactive) TerminateHost(0);
+  TakeTypedAhead();
+  while (!KeyInBuffer()) {
+    PresentNow();
+    Pump(-1);
+  }
+}
+
+void PollKeys() {
+  if (!gHost.interactive) return;
+  TakeTypedAhead();
+  if (!KeyInBuffer() && MonotonicMs() - gHost.lastPresentMs >= kPollPresentMs) PresentNow();
+}
+
+void Idle() {
+  if (!gHost.interactive || KeyInBuffer()) return;
+  PresentNow();
+  Pump(-1);
+}
+
+}  // namespace terminal
+
+namespace pc {
+
+void HostWaitForKey() { terminal::WaitForKey(); }
+void HostPollKeys() { terminal::PollKeys(); }
+void HostIdle() { terminal::Idle(); }
+void HostRingBell() { terminal::RingBell(); }
+uint8_t HostPrinterStatus() { return posix::PrinterStatus(posix::PrinterDevicePath()); }
+
+}  // namespace pc
+
+void HostPauseMs(uint16_t milliseconds) { terminal::Pause(milliseconds); }
+void HostTerminate(uint8_t exitCode) { terminal::TerminateHost(exitCode); }

@@ -1,0 +1,32 @@
+// The reader's entry point. On a terminal: the terminal host, the console services, the
+// adapter detection, then the viewer, which ends the program itself. When the output is not
+// a terminal: the document body as plain text, as pagers do, and exit code 0.
+#include <unistd.h>
+
+#include "host/terminal/terminal_host.h"
+#include "print/print_document.h"
+#include "screen/adapter.h"
+#include "screen/console.h"
+#include "viewer/start_up.h"
+
+namespace {
+
+[[noreturn]] void WritePlain(int argc, char** argv) {
+  terminal::StartPlainHost(argc, argv);
+  StartConsole();
+  DetectScreen();
+  static ViewerState state;  // static: the record is large
+  PrepareDocument(state);
+  WriteBodyPlain(state);
+  Terminate(kExitOk);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!isatty(STDOUT_FILENO)) WritePlain(argc, argv);
+  terminal::StartTerminalHost(argc, argv);
+  StartConsole();
+  DetectScreen();
+  RunViewer();
+}

@@ -1,0 +1,154 @@
+// The printer device on POSIX: its path, its status as the printer BIOS reports it, and a
+// print run through the real device path from status test to the last byte.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "host/posix/printer_device.h"
+#include "host/script/script_host.h"
+#include "tests/support/document_fixture.h"
+#include "tests/support/print_streams.h"
+
+namespace {
+
+using printfx::Header;
+using printfx::LineEnds;
+using printfx::NumberedLines;
+using printfx::PageLengthCommand;
+
+constexpr uint8_t kReadyMask = 0xB8, kReady = 0x90;
+
+bool Ready(uint8_t status) { return (status & kReadyMask) == kReady; }
+
+// The parallel port's status register in the BIOS's order: busy arrives inverted, so its
+// bit reads as "not busy" already; acknowledge and error are active low on the port.
+TEST(PrinterDeviceTest, MapsPortStatusLinesToBiosBits) {
+  struct Row {
+    uint8_t port, bios;
+  };
+  const Row rows[] = {
+      {0xD8, 0x90},  // idle, on line, paper, no error: ready
+      {0x58, 0x10},  // busy
+      {0xF8, 0xB0},  // out of paper
+      {0xC8, 0x80},  // off line
+      {0xD0, 0x98},  // error line low
+      {0x98, 0xD0},  // acknowledge pulse
+      {0xDF, 0x90},  // the port's low bits carry no line
+      {0x00, 0x48},  // nothing connected
+  };
+  for (const Row& r : rows) EXPECT_EQ(posix::BiosStatusFromPortLines(r.port), r.bios) << "port " << int(r.port);
+}
+
+class PrinterPathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* old = std::getenv("TAVRIN_LPT1");
+    saved_ = old != nullptr ? old : "";
+    hadValue_ = old != nullptr;
+  }
+  void TearDown() override {
+    if (hadValue_) {
+      setenv("TAVRIN_LPT1", saved_.c_str(), 1);
+    } else {
+      unsetenv("TAVRIN_LPT1");
+    }
+  }
+  std::string Path(const std::string& name) const { return dir_.path() + "/" + name; }
+
+  printfx::ScratchDirectory dir_;
+  std::string saved_;
+  bool hadValue_ = false;
+};
+
+TEST_F(PrinterPathTest, PathComesFromTheEnvironmentOrTheDefaults) {
+  setenv("TAVRIN_LPT1", "/some/printer", 1);
+  EXPECT_EQ(posix::PrinterDevicePath(), "/some/printer");
+  unsetenv("TAVRIN_LPT1");
+  struct stat info;
+  std::string expected = stat("/dev/usb/lp0", &info) == 0 ? "/dev/usb/lp0" : stat("/dev/lp0", &info) == 0 ? "/dev/lp0" : "";
+  EXPECT_EQ(posix::PrinterDevicePath(), expected);
+  if (expected.empty()) {
+    EXPECT_FALSE(Ready(posix::PrinterStatus(expected))) << "no printer at all";
+  }
+}
+
+TEST_F(PrinterPathTest, RegularFileIsReadyAndCreatedButNotEmptied) {
+  EXPECT_TRUE(Ready(posix::PrinterStatus(Path("new"))));
+  EXPECT_TRUE(dir_.Exists("new"));
+  dir_.Write("old", "kept");
+  EXPECT_TRUE(Ready(posix::PrinterStatus(Path("old"))));
+  EXPECT_EQ(dir_.Read("old"), "kept");
+}
+
+TEST_F(PrinterPathTest, NotReadyWhenItCannotOpenWithoutBlocking) {
+  EXPECT_FALSE(Ready(posix::PrinterStatus(Path("nodir/lp"))));
+  EXPECT_FALSE(dir_.Exists("nodir"));
+  EXPECT_FALSE(Ready(posix::PrinterStatus(dir_.path())));  // a directory
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  EXPECT_FALSE(Ready(posix::PrinterStatus(Path("fifo")))) << "a pipe without reader";
+  int reader = open(Path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_TRUE(Ready(posix::PrinterStatus(Path("fifo")))) << "a pipe with a reader";
+  close(reader);
+}
+
+TEST_F(PrinterPathTest, NotReadyWithoutPermission) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  dir_.Write("locked", "");
+  chmod(Path("locked").c_str(), 0400);
+  EXPECT_FALSE(Ready(posix::PrinterStatus(Path("locked"))));
+}
+
+// Through the real device path: the same bytes as the recorder gets, from the start of the
+// file, replacing what it held.
+TEST_F(PrinterPathTest, PrintRunWritesTheStreamToTheDevicePath) {
+  dir_.Write("lp", std::string(5000, '#'));
+  setenv("TAVRIN_LPT1", Path("lp").c_str(), 1);
+  script::Reset();
+  script::UsePrinterDevice(true);
+  fixture::SetDocument(fixture::NumberedLines(100, "pTitle\r"));
+  script::QueueText("PW\rNY");
+  ASSERT_EQ(script::RunProgram(), -1);
+  EXPECT_EQ(dir_.Read("lp"), PageLengthCommand(66) + Header(1) + NumberedLines(1, 54) + "\f" + Header(2) +
+                                 NumberedLines(55, 100) + LineEnds(14));
+}
+
+TEST_F(PrinterPathTest, PathThatCannotOpenIsNotReadyAndGetsNothing) {
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  for (const std::string& name : {std::string("nodir/lp"), std::string("fifo")}) {
+    setenv("TAVRIN_LPT1", Path(name).c_str(), 1);
+    script::Reset();
+    script::UsePrinterDevice(true);
+    fixture::SetDocument(fixture::NumberedLines(10, "pTitle\r"));
+    std::vector<std::string> messages;
+    script::SetOnPause([&] { messages.push_back(script::TextAt(1, 25, 23)); });
+    std::string rowAtY;
+    script::SetOnKeyWait([&] {
+      if (script::PendingKeys() == 1) rowAtY = script::RowText(25);
+    });
+    script::QueueText("PSY");
+    ASSERT_EQ(script::RunProgram(), -1);
+    EXPECT_EQ(messages, std::vector<std::string>{"   PRINTER NOT READY   "}) << name;
+    EXPECT_EQ(script::Bells(), 1u) << name;
+    EXPECT_EQ(rowAtY.substr(8, 9), "<P>rint, ") << name << ": the Epson question was not asked";
+  }
+  EXPECT_FALSE(dir_.Exists("nodir"));
+}
+
+// Write failures on the printer are not reported and do not stop the run.
+TEST_F(PrinterPathTest, WriteFailuresOnThePrinterAreIgnored) {
+  setenv("TAVRIN_LPT1", "/dev/full", 1);
+  script::Reset();
+  script::UsePrinterDevice(true);
+  fixture::SetDocument(fixture::NumberedLines(300, "pTitle\r"));
+  script::QueueText("PW\rNY");
+  ASSERT_EQ(script::RunProgram(), -1);
+  EXPECT_TRUE(script::Pauses().empty()) << "no message";
+  EXPECT_EQ(script::Bells(), 0u);
+  EXPECT_EQ(script::State().PageNumber, 6) << "the run went to the end";
+}
+
+}  // namespace

@@ -66,7 +66,7 @@ void ReadStrings(Capabilities& c) {
       {&c.civis, "civis"}, {&c.cnorm, "cnorm"}, {&c.smcup, "smcup"}, {&c.rmcup, "rmcup"}, {&c.smkx, "smkx"},
       {&c.rmkx, "rmkx"},   {&c.rmam, "rmam"},   {&c.smam, "smam"},   {&c.el, "el"},       {&c.ech, "ech"},
       {&c.clear, "clear"}, {&c.bel, "bel"},     {&c.hpa, "hpa"},     {&c.vpa, "vpa"},     {&c.cuf, "cuf"},
-      {&c.cuf1, "cuf1"},   {&c.cub, "cub"},     {&c.cub1, "cub1"},   {&c.cr, "cr"},       {&c.home, "home"},
+      {&c.cuf1, "cuf1"},   {&c.cub, "cub"},     {&c.cub1, "cub1"},   {&c.cud1, "cud1"},   {&c.cr, "cr"},       {&c.home, "home"},
   };
   for (auto& s : strings) *s.field = String(s.name);
 }

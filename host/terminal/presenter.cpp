@@ -128,6 +128,12 @@ struct Painter {
     } else if (column == st.cursorColumn) {
       Keep(best, Param(caps.vpa, row));
     }
+    // One row down, where a line feed cannot scroll: not on the region's bottom row.
+    bool belowIsSafe = st.regionKnown && st.cursorRow != st.regionBottom && st.cursorRow < Rows() - 1;
+    if (row == st.cursorRow + 1 && belowIsSafe && !caps.cud1.empty()) {
+      if (column == st.cursorColumn) Keep(best, caps.cud1);
+      if (column == 0 && !caps.cr.empty()) Keep(best, caps.cr + caps.cud1);
+    }
     return best;
   }
 
@@ -437,6 +443,8 @@ void Present(const Capabilities& caps, const PresentOptions& options, const Fram
   if (state.front.rows != frame.grid.rows || state.front.columns != frame.grid.columns)
     ResetTerminalState(state, frame.grid.rows, frame.grid.columns);
   if (state.frontKnown) p.ReplayHints(frame.grid, hints, hintCount);
+  // A screen of unknown content may also have a scroll region left over: the full screen.
+  if (!state.frontKnown && !state.regionKnown && !caps.csr.empty()) p.SetRegion(0, frame.grid.rows - 1);
   p.ClearIfWorthIt(frame.grid);
   for (int r = 0; r < frame.grid.rows; ++r) p.DiffRow(frame.grid, r);
   p.PlaceCursor(frame);

@@ -1,0 +1,118 @@
+// A program run on a real terminal emulator: a pseudo-terminal of a given size with the
+// program on its slave side and libvterm on its master side. A test sends bytes as a
+// terminal sends them for keys, reads every byte the program writes (with times and
+// counts), and reads the emulated screen cell by cell with colours and attributes, the
+// alternate-screen and cursor state, and the pty's modes after the program has ended.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <termios.h>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace e2e {
+
+struct Spawn {
+  std::string program;
+  std::vector<std::string> args;
+  int rows = 25, columns = 80;
+  std::map<std::string, std::string> env;  // set on top of a minimal environment
+  std::string workingDirectory;            // empty: the test's own
+};
+
+inline constexpr int kDefaultColor = -1;
+
+struct ScreenCell {
+  std::string text;  // UTF-8; " " for an empty cell
+  int fg = kDefaultColor, bg = kDefaultColor;  // palette index, or kDefaultColor
+  bool bold = false, underline = false, blink = false, reverse = false;
+};
+
+// Bytes the program wrote, as they came.
+struct Chunk {
+  uint64_t atMs;  // since the start
+  std::string bytes;
+};
+
+class PtyTerminal {
+ public:
+  explicit PtyTerminal(const Spawn& spawn);
+  ~PtyTerminal();
+  PtyTerminal(const PtyTerminal&) = delete;
+  PtyTerminal& operator=(const PtyTerminal&) = delete;
+
+  // Types bytes as the terminal's keyboard would.
+  void Send(const std::string& bytes);
+  // Reads output until nothing came for quietMs, or maxMs passed.
+  void Settle(int quietMs = 150, int maxMs = 5000);
+  // Reads output until the row (1-based) starts with the text; false after maxMs.
+  bool WaitForRow(int row, const std::string& text, int maxMs = 5000);
+  // Reads output until the screen contains the text anywhere; false after maxMs.
+  bool WaitForText(const std::string& text, int maxMs = 5000);
+  // Reads output until the program ends: its exit code, 128 + the signal that ended it, or
+  // -1 when it is still running after maxMs.
+  int WaitExit(int maxMs = 5000);
+  void Resize(int rows, int columns);
+  void Signal(int number);
+  // Closes the master side: the program's terminal is gone.
+  void HangUp();
+
+  int Rows() const { return rows_; }
+  int Columns() const { return columns_; }
+  ScreenCell CellAt(int row, int column) const;  // 1-based
+  std::string RowText(int row) const;            // the whole row, UTF-8
+  std::string ScreenText() const;                // every row, trailing blanks cut, '\n' after each
+  bool AltScreen() const { return altScreen_; }
+  bool CursorVisible() const { return cursorVisible_; }
+  void CursorPosition(int& row, int& column) const;  // 1-based
+  int Bells() const { return bells_; }
+
+  // Every byte written so far, and marks to count the bytes of one step.
+  const std::vector<Chunk>& Chunks() const { return chunks_; }
+  std::string Output() const;
+  size_t BytesWritten() const { return total_; }
+  std::string OutputSince(size_t mark) const;
+
+  // The pty's modes before the program ran and now.
+  const struct termios& ModesBefore() const { return before_; }
+  struct termios ModesNow() const;
+  bool ModesRestored() const;
+  int Pid() const { return pid_; }
+
+ private:
+  bool ReadSome(int timeoutMs);
+  void Feed(const char* bytes, size_t n);
+  static int OnTermProp(int prop, void* value, void* user);
+  static int OnBell(void* user);
+
+  int master_ = -1, slave_ = -1;
+  int pid_ = -1;
+  int status_ = -1;
+  bool exited_ = false;
+  int rows_, columns_;
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  bool altScreen_ = false, cursorVisible_ = true;
+  int bells_ = 0;
+  uint64_t startMs_ = 0;
+  std::vector<Chunk> chunks_;
+  size_t total_ = 0;
+  struct termios before_ {};
+};
+
+// Key sequences as xterm sends them in keypad-transmit mode.
+namespace keys {
+inline const std::string kEsc = "\x1b";
+inline const std::string kUp = "\x1bOA", kDown = "\x1bOB", kRight = "\x1bOC", kLeft = "\x1bOD";
+inline const std::string kHome = "\x1bOH", kEnd = "\x1bOF";
+inline const std::string kPgUp = "\x1b[5~", kPgDn = "\x1b[6~";
+inline const std::string kF1 = "\x1bOP";
+inline const std::string kCtrlC = "\x03", kCtrlZ = "\x1a";
+}  // namespace keys
+
+uint64_t NowMs();
+
+}  // namespace e2e

@@ -1,0 +1,102 @@
+// What the end-to-end tests share: reader copies with test documents, spawning them on a
+// terminal of a chosen type, and screen comparisons that print the expected and the
+// observed screen one above the other.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "tests/e2e/harness/pty_terminal.h"
+#include "tests/e2e/harness/reader_copy.h"
+
+namespace e2e {
+
+inline const std::string kReader = TAVRIN_E2E_READER;
+inline const std::string kCasesDir = TAVRIN_E2E_CASES;
+
+// "#<header>\r" then lines "Line n", each ending with CR.
+inline std::string NumberedDocument(int lines, const std::string& header = "Test document") {
+  std::string text = "#" + header + "\r";
+  for (int i = 1; i <= lines; ++i) text += "Line " + std::to_string(i) + "\r";
+  return text;
+}
+
+// A copy of the reader with the document, written once per name.
+inline std::string ReaderWith(const std::string& name, const Document& document) {
+  std::string path = ::testing::TempDir() + "tavrin-e2e-" + std::to_string(getpid()) + "-" + name;
+  std::string error;
+  if (!WriteReaderWith(kReader, path, document, error)) ADD_FAILURE() << "reader copy " << name << ": " << error;
+  return path;
+}
+
+inline Spawn SpawnOf(const std::string& program, const std::string& term = "xterm-256color") {
+  Spawn s;
+  s.program = program;
+  s.env["TERM"] = term;
+  s.env["LANG"] = "C.UTF-8";
+  return s;
+}
+
+// The first `rows` rows of the screen, trailing blanks cut, one per line.
+inline std::string ScreenRows(const PtyTerminal& t, int rows) {
+  std::string text = t.ScreenText();
+  std::string out;
+  std::istringstream in(text);
+  std::string line;
+  for (int r = 0; r < rows && std::getline(in, line); ++r) out += line + "\n";
+  return out;
+}
+
+inline ::testing::AssertionResult SameScreen(const std::string& expected, const std::string& observed) {
+  if (expected == observed) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "\n--- expected screen ---\n"
+                                       << expected << "--- observed screen ---\n"
+                                       << observed << "---";
+}
+
+inline std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The cell described for messages: text, colours and attributes.
+inline std::string Describe(const ScreenCell& c) {
+  std::ostringstream s;
+  s << "'" << c.text << "' fg " << c.fg << " bg " << c.bg << (c.bold ? " bold" : "") << (c.underline ? " underline" : "")
+    << (c.blink ? " blink" : "") << (c.reverse ? " reverse" : "");
+  return s.str();
+}
+
+// Expected look of a run of cells.
+struct Look {
+  int fg, bg;
+  bool bold = false, underline = false, blink = false, reverse = false;
+};
+
+// Checks the look of every cell of a row from `first` to `last` (1-based columns).
+inline ::testing::AssertionResult RowLooks(const PtyTerminal& t, int row, int first, int last, const Look& want,
+                                           bool checkForeground = true) {
+  for (int c = first; c <= last; ++c) {
+    ScreenCell cell = t.CellAt(row, c);
+    bool blank = cell.text == " " && !cell.reverse && !cell.underline;
+    bool ok = cell.bg == want.bg && cell.reverse == want.reverse && cell.underline == want.underline &&
+              (blank || !checkForeground || (cell.fg == want.fg && cell.bold == want.bold && cell.blink == want.blink));
+    if (!ok) {
+      Look got{cell.fg, cell.bg, cell.bold, cell.underline, cell.blink, cell.reverse};
+      (void)got;
+      return ::testing::AssertionFailure() << "row " << row << " column " << c << ": " << Describe(cell)
+                                           << ", expected fg " << want.fg << " bg " << want.bg
+                                           << (want.bold ? " bold" : "") << (want.underline ? " underline" : "")
+                                           << (want.blink ? " blink" : "") << (want.reverse ? " reverse" : "");
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace e2e

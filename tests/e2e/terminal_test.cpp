@@ -1,0 +1,225 @@
+// The reader on real terminal types: colours cell by cell, the ways out and what they leave
+// on the user's terminal, signals, resize, suspend, and what one scroll costs in bytes.
+#include <csignal>
+#include <cstdio>
+#include <sys/wait.h>
+
+#include "tests/e2e/reader_fixture.h"
+
+namespace e2e {
+namespace {
+
+// Shipped block colours: body 1Bh, highlight 1Eh, status 8Ah. PC colour n is terminal index
+// [0,4,2,6,1,5,3,7,8,12,10,14,9,13,11,15][n].
+constexpr int kBodyFg = 14, kBodyBg = 4, kStatusFg = 10, kStatusBg = 8;
+
+std::string Numbered40() { return ReaderWith("numbered40", Document{NumberedDocument(40)}); }
+
+void ExpectRestored(const PtyTerminal& t) {
+  EXPECT_FALSE(t.AltScreen()) << "the alternate screen was left";
+  EXPECT_TRUE(t.CursorVisible()) << "the cursor is visible again";
+  EXPECT_TRUE(t.ModesRestored()) << "the terminal modes are those found at start";
+}
+
+TEST(TerminalTest, FirstScreenHasTheBlockColoursCellByCell) {
+  PtyTerminal t(SpawnOf(Numbered40()));
+  ASSERT_TRUE(t.WaitForRow(1, "Test document"));
+  EXPECT_TRUE(t.AltScreen());
+  EXPECT_FALSE(t.CursorVisible());
+  EXPECT_TRUE(RowLooks(t, 1, 1, 80, Look{kStatusFg, kStatusBg}));
+  for (int row = 2; row <= 24; ++row) EXPECT_TRUE(RowLooks(t, row, 1, 80, Look{kBodyFg, kBodyBg}));
+  EXPECT_TRUE(RowLooks(t, 25, 1, 80, Look{kStatusFg, kStatusBg}));
+  std::printf("first screen: %zu bytes\n", t.BytesWritten());
+}
+
+TEST(TerminalTest, OneLineScrollIsATerminalScrollAndOneNewRow) {
+  PtyTerminal t(SpawnOf(Numbered40()));
+  ASSERT_TRUE(t.WaitForRow(25, " More.."));
+  size_t mark = t.BytesWritten();
+  t.Send(keys::kDown);
+  ASSERT_TRUE(t.WaitForRow(24, "Line 24"));
+  size_t cost = t.BytesWritten() - mark;
+  std::printf("one-line scroll: %zu bytes for a row of 7 characters\n", cost);
+  EXPECT_LT(cost, 60u) << "a repaint of the body would cost well over a thousand bytes";
+  EXPECT_EQ(t.RowText(2).substr(0, 6), "Line 2");
+  EXPECT_TRUE(RowLooks(t, 24, 1, 80, Look{kBodyFg, kBodyBg}));
+  // The same frame again costs nothing: Down at the end of nothing new... an Up and Down
+  // pair brings the same page back with two scrolls, not a repaint.
+  mark = t.BytesWritten();
+  t.Send(keys::kUp);
+  ASSERT_TRUE(t.WaitForRow(2, "Line 1"));
+  EXPECT_LT(t.BytesWritten() - mark, 60u);
+}
+
+TEST(TerminalTest, EscRestoresTheTerminal) {
+  PtyTerminal t(SpawnOf(Numbered40()));
+  ASSERT_TRUE(t.WaitForRow(1, "Test document"));
+  t.Send(keys::kEsc);
+  EXPECT_EQ(t.WaitExit(), 0);
+  ExpectRestored(t);
+}
+
+TEST(TerminalTest, RefusedParameterLeavesItsTwoLinesOnTheScreen) {
+  Spawn s = SpawnOf(Numbered40());
+  s.args = {"19"};
+  PtyTerminal t(s);
+  EXPECT_EQ(t.WaitExit(), 2);
+  EXPECT_TRUE(SameScreen("\nValid colours 0..18\n", ScreenRows(t, 2)));
+  ExpectRestored(t);
+  EXPECT_EQ(t.Output().find("\x1b[?1049h"), std::string::npos) << "the alternate screen was never entered";
+}
+
+TEST(TerminalTest, CtrlCEndsAtOnceWithCaretCAndCode255) {
+  PtyTerminal t(SpawnOf(Numbered40()));
+  ASSERT_TRUE(t.WaitForRow(1, "Test document"));
+  t.Send(keys::kCtrlC);
+  EXPECT_EQ(t.WaitExit(), 255);
+  ExpectRestored(t);
+  EXPECT_NE(t.ScreenText().find("^C"), std::string::npos) << t.ScreenText();
+}
+
+class SignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(SignalTest, RestoresTheTerminalAndEnds) {
+  PtyTerminal t(SpawnOf(Numbered40()));
+  ASSERT_TRUE(t.WaitForRow(1, "Test document"));
+  t.Signal(GetParam());
+  EXPECT_EQ(t.WaitExit(), 128 + GetParam());
+  ExpectRestored(t);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) { return info.param == SIGTERM ? "Term" : "HangUp"; });
+
+TEST(TerminalTest, TooSmallShowsTheNoticeAndResizingBackRepaints) {
+  PtyTerminal t(SpawnOf(Numbered40()));
+  ASSERT_TRUE(t.WaitForRow(1, "Test document"));
+  t.Resize(20, 60);
+  ASSERT_TRUE(t.WaitForRow(1, "This reader needs a terminal of 80 x 25"));
+  for (int row = 2; row <= 20; ++row) EXPECT_EQ(t.RowText(row), std::string(60, ' ')) << "row " << row;
+  t.Resize(30, 100);
+  ASSERT_TRUE(t.WaitForRow(1, "Test document"));
+  EXPECT_TRUE(RowLooks(t, 24, 1, 80, Look{kBodyFg, kBodyBg}));
+  EXPECT_TRUE(RowLooks(t, 1, 81, 100, Look{kDefaultColor, kDefaultColor}, false)) << "blank around the screen";
+  EXPECT_TRUE(RowLooks(t, 26, 1, 100, Look{kDefaultColor, kDefaultColor}, false));
+  EXPECT_EQ(t.RowText(25).substr(0, 7), " More..");
+  t.Send(keys::kDown);
+  ASSERT_TRUE(t.WaitForRow(24, "Line 24"));
+  EXPECT_TRUE(RowLooks(t, 24, 81, 100, Look{kDefaultColor, kDefaultColor}, false)) << "a scroll keeps the margin blank";
+}
+
+TEST(TerminalTest, CtrlZLeavesTheScreenAndResumeRepaints) {
+  PtyTerminal t(SpawnOf(Numbered40()));
+  ASSERT_TRUE(t.WaitForRow(1, "Test document"));
+  size_t mark = t.BytesWritten();
+  // Started in a session of its own, the reader's stop is discarded by the system, as for any
+  // orphaned process group: it leaves the screen and comes straight back.
+  t.Send(keys::kCtrlZ);
+  t.Settle();
+  std::string out = t.OutputSince(mark);
+  size_t left = out.find("\x1b[?1049l"), back = out.find("\x1b[?1049h");
+  EXPECT_NE(left, std::string::npos);
+  EXPECT_NE(back, std::string::npos);
+  EXPECT_LT(left, back);
+  EXPECT_TRUE(t.AltScreen());
+  EXPECT_EQ(t.RowText(1).substr(0, 13), "Test document");
+  EXPECT_EQ(t.RowText(24).substr(0, 7), "Line 23");
+  t.Send(keys::kEsc);
+  EXPECT_EQ(t.WaitExit(), 0);
+  ExpectRestored(t);
+}
+
+// Terminal types and settings: how the status line (8Ah) and the body (1Bh) look.
+struct TermCase {
+  const char* name;
+  const char* term;
+  const char* env;  // NAME=VALUE or empty
+  Look status, body;
+  int altScreen;  // 1 or 0; -1: not checked (the emulator does not report mode 47)
+};
+
+void PrintTo(const TermCase& c, std::ostream* os) { *os << c.name; }
+
+class TermTypeTest : public ::testing::TestWithParam<TermCase> {};
+
+TEST_P(TermTypeTest, ColoursAndScrollAsTheTerminalAllows) {
+  const TermCase& c = GetParam();
+  Spawn s = SpawnOf(Numbered40(), c.term);
+  std::string env = c.env;
+  if (!env.empty()) s.env[env.substr(0, env.find('='))] = env.substr(env.find('=') + 1);
+  PtyTerminal t(s);
+  ASSERT_TRUE(t.WaitForRow(1, "Test document"));
+  if (c.altScreen >= 0) {
+    EXPECT_EQ(t.AltScreen(), c.altScreen == 1);
+  }
+  EXPECT_TRUE(RowLooks(t, 1, 1, 80, c.status));
+  EXPECT_TRUE(RowLooks(t, 12, 1, 80, c.body));
+  t.Send(keys::kDown);
+  ASSERT_TRUE(t.WaitForRow(24, "Line 24"));
+  EXPECT_EQ(t.RowText(2).substr(0, 6), "Line 2");
+  EXPECT_TRUE(RowLooks(t, 24, 1, 80, c.body)) << "the freed row has the body colours";
+  EXPECT_TRUE(RowLooks(t, 25, 1, 80, c.status));
+  t.Send(keys::kEsc);
+  EXPECT_EQ(t.WaitExit(), 0);
+  EXPECT_TRUE(t.ModesRestored());
+  EXPECT_TRUE(t.CursorVisible());
+  EXPECT_FALSE(t.AltScreen());
+}
+
+// Monochrome scheme 0: body 07h plain, status 70h reverse.
+const Look kMonoBody{kDefaultColor, kDefaultColor};
+const Look kMonoStatus{kDefaultColor, kDefaultColor, false, false, false, true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, TermTypeTest,
+    ::testing::Values(
+        TermCase{"Xterm256", "xterm-256color", "", Look{kStatusFg, kStatusBg}, Look{kBodyFg, kBodyBg}, 1},
+        // 8 colours: bright foreground bold, bright background its dark twin
+        TermCase{"Xterm8", "xterm", "", Look{2, 0, true}, Look{6, 4, true}, 1},
+        // no background colour erase: the freed row is painted
+        TermCase{"TmuxNoBce", "tmux-256color", "", Look{kStatusFg, kStatusBg}, Look{kBodyFg, kBodyBg}, 1},
+        // the Linux console: 8 colours, no alternate screen
+        TermCase{"Linux", "linux", "", Look{2, 0, true}, Look{6, 4, true}, 0},
+        TermCase{"NoColor", "xterm-256color", "NO_COLOR=1", kMonoStatus, kMonoBody, 1},
+        TermCase{"MonoTerminal", "xterm-mono", "", kMonoStatus, kMonoBody, -1},
+        TermCase{"Cga", "xterm-256color", "TAVRIN_ADAPTER=cga", Look{kStatusFg, kStatusBg}, Look{kBodyFg, kBodyBg}, 1},
+        TermCase{"MdaOnColour", "xterm-256color", "TAVRIN_ADAPTER=mda", kMonoStatus, kMonoBody, 1}),
+    [](const ::testing::TestParamInfo<TermCase>& info) { return info.param.name; });
+
+TEST(TerminalTest, RewrittenBlockShowsItsHeaderAndColours) {
+  Document doc{NumberedDocument(30, "A rewritten header")};
+  doc.normal = 0x1E;  // yellow on blue
+  doc.status = 0x4F;  // bright white on red
+  PtyTerminal t(SpawnOf(ReaderWith("rewritten", doc)));
+  ASSERT_TRUE(t.WaitForRow(1, "A rewritten header"));
+  EXPECT_TRUE(RowLooks(t, 1, 1, 80, Look{15, 1}));
+  EXPECT_TRUE(RowLooks(t, 2, 1, 80, Look{11, 4}));
+}
+
+TEST(TerminalTest, ControlBytesInTheDocumentChangeNothingButTheirCells) {
+  std::string text = "#Control\r\x1b[2J\x1b]0;x\x07 after\rLine 2\r";
+  PtyTerminal t(SpawnOf(ReaderWith("controls", Document{text})));
+  ASSERT_TRUE(t.WaitForRow(1, "Control"));
+  EXPECT_EQ(t.Bells(), 0) << "a bell in the document is a glyph, not a bell";
+  EXPECT_EQ(t.RowText(2).substr(0, 22), "\u2190[2J\u2190]0;x\u2022 after");
+  EXPECT_EQ(t.RowText(3).substr(0, 6), "Line 2");
+  EXPECT_TRUE(RowLooks(t, 1, 1, 80, Look{kStatusFg, kStatusBg}));
+  for (const Chunk& c : t.Chunks()) EXPECT_EQ(c.bytes.find("\x1b]"), std::string::npos) << "no OSC sequence sent";
+}
+
+TEST(TerminalTest, PlainTextWhenTheOutputIsNotATerminal) {
+  std::string path = ReaderWith("plain", Document{NumberedDocument(3)});
+  FILE* pipe = popen((path + " 2>&1").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buffer[256];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  int status = pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_NE(out.find("Line 1"), std::string::npos) << out;
+  EXPECT_NE(out.find("Line 3"), std::string::npos) << out;
+  EXPECT_EQ(out.find('\x1b'), std::string::npos) << "no terminal control in plain output";
+}
+
+}  // namespace
+}  // namespace e2e

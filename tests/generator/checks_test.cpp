@@ -1,0 +1,132 @@
+// The limits of the block, each accepted at its edge and refused one past it with the place
+// of the first character that does not fit.
+#include <gtest/gtest.h>
+
+#include "tests/generator/generator_fixture.h"
+#include "tools/tavrin/text_codes.h"
+
+namespace {
+
+using tavrin::BlockOptions;
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+BlockOptions WithMargin(int margin) {
+  BlockOptions o;
+  o.margin = margin;
+  return o;
+}
+
+BlockOptions WithTitle(const std::string& title) {
+  BlockOptions o;
+  o.title.assign(title.begin(), title.end());
+  return o;
+}
+
+TEST(LengthLimitTest, TwentyThousandCharactersFitOneMoreDoesNot) {
+  // Header "#" CR, then lines of 79 characters and a CR: 80 bytes each.
+  std::string line = std::string(79, 'x') + "\n";
+  std::string source = Repeat(line, 249) + std::string(80 - 3, 'y') + "\n";  // 2 + 249*80 + 78 = 19999 + CR
+  genfix::Made exact = genfix::MakeFrom(source);
+  ASSERT_FALSE(exact.refused) << exact.messages;
+  EXPECT_EQ(exact.text.size(), 20000u);
+  EXPECT_EQ(exact.usage.characters, 20000);
+
+  genfix::Made over = genfix::MakeFrom(Repeat(line, 249) + std::string(80 - 2, 'y') + "\n");
+  EXPECT_TRUE(over.refused);
+  EXPECT_EQ(over.messages,
+            "250:79: error: the text passes 20000 characters here; it has 20001 (header line and line ends "
+            "included)\n");
+}
+
+TEST(LengthLimitTest, TheTitleCounts) {
+  std::string source = Repeat(std::string(79, 'x') + "\n", 249) + std::string(77, 'y') + "\n";
+  EXPECT_TRUE(genfix::MakeFrom(source, WithTitle("T")).refused);
+}
+
+TEST(LineLimitTest, SixThousandNineHundredNinetyEightLinesFitOneMoreDoesNot) {
+  genfix::Made exact = genfix::MakeFrom(Repeat("\n", tavrin::kMaxBodyLines));
+  ASSERT_FALSE(exact.refused) << exact.messages;
+  EXPECT_EQ(exact.usage.lines, 6998);
+
+  genfix::Made over = genfix::MakeFrom(Repeat("\n", tavrin::kMaxBodyLines + 1));
+  EXPECT_TRUE(over.refused);
+  EXPECT_EQ(over.messages, "6999:1: error: the text has 6999 lines; a reader holds 6998\n");
+}
+
+struct WidthCase {
+  std::string line;
+  int margin;
+  std::string messages;  // empty: accepted
+};
+
+class WidthLimitTest : public ::testing::TestWithParam<WidthCase> {};
+
+TEST_P(WidthLimitTest, MeasuresAsTheReaderDraws) {
+  genfix::Made made = genfix::MakeFrom(GetParam().line + "\n\n\n", WithMargin(GetParam().margin));
+  EXPECT_EQ(made.messages, GetParam().messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WidthLimitTest,
+    ::testing::Values(
+        WidthCase{std::string(80, 'x'), 0, ""},
+        WidthCase{std::string(81, 'x'), 0, "1:81: error: the line is 81 columns wide; 80 fit beside a margin of 0\n"},
+        WidthCase{std::string(75, 'x'), 5, ""},
+        WidthCase{std::string(76, 'x'), 5, "1:76: error: the line is 76 columns wide; 75 fit beside a margin of 5\n"},
+        WidthCase{"\t\t\t\t\t\t\t\t\t\t", 0, ""},                // ten tabs: 80 columns
+        WidthCase{"\t\t\t\t\t\t\t\t\t\tx", 0,
+                  "1:11: error: the line is 81 columns wide; 80 fit beside a margin of 0\n"},
+        WidthCase{std::string(73, 'x') + "\t", 0,
+                  "1:74: error: the line is 81 columns wide; 80 fit beside a margin of 0\n"},  // the tab
+        WidthCase{"{b}" + std::string(80, 'x') + "{/b}{@3}", 0, ""},  // styles and links take nothing
+        WidthCase{std::string(80, 'x') + "{{", 0,
+                  "1:81: error: the line is 81 columns wide; 80 fit beside a margin of 0\n"},
+        WidthCase{"x", 79, ""},
+        WidthCase{"x", 80, "error: the margin is 80; it may be 0 to 79\n"}));
+
+TEST(TitleLimitTest, SeventyNineColumnsFit) {
+  EXPECT_FALSE(genfix::MakeFrom("x\n", WithTitle(std::string(79, 't'))).refused);
+  EXPECT_EQ(genfix::MakeFrom("x\n", WithTitle(std::string(72, 't') + "\t")).messages,
+            "error: the title is 80 columns wide; the title bar shows 79\n");
+}
+
+TEST(MenuLinkTest, WarnsAtTheTenthLinkOfTheFirstNinetyNineLines) {
+  std::string menu = Repeat("1{@100} ", 9) + "\n";
+  std::string rest = Repeat("\n", 97) + "x{@1}\n" + "x{@1}\n";  // lines 99 and 100
+  genfix::Made made = genfix::MakeFrom(menu + rest);
+  EXPECT_EQ(made.messages,
+            "99:2: warning: this is link 10 in the first 99 lines; Alt-1 to Alt-9 reach only the first 9\n");
+  EXPECT_FALSE(made.refused);
+  EXPECT_EQ(genfix::MakeFrom(menu + Repeat("\n", 98) + "x{@1}\n").messages, "") << "line 100 is no menu pick";
+}
+
+TEST(LocatorMarkTest, TheMarkCannotBeWrittenIntoTheText) {
+  EXPECT_EQ(genfix::MakeFrom("ab{/b}ZZZZZ\n").messages,
+            "1:3: warning: {/b} closes no open {b} run\n"
+            "1:3: error: {/b} followed by ZZZZZ is the reader's locator mark and may not occur in the text\n");
+  BlockOptions titled = WithTitle(std::string("\x05ZZZZZ"));
+  EXPECT_EQ(genfix::MakeFrom("x\n", titled).messages,
+            "error: the title holds the reader's locator mark (code 5 and ZZZZZ)\n");
+}
+
+TEST(ColorTest, WarnsWhenTextWouldBeInvisible) {
+  BlockOptions o;
+  o.normal = 0x11;
+  EXPECT_EQ(genfix::MakeFrom("x\n", o).messages,
+            "warning: the normal colour draws text in the colour of its background\n");
+}
+
+TEST(UsageTest, ReportsTheWidestLine) {
+  genfix::Made made = genfix::MakeFrom("ab\n{b}abcd{/b}\tx\nabc\n", WithTitle("Tt"));
+  EXPECT_EQ(made.usage.characters, 4 + 3 + 9 + 4);
+  EXPECT_EQ(made.usage.lines, 3);
+  EXPECT_EQ(made.usage.widest, 13);
+  EXPECT_EQ(made.usage.widestLine, 2);
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// The tavrin program as a user runs it: exit codes, the files it writes and leaves alone.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/generator/generator_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int code;
+  std::string out, err;
+};
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = genfix::TempDirectory();
+    captures_ = genfix::TempDirectory();
+    std::vector<uint8_t> viewer = genfix::FakeViewer();
+    genfix::WriteFile(Path("viewer"), std::string(viewer.begin(), viewer.end()));
+  }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  // Runs tavrin with the arguments (passed through the shell, so quote what needs it).
+  Result Tavrin(const std::string& args) const {
+    std::string out = captures_ + "/out", err = captures_ + "/err";
+    std::string command = std::string(TAVRIN_PROGRAM) + " " + args + " >" + out + " 2>" + err;
+    int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, genfix::ReadFile(out), genfix::ReadFile(err)};
+  }
+
+  std::string MakeArgs(const std::string& doc, const std::string& out) const {
+    return "make " + Path(doc) + " -o " + Path(out) + " --viewer " + Path("viewer");
+  }
+
+  // The directory's entries, to see that nothing was left behind.
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string dir_;
+  std::string captures_;  // standard output and error of the last run
+};
+
+TEST_F(CliTest, UsageErrorsExitTwo) {
+  const char* cases[] = {"", "frobnicate x", "make", "make doc.txt", "make doc.txt -o", "check doc.txt --raw",
+                         "extract r --title x", "make a -o b --allow sometimes", "make a -o b --margin x",
+                         "make a -o b --colors 1,2", "make a -o b --colors 1,2,zz", "check a b",
+                         "extract r --raw --options"};
+  for (const char* args : cases) {
+    Result r = Tavrin(args);
+    EXPECT_EQ(r.code, 2) << args;
+    EXPECT_NE(r.err.find("usage: tavrin make"), std::string::npos) << args;
+  }
+}
+
+TEST_F(CliTest, HelpExitsZero) {
+  for (const char* args : {"--help", "help", "make --help"}) {
+    Result r = Tavrin(args);
+    EXPECT_EQ(r.code, 0) << args;
+    EXPECT_NE(r.out.find("Notation:"), std::string::npos) << args;
+  }
+}
+
+TEST_F(CliTest, MakeWritesAnExecutableReaderThatExtractGivesBack) {
+  std::string doc = "{#top}Guide\n1{@more} More\n\n{#more}{b}More{/b} text\t\xC3\xA9\n{@top}Back\n";
+  genfix::WriteFile(Path("guide.txt"), doc);
+  Result made = Tavrin(MakeArgs("guide.txt", "guide") + " --title 'My guide' --allow file --margin 2 --colors 70,07,0F");
+  ASSERT_EQ(made.code, 0) << made.err;
+  EXPECT_EQ(made.err, "");
+  struct stat info;
+  ASSERT_EQ(stat(Path("guide").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0755u);
+  EXPECT_EQ(fs::file_size(Path("guide")), fs::file_size(Path("viewer")));
+
+  Result back = Tavrin("extract " + Path("guide"));
+  EXPECT_EQ(back.code, 0) << back.err;
+  EXPECT_EQ(back.out, "Guide\n1{@4} More\n\n{b}More{/b} text\t\xC3\xA9\n{@1}Back\n");
+  Result options = Tavrin("extract " + Path("guide") + " --options");
+  EXPECT_EQ(options.out, "--title 'My guide' --allow file --margin 2 --colors 70,07,0F\n");
+  Result raw = Tavrin("extract " + Path("guide") + " --raw");
+  EXPECT_EQ(raw.out, "fMy guide\rGuide\r1\x0F" "4 More\r\r\x06More\x05 text\t\x82\r\x0F" "1Back\r");
+
+  // The extracted text and options make the same reader again.
+  genfix::WriteFile(Path("again.txt"), back.out);
+  ASSERT_EQ(Tavrin(MakeArgs("again.txt", "again") + " " + options.out).code, 0);
+  EXPECT_EQ(genfix::ReadFile(Path("again")), genfix::ReadFile(Path("guide")));
+}
+
+TEST_F(CliTest, RefusedDocumentWritesNothingAndLeavesTheInput) {
+  std::string doc = "fine\nbad {@9} link\n" + std::string(81, 'w') + "\n";
+  genfix::WriteFile(Path("bad.txt"), doc);
+  fs::file_time_type before = fs::last_write_time(Path("bad.txt"));
+  std::vector<std::string> entries = Entries();
+  Result r = Tavrin(MakeArgs("bad.txt", "bad"));
+  EXPECT_EQ(r.code, 1);
+  std::string file = Path("bad.txt");
+  EXPECT_EQ(r.err, file + ":2:5: error: a link to line 9, which does not exist: the text has 3 lines\n" + file +
+                       ":3:81: error: the line is 81 columns wide; 80 fit beside a margin of 0\n");
+  EXPECT_FALSE(fs::exists(Path("bad")));
+  EXPECT_EQ(Entries(), entries) << "no temporary file is left";
+  EXPECT_EQ(genfix::ReadFile(Path("bad.txt")), doc);
+  EXPECT_EQ(fs::last_write_time(Path("bad.txt")), before);
+}
+
+TEST_F(CliTest, ARefusalKeepsAnEarlierOutput) {
+  genfix::WriteFile(Path("doc.txt"), "x\n");
+  genfix::WriteFile(Path("old"), "the reader made yesterday");
+  genfix::WriteFile(Path("viewer2"), "not a viewer at all");
+  Result r = Tavrin("make " + Path("doc.txt") + " -o " + Path("old") + " --viewer " + Path("viewer2"));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "tavrin: " + Path("viewer2") + ": no locator mark: this is not a Tavrin viewer or reader\n");
+  EXPECT_EQ(genfix::ReadFile(Path("old")), "the reader made yesterday");
+}
+
+TEST_F(CliTest, AViewerWithTwoMarksIsRefused) {
+  std::vector<uint8_t> twice = genfix::FakeViewer();
+  std::vector<uint8_t> again = genfix::FakeViewer();
+  twice.insert(twice.end(), again.begin(), again.end());
+  genfix::WriteFile(Path("viewer"), std::string(twice.begin(), twice.end()));
+  genfix::WriteFile(Path("doc.txt"), "x\n");
+  Result r = Tavrin(MakeArgs("doc.txt", "out"));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("the locator mark occurs 2 times"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(Path("out")));
+  EXPECT_EQ(Tavrin("extract " + Path("viewer")).code, 1);
+}
+
+TEST_F(CliTest, TheInputIsNeverTheOutput) {
+  genfix::WriteFile(Path("doc.txt"), "x\n");
+  Result r = Tavrin("make " + Path("doc.txt") + " -o " + Path("doc.txt") + " --viewer " + Path("viewer"));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(genfix::ReadFile(Path("doc.txt")), "x\n");
+}
+
+TEST_F(CliTest, OptionValuesOutOfRangeAreRefused) {
+  genfix::WriteFile(Path("doc.txt"), "x\n");
+  Result margin = Tavrin(MakeArgs("doc.txt", "out") + " --margin 80");
+  EXPECT_EQ(margin.code, 1);
+  EXPECT_EQ(margin.err, Path("doc.txt") + ": error: the margin is 80; it may be 0 to 79\n");
+  Result colour = Tavrin(MakeArgs("doc.txt", "out") + " --colors 8A,100,1E");
+  EXPECT_EQ(colour.code, 1);
+  EXPECT_EQ(colour.err, Path("doc.txt") + ": error: the normal colour must be 00 to FF (an attribute byte)\n");
+  EXPECT_FALSE(fs::exists(Path("out")));
+}
+
+TEST_F(CliTest, CheckReportsTheSpaceUsed) {
+  genfix::WriteFile(Path("doc.txt"), "ab\r\n{b}abc{/b}\r\n");
+  Result r = Tavrin("check " + Path("doc.txt") + " --title T --margin 4");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, Path("doc.txt") + ": 12 of 20000 characters, 2 of 6998 lines, widest line 3 of 76 columns (line 2)\n");
+  genfix::WriteFile(Path("wide.txt"), std::string(81, 'x'));
+  EXPECT_EQ(Tavrin("check " + Path("wide.txt")).code, 1);
+}
+
+TEST_F(CliTest, ReadsStandardInputAndCodePage437) {
+  genfix::WriteFile(Path("doc.437"), "caf\x82 \xC9\xCD\xBB\n");
+  Result r = Tavrin("make - -o " + Path("out") + " --cp437 --viewer " + Path("viewer") + " <" + Path("doc.437"));
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Tavrin("extract " + Path("out")).out, "caf\xC3\xA9 \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\n");
+  EXPECT_EQ(Tavrin("extract --cp437 " + Path("out")).out, "caf\x82 \xC9\xCD\xBB\n");
+}
+
+}  // namespace

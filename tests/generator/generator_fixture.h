@@ -1,0 +1,43 @@
+// Helpers of the generator tests: viewer files built around the shipped document block,
+// documents made from notation, diagnostics as text.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/tavrin/checks.h"
+#include "tools/tavrin/diagnostics.h"
+#include "tools/tavrin/generator.h"
+
+namespace genfix {
+
+// A stand-in viewer file: some bytes of "code", the block as the viewer ships it, more bytes.
+std::vector<uint8_t> FakeViewer();
+
+// Offset of the block in FakeViewer().
+size_t FakeViewerBlockStart();
+
+// Every diagnostic on one line each, without the file name: "3:7: error: ...".
+std::string Messages(const tavrin::Diagnostics& diagnostics);
+
+struct Made {
+  std::vector<uint8_t> text;  // header and body; empty when refused
+  tavrin::Usage usage;
+  std::string messages;       // as Messages() gives them
+  bool refused;
+};
+
+// Makes the block text of a UTF-8 notation source with the given options.
+Made MakeFrom(const std::string& source, const tavrin::BlockOptions& options = {},
+              tavrin::Encoding encoding = tavrin::Encoding::Utf8);
+
+// The body alone (after the header line) of a made text, as a string of bytes.
+std::string BodyOf(const Made& made);
+
+// A fresh temporary directory, removed when the tests end.
+std::string TempDirectory();
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+
+}  // namespace genfix

@@ -1,0 +1,95 @@
+// The author's file as lines of code page 437 bytes: line ends, encodings, and the
+// characters that are refused with their place.
+#include <gtest/gtest.h>
+
+#include "tests/generator/generator_fixture.h"
+#include "tools/tavrin/source_text.h"
+
+namespace {
+
+using tavrin::Encoding;
+
+// The lines as strings of bytes, joined with "|".
+std::string Lines(const std::string& text, Encoding encoding, std::string* messages = nullptr) {
+  tavrin::Diagnostics diagnostics;
+  std::vector<tavrin::SourceLine> lines = tavrin::ReadSource(text, encoding, diagnostics);
+  if (messages) *messages = genfix::Messages(diagnostics);
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i) out += "|";
+    for (const tavrin::SourceChar& c : lines[i]) out += static_cast<char>(c.byte);
+  }
+  return out;
+}
+
+struct SplitCase {
+  std::string text;
+  std::string lines;
+  size_t count;
+};
+
+class SourceSplitTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SourceSplitTest, SplitsLines) {
+  const SplitCase& c = GetParam();
+  tavrin::Diagnostics diagnostics;
+  EXPECT_EQ(tavrin::ReadSource(c.text, Encoding::Utf8, diagnostics).size(), c.count);
+  EXPECT_EQ(Lines(c.text, Encoding::Utf8), c.lines);
+  EXPECT_FALSE(diagnostics.HasErrors());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SourceSplitTest,
+    ::testing::Values(SplitCase{"a\nb\n", "a|b", 2},        // LF
+                      SplitCase{"a\r\nb\r\n", "a|b", 2},    // CRLF
+                      SplitCase{"a\rb\r", "a|b", 2},        // CR
+                      SplitCase{"a\r\n\rb\n\n", "a||b|", 4},  // mixed, empty lines
+                      SplitCase{"a\nb", "a|b", 2},          // no final line end
+                      SplitCase{"", "", 0},                 // empty
+                      SplitCase{"\n", "", 1},               // one empty line
+                      SplitCase{"\xEF\xBB\xBFx\n", "x", 1}, // byte order mark dropped
+                      SplitCase{"\tx\n", "\tx", 1},         // a tab stays a tab
+                      SplitCase{"\xC3\xA9\xE2\x95\x94\n", "\x82\xC9", 1}));  // é and ╔
+
+TEST(SourceTextTest, ColumnsCountCharacters) {
+  tavrin::Diagnostics diagnostics;
+  std::vector<tavrin::SourceLine> lines = tavrin::ReadSource("é\tx\n", Encoding::Utf8, diagnostics);
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(lines[0].size(), 3u);
+  EXPECT_EQ(lines[0][2].column, 3);
+}
+
+TEST(SourceTextTest, Cp437BytesPassUnmapped) {
+  std::string text("\x82\xC9\x01\x7F\n\x00x\n", 8);
+  EXPECT_EQ(Lines(text, Encoding::Cp437), std::string("\x82\xC9\x01\x7F|\x00x", 7));
+}
+
+struct RefusalCase {
+  std::string text;
+  Encoding encoding;
+  std::string message;  // the first message, line and column included
+};
+
+class SourceRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(SourceRefusalTest, RefusesWithPlace) {
+  const RefusalCase& c = GetParam();
+  std::string messages;
+  Lines(c.text, c.encoding, &messages);
+  EXPECT_EQ(messages.substr(0, messages.find('\n')), c.message) << messages;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SourceRefusalTest,
+    ::testing::Values(
+        RefusalCase{"ok\nab\xFF\n", Encoding::Utf8, "2:3: error: this is not UTF-8 (for a code page 437 file, use --cp437)"},
+        RefusalCase{"x\xC3", Encoding::Utf8, "1:2: error: this is not UTF-8 (for a code page 437 file, use --cp437)"},
+        RefusalCase{"ab\x1B[m\n", Encoding::Utf8, "1:3: error: control character U+001B; write its byte as {x1B}"},
+        RefusalCase{"\xE2\x80\x9Cq\n", Encoding::Utf8, "1:1: error: '\xE2\x80\x9C' (U+201C) is not in code page 437; type \" instead"},
+        RefusalCase{"a\n\xC3\xA9\xE2\x99\xA5\n", Encoding::Utf8, "2:2: error: '\xE2\x99\xA5' is code 3, the reader's underline-on code; write {u}"},
+        RefusalCase{"\xE2\x98\xBC\n", Encoding::Utf8, "1:1: error: '\xE2\x98\xBC' is code 15, the reader's link marker; write a link as {@LINE} or {@ANCHOR}"},
+        RefusalCase{"\xE2\x99\xAA\n", Encoding::Utf8, "1:1: error: '\xE2\x99\xAA' is code 13, the reader's line end; start a new line"},
+        RefusalCase{"ab\x06\n", Encoding::Cp437, "1:3: error: byte 6 is the reader's bold-on code; write {b}"},
+        RefusalCase{"\x0F" "12\n", Encoding::Cp437, "1:1: error: byte 15 is the reader's link marker; write a link as {@LINE} or {@ANCHOR}"}));
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include "tools/tavrin/checks.h"
+
+#include <algorithm>
+#include <string>
+
+#include "tools/tavrin/text_codes.h"
+
+namespace tavrin {
+namespace {
+
+const SourcePos kOptionPos{};
+
+// Adds the columns of the byte at i to `width` (for a link marker: of the marker and the
+// digits after it, none) and returns the index of the next byte to measure.
+size_t Advance(const std::vector<uint8_t>& text, size_t i, size_t end, int& width) {
+  if (text[i] == kLinkMarker) {
+    for (++i; i < end && IsDigitByte(text[i]);) ++i;
+    return i;
+  }
+  width += text[i] == kTab ? kTabWidth : IsStyleByte(text[i]) ? 0 : 1;
+  return i + 1;
+}
+
+// The index of the first byte of a line that does not fit in `limit` columns.
+size_t FirstOverflow(const std::vector<uint8_t>& text, size_t begin, size_t end, int limit) {
+  int width = 0;
+  for (size_t i = begin; i < end;) {
+    size_t next = Advance(text, i, end, width);
+    if (width > limit) return i;
+    i = next;
+  }
+  return end;
+}
+
+void CheckTitle(const BlockOptions& options, Diagnostics& diagnostics) {
+  int width = 0;
+  for (uint8_t c : options.title) width += c == kTab ? kTabWidth : 1;
+  if (width > kTitleColumns)
+    diagnostics.Error(kOptionPos, "the title is " + std::to_string(width) + " columns wide; the title bar shows " +
+                                      std::to_string(kTitleColumns));
+  if (std::search(options.title.begin(), options.title.end(), kLocatorMark.begin(), kLocatorMark.end()) !=
+      options.title.end())
+    diagnostics.Error(kOptionPos, "the title holds the reader's locator mark (code 5 and ZZZZZ)");
+}
+
+void CheckLength(const Body& body, size_t headerSize, Diagnostics& diagnostics) {
+  size_t total = headerSize + body.bytes.size();
+  if (total <= static_cast<size_t>(kMaxTextLength)) return;
+  size_t first = kMaxTextLength - std::min(headerSize, static_cast<size_t>(kMaxTextLength));
+  diagnostics.Error(body.origin[first], "the text passes " + std::to_string(kMaxTextLength) +
+                                            " characters here; it has " + std::to_string(total) +
+                                            " (header line and line ends included)");
+}
+
+void CheckLineCount(const Body& body, Diagnostics& diagnostics) {
+  if (body.lineCount <= kMaxBodyLines) return;
+  diagnostics.Error({kMaxBodyLines + 1, 1}, "the text has " + std::to_string(body.lineCount) +
+                                                " lines; a reader holds " + std::to_string(kMaxBodyLines));
+}
+
+void CheckMark(const Body& body, Diagnostics& diagnostics) {
+  auto at = std::search(body.bytes.begin(), body.bytes.end(), kLocatorMark.begin(), kLocatorMark.end());
+  if (at != body.bytes.end())
+    diagnostics.Error(body.origin[at - body.bytes.begin()],
+                      "{/b} followed by ZZZZZ is the reader's locator mark and may not occur in the text");
+}
+
+void CheckMenuLinks(const Body& body, Diagnostics& diagnostics) {
+  int inMenuLines = 0;
+  for (const LinkSpan& link : body.links) {
+    if (link.pos.line > kMenuLines) break;
+    if (++inMenuLines == kMenuLinks + 1)
+      diagnostics.Warn(link.pos, "this is link " + std::to_string(inMenuLines) + " in the first " +
+                                     std::to_string(kMenuLines) + " lines; Alt-1 to Alt-9 reach only the first " +
+                                     std::to_string(kMenuLinks));
+  }
+}
+
+void CheckColor(uint8_t attribute, const char* name, Diagnostics& diagnostics) {
+  if ((attribute & 0x0F) == (attribute >> 4))
+    diagnostics.Warn(kOptionPos, std::string("the ") + name + " colour draws text in the colour of its background");
+}
+
+}  // namespace
+
+std::vector<uint8_t> HeaderLine(const BlockOptions& options) {
+  std::vector<uint8_t> header;
+  header.reserve(options.title.size() + 2);
+  header.push_back(options.flag);
+  for (uint8_t c : options.title) header.push_back(c);
+  header.push_back(kCR);
+  return header;
+}
+
+int LineWidth(const std::vector<uint8_t>& text, size_t begin, size_t end) {
+  int width = 0;
+  for (size_t i = begin; i < end;) i = Advance(text, i, end, width);
+  return width;
+}
+
+Usage CheckLimits(const Body& body, const BlockOptions& options, Diagnostics& diagnostics) {
+  Usage usage;
+  size_t headerSize = HeaderLine(options).size();
+  usage.characters = static_cast<int>(headerSize + body.bytes.size());
+  usage.lines = body.lineCount;
+  CheckTitle(options, diagnostics);
+  if (options.margin < 0 || options.margin > kMaxMargin)
+    diagnostics.Error(kOptionPos, "the margin is " + std::to_string(options.margin) + "; it may be 0 to " +
+                                      std::to_string(kMaxMargin));
+  int limit = kColumns - std::clamp(options.margin, 0, kMaxMargin);
+  size_t start = 0;
+  for (size_t i = 0; i < body.bytes.size(); ++i) {
+    if (body.bytes[i] != kCR) continue;
+    int width = LineWidth(body.bytes, start, i);
+    if (width > usage.widest) usage.widest = width, usage.widestLine = body.origin[i].line;
+    if (width > limit)
+      diagnostics.Error(body.origin[FirstOverflow(body.bytes, start, i, limit)],
+                        "the line is " + std::to_string(width) + " columns wide; " + std::to_string(limit) +
+                            " fit beside a margin of " + std::to_string(options.margin));
+    start = i + 1;
+  }
+  CheckLength(body, headerSize, diagnostics);
+  CheckLineCount(body, diagnostics);
+  CheckMark(body, diagnostics);
+  CheckMenuLinks(body, diagnostics);
+  CheckColor(options.normal, "normal", diagnostics);
+  CheckColor(options.highlight, "highlight", diagnostics);
+  CheckColor(options.status, "status", diagnostics);
+  return usage;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,46 @@
+// The header line that the options give, and the limits of the block that every document is
+// checked against before anything is written.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "tools/tavrin/diagnostics.h"
+#include "tools/tavrin/notation.h"
+
+namespace tavrin {
+
+// What the options put into the block besides the body.
+struct BlockOptions {
+  std::vector<uint8_t> title;  // code page 437, shown in row 1
+  uint8_t flag = '#';          // '#' no printing, 'p' printer, 'f' printer or file
+  int margin = 0;              // blank columns in front of every body row
+  uint8_t status = 0x8A;       // title bar and command line on a colour screen
+  uint8_t normal = 0x1B;       // body text
+  uint8_t highlight = 0x1E;    // style runs
+};
+
+// The flag, the title and a CR. Since the generator always writes one, a body that begins
+// with "#", "f" or "p" is never read as a header.
+std::vector<uint8_t> HeaderLine(const BlockOptions& options);
+
+// The columns that bytes [begin, end) of one line take on a body row: a tab eight, a style
+// code none, a link marker and the digits right after it none, any other byte one.
+int LineWidth(const std::vector<uint8_t>& text, size_t begin, size_t end);
+
+// Space used, as `tavrin check` reports it.
+struct Usage {
+  int characters = 0;  // of kMaxTextLength, header line and final CR included
+  int lines = 0;       // of kMaxBodyLines
+  int widest = 0;      // columns of the widest body line
+  int widestLine = 0;  // its number, 0 for an empty body
+};
+
+// Checks the limits: length, line count, line widths against the margin, the title width,
+// the margin's range and the locator mark (which must not occur in the text, since the
+// reader's block has to be found by it exactly once). Errors name the first place past a
+// limit. Warns when more links stand in the first 99 lines than Alt-1 to Alt-9 can reach,
+// and when a colour draws text in the colour of its own background.
+Usage CheckLimits(const Body& body, const BlockOptions& options, Diagnostics& diagnostics);
+
+}  // namespace tavrin

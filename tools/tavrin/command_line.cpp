@@ -1,0 +1,173 @@
+#include "tools/tavrin/command_line.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "tools/tavrin/text_codes.h"
+
+namespace tavrin {
+
+const char kUsageText[] =
+    "usage: tavrin make DOC -o OUT [--title TEXT] [--allow none|printer|file]\n"
+    "                  [--margin N] [--colors STATUS,NORMAL,HIGHLIGHT] [--cp437] [--viewer PATH]\n"
+    "       tavrin check DOC [--title TEXT] [--allow ...] [--margin N] [--colors ...] [--cp437]\n"
+    "       tavrin extract READER [--raw | --options] [--cp437]\n"
+    "\n"
+    "make     writes OUT, a reader that shows DOC: a copy of the viewer with DOC in its block.\n"
+    "check    checks DOC against the reader's limits and prints the space it uses.\n"
+    "extract  prints the document of a reader in the notation (--raw: its bytes as stored;\n"
+    "         --options: the make options that give the same title, flag, margin, colours).\n"
+    "\n"
+    "DOC is UTF-8 text (\"-\" reads standard input); --cp437 reads it as code page 437 bytes\n"
+    "(and makes extract write them). Line ends may be LF, CRLF or CR.\n"
+    "  --title TEXT     shown in the title bar, at most 79 columns\n"
+    "  --allow WHAT     none (default), printer (P prints), file (P prints or exports)\n"
+    "  --margin N       blank columns in front of every line, 0 to 79 (default 0)\n"
+    "  --colors S,N,H   attribute bytes in hex for the status rows, the text and style runs\n"
+    "                   on a colour screen (default 8A,1B,1E)\n"
+    "  --viewer PATH    the viewer or reader to copy instead of the one built into tavrin\n"
+    "\n"
+    "Notation: {b}bold{/b} {u}underline{/u} {i}italic{/i}, {@57} a link to line 57,\n"
+    "{#name} an anchor on its line and {@name} a link to it, {{ a literal brace, {xHH} a\n"
+    "byte in hex. A digit just before a link makes a menu entry: 1{@intro} Introduction.\n"
+    "\n"
+    "Exit codes: 0 done, 1 input refused (nothing written), 2 bad usage.\n";
+
+namespace {
+
+struct Option {
+  const char* name;
+  bool takesValue;
+  const char* verbs;  // letters of the verbs that take it: m(ake), c(heck), e(xtract)
+};
+
+constexpr Option kOptions[] = {
+    {"-o", true, "m"},        {"--output", true, "m"},     {"--title", true, "mc"},
+    {"--allow", true, "mc"},  {"--margin", true, "mc"},    {"--colors", true, "mc"},
+    {"--viewer", true, "m"},  {"--cp437", false, "mce"},   {"--raw", false, "e"},
+    {"--options", false, "e"},
+};
+
+char VerbLetter(Verb verb) { return verb == Verb::Make ? 'm' : verb == Verb::Check ? 'c' : 'e'; }
+
+const char* VerbName(Verb verb) { return verb == Verb::Make ? "make" : verb == Verb::Check ? "check" : "extract"; }
+
+bool ParseNumber(const std::string& text, int base, long& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  out = std::strtol(text.c_str(), &end, base);
+  return *end == '\0' && text[0] != '-' && text[0] != '+' && text[0] != ' ';
+}
+
+bool ParseColors(const std::string& text, long (&colors)[3]) {
+  size_t start = 0;
+  for (int i = 0; i < 3; ++i) {
+    size_t comma = text.find(',', start);
+    if ((comma == std::string::npos) != (i == 2)) return false;
+    std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (part.size() > 2 && part[0] == '0' && (part[1] == 'x' || part[1] == 'X')) part = part.substr(2);
+    if (part.size() > 8 || !ParseNumber(part, 16, colors[i])) return false;
+    start = comma + 1;
+  }
+  return true;
+}
+
+bool ApplyValue(const std::string& name, const std::string& value, CommandLine& c, std::string& why) {
+  if (name == "-o" || name == "--output") c.output = value;
+  else if (name == "--title") c.title = value;
+  else if (name == "--viewer") c.viewer = value;
+  else if (name == "--allow") {
+    if (value == "none") c.flag = kFlagNone;
+    else if (value == "printer") c.flag = kFlagPrinter;
+    else if (value == "file") c.flag = kFlagFile;
+    else return why = "--allow takes none, printer or file, not '" + value + "'", false;
+  } else if (name == "--margin") {
+    if (value.size() > 8 || !ParseNumber(value, 10, c.margin)) return why = "--margin takes a number", false;
+  } else if (name == "--colors") {
+    if (!ParseColors(value, c.colors)) return why = "--colors takes three hex bytes: STATUS,NORMAL,HIGHLIGHT", false;
+  }
+  return true;
+}
+
+void ApplyFlag(const std::string& name, CommandLine& c) {
+  if (name == "--cp437") c.encoding = Encoding::Cp437;
+  else if (name == "--raw") c.raw = true;
+  else if (name == "--options") c.options = true;
+}
+
+bool ParseVerb(const std::string& word, Verb& verb) {
+  if (word == "make") verb = Verb::Make;
+  else if (word == "check") verb = Verb::Check;
+  else if (word == "extract") verb = Verb::Extract;
+  else if (word == "help" || word == "--help" || word == "-h") verb = Verb::Help;
+  else return false;
+  return true;
+}
+
+bool ParseOption(const std::vector<std::string>& args, size_t& i, CommandLine& c, std::string& why) {
+  std::string name = args[i], value;
+  size_t equals = name.find('=');
+  bool inlineValue = name.rfind("--", 0) == 0 && equals != std::string::npos;
+  if (inlineValue) value = name.substr(equals + 1), name = name.substr(0, equals);
+  for (const Option& option : kOptions) {
+    if (name != option.name) continue;
+    if (std::string(option.verbs).find(VerbLetter(c.verb)) == std::string::npos)
+      return why = std::string(VerbName(c.verb)) + " takes no " + name, false;
+    if (!option.takesValue) {
+      if (inlineValue) return why = name + " takes no value", false;
+      ApplyFlag(name, c);
+      return true;
+    }
+    if (!inlineValue) {
+      if (i + 1 >= args.size()) return why = name + " needs a value", false;
+      value = args[++i];
+    }
+    return ApplyValue(name, value, c, why);
+  }
+  return why = "unknown option " + name, false;
+}
+
+}  // namespace
+
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& c, std::string& why) {
+  if (args.empty()) return why = "no command given", false;
+  if (!ParseVerb(args[0], c.verb)) return why = "unknown command '" + args[0] + "'", false;
+  if (c.verb == Verb::Help) return true;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      c.verb = Verb::Help;
+      return true;
+    }
+    if (a.size() > 1 && a[0] == '-') {
+      if (!ParseOption(args, i, c, why)) return false;
+    } else if (c.input.empty()) {
+      c.input = a;
+    } else {
+      return why = "one file only: '" + a + "' is one too many", false;
+    }
+  }
+  if (c.input.empty()) return why = std::string(VerbName(c.verb)) + " needs a file", false;
+  if (c.verb == Verb::Make && c.output.empty()) return why = "make needs -o OUT", false;
+  if (c.raw && c.options) return why = "--raw and --options do not go together", false;
+  return true;
+}
+
+BlockOptions MakeBlockOptions(const CommandLine& c, Diagnostics& diagnostics) {
+  BlockOptions options;
+  options.flag = c.flag;
+  std::string why;
+  if (!MapPlainText(c.title, c.encoding, options.title, why)) diagnostics.Error({}, "the title is refused: " + why);
+  options.margin = static_cast<int>(std::min<long>(c.margin, 1000));
+  const char* names[3] = {"status", "normal", "highlight"};
+  uint8_t* slots[3] = {&options.status, &options.normal, &options.highlight};
+  for (int i = 0; i < 3; ++i) {
+    if (c.colors[i] > 0xFF)
+      diagnostics.Error({}, std::string("the ") + names[i] + " colour must be 00 to FF (an attribute byte)");
+    else
+      *slots[i] = static_cast<uint8_t>(c.colors[i]);
+  }
+  return options;
+}
+
+}  // namespace tavrin

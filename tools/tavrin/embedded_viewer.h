@@ -1,0 +1,12 @@
+// The viewer program that tavrin carries inside itself, so that `tavrin make` works from any
+// directory without naming one.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace tavrin {
+
+// A copy of the built-in viewer's file; empty when tavrin was built without one.
+std::vector<uint8_t> EmbeddedViewer();
+
+}  // namespace tavrin

@@ -1,0 +1,135 @@
+#include "tools/tavrin/extract.h"
+
+#include <cstdio>
+
+#include "tools/tavrin/cp437.h"
+#include "tools/tavrin/text_codes.h"
+#include "tools/tavrin/utf8.h"
+
+namespace tavrin {
+namespace {
+
+// The longest digit run that a link may carry; lines have at most four digits, and a few
+// leading zeros are allowed.
+constexpr size_t kMaxLinkDigits = 6;
+
+std::string HexNotation(uint8_t b) {
+  char text[8];
+  std::snprintf(text, sizeof text, "{x%02X}", b);
+  return text;
+}
+
+const char* StyleNotation(uint8_t b) {
+  switch (b) {
+    case kUnderlineOn: return "{u}";
+    case kUnderlineOff: return "{/u}";
+    case kBoldOn: return "{b}";
+    case kBoldOff: return "{/b}";
+    case kItalicOn: return "{i}";
+    default: return "{/i}";
+  }
+}
+
+int CountLines(const std::vector<uint8_t>& text, size_t from) {
+  int lines = 0;
+  for (size_t i = from; i < text.size(); ++i) lines += text[i] == kCR;
+  if (from < text.size() && text.back() != kCR) ++lines;
+  return lines;
+}
+
+class NotationWriter {
+ public:
+  NotationWriter(const std::vector<uint8_t>& text, size_t from, Encoding encoding)
+      : text_(text), from_(from), encoding_(encoding), lines_(CountLines(text, from)) {}
+
+  std::string Write() {
+    for (size_t i = from_; i < text_.size();) i = WriteAt(i);
+    return std::move(out_);
+  }
+
+ private:
+  // Writes the byte at i (a link with its digits) and returns the index after it.
+  size_t WriteAt(size_t i) {
+    uint8_t c = text_[i];
+    if (c == kLinkMarker) return WriteMarker(i);
+    if (c == kCR) out_ += '\n';
+    else if (c == kTab) out_ += '\t';
+    else if (c == '{') out_ += "{{";
+    else if (IsStyleByte(c)) out_ += StyleNotation(c);
+    else WriteGlyph(c);
+    return i + 1;
+  }
+
+  size_t WriteMarker(size_t i) {
+    size_t end = i + 1;
+    while (end < text_.size() && IsDigitByte(text_[end])) ++end;
+    std::string digits(text_.begin() + static_cast<long>(i + 1), text_.begin() + static_cast<long>(end));
+    if (digits.empty() || digits.size() > kMaxLinkDigits || std::stoi(digits) < 1 || std::stoi(digits) > lines_) {
+      out_ += HexNotation(kLinkMarker);
+      return i + 1;
+    }
+    out_ += "{@" + digits + "}";
+    return end;
+  }
+
+  void WriteGlyph(uint8_t c) {
+    if (c == 0 || (encoding_ == Encoding::Cp437 && c == kLineFeed)) out_ += HexNotation(c);
+    else if (encoding_ == Encoding::Cp437) out_ += static_cast<char>(c);
+    else AppendUtf8(out_, Cp437ToUnicode(c));
+  }
+
+  const std::vector<uint8_t>& text_;
+  size_t from_;
+  Encoding encoding_;
+  int lines_;
+  std::string out_;
+};
+
+bool IsHeaderFlag(uint8_t c) { return c == kFlagNone || c == kFlagPrinter || c == kFlagFile; }
+
+std::string Quoted(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string Hex(uint8_t b) {
+  char text[4];
+  std::snprintf(text, sizeof text, "%02X", b);
+  return text;
+}
+
+}  // namespace
+
+Extracted ExtractDocument(const StoredDocument& stored, Encoding encoding) {
+  Extracted result;
+  const std::vector<uint8_t>& text = stored.text;
+  size_t bodyStart = 0;
+  result.hasHeader = !text.empty() && IsHeaderFlag(text[0]);
+  if (result.hasHeader) {
+    result.options.flag = text[0];
+    size_t end = 1;
+    while (end < text.size() && text[end] != kCR) ++end;
+    result.options.title.assign(text.begin() + 1, text.begin() + static_cast<long>(end));
+    bodyStart = end + 1;
+  } else {
+    result.options.flag = stored.fileAllowed ? kFlagFile : stored.printAllowed ? kFlagPrinter : kFlagNone;
+  }
+  result.options.margin = stored.margin;
+  result.options.status = stored.status;
+  result.options.normal = stored.normal;
+  result.options.highlight = stored.highlight;
+  result.notation = NotationWriter(text, bodyStart, encoding).Write();
+  return result;
+}
+
+std::string MakeOptions(const Extracted& extracted) {
+  const BlockOptions& o = extracted.options;
+  std::string title;
+  for (uint8_t c : o.title) AppendUtf8(title, c == 0 ? U' ' : c == kTab ? U'\t' : Cp437ToUnicode(c));
+  const char* allow = o.flag == kFlagFile ? "file" : o.flag == kFlagPrinter ? "printer" : "none";
+  return "--title " + Quoted(title) + " --allow " + allow + " --margin " + std::to_string(o.margin) + " --colors " +
+         Hex(o.status) + "," + Hex(o.normal) + "," + Hex(o.highlight);
+}
+
+}  // namespace tavrin

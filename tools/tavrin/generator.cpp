@@ -1,0 +1,31 @@
+#include "tools/tavrin/generator.h"
+
+#include "tools/tavrin/notation.h"
+#include "tools/tavrin/reader_image.h"
+
+namespace tavrin {
+
+MadeText MakeText(std::string_view source, Encoding encoding, const BlockOptions& options, Diagnostics& diagnostics) {
+  std::vector<SourceLine> lines = ReadSource(source, encoding, diagnostics);
+  Body body = ParseNotation(lines, diagnostics);
+  MadeText made;
+  made.usage = CheckLimits(body, options, diagnostics);
+  if (diagnostics.HasErrors()) return made;
+  made.text = HeaderLine(options);
+  made.text.insert(made.text.end(), body.bytes.begin(), body.bytes.end());
+  return made;
+}
+
+bool MakeReaderImage(std::vector<uint8_t>& image, const std::vector<uint8_t>& text, const BlockOptions& options,
+                     std::string& why) {
+  std::optional<size_t> start = FindBlock(image, why);
+  if (!start) return false;
+  WriteBlock(image, *start, text, options);
+  if (CountMarks(image) != 1) {
+    why = "the written block would not hold its locator mark exactly once";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tavrin

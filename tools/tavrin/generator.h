@@ -1,0 +1,30 @@
+// The generator's two halves as the commands use them: an author's text made into the
+// block's text with every check run, and a viewer image made into a reader image.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/tavrin/checks.h"
+#include "tools/tavrin/diagnostics.h"
+#include "tools/tavrin/source_text.h"
+
+namespace tavrin {
+
+struct MadeText {
+  std::vector<uint8_t> text;  // header line and body, as DocText holds it; empty when refused
+  Usage usage;                // measured whether or not the text was refused
+};
+
+// Maps, parses and checks the source; the text is refused when `diagnostics` holds any error
+// afterwards, counting those it held before (from the command line).
+MadeText MakeText(std::string_view source, Encoding encoding, const BlockOptions& options,
+                                 Diagnostics& diagnostics);
+
+// Rewrites the block of the viewer image with the text and options. False with the reason in
+// `why` when the image has no valid block, or when the result would not hold its mark once.
+bool MakeReaderImage(std::vector<uint8_t>& image, const std::vector<uint8_t>& text, const BlockOptions& options,
+                     std::string& why);
+
+}  // namespace tavrin

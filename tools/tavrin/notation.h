@@ -1,0 +1,45 @@
+// The author's notation, turned into the reader's body text.
+//
+//   {b} {/b}   bold on, off          {u} {/u}   underline on, off
+//   {i} {/i}   italic on, off        {{         a literal "{" ("}" alone is literal)
+//   {@57}      a link to line 57     {@name}    a link to the line that holds {#name}
+//   {#name}    an anchor: names its line, shows nothing
+//   {xHH}      the byte HH (two hex digits), for bytes that have no glyph to type
+//
+// Anchor names start with a letter and go on with letters, digits, "-", "_" and ".". Each
+// source line becomes one body line, so line numbers are those an editor shows. The body
+// ends with a CR whether or not the source ends with a line end.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/tavrin/diagnostics.h"
+#include "tools/tavrin/source_text.h"
+
+namespace tavrin {
+
+// Where a link's bytes stand in the body: the marker at `marker`, its digits up to `end`.
+struct LinkSpan {
+  size_t marker;
+  size_t end;      // one past the last digit
+  SourcePos pos;   // the "{" of the notation
+  bool raw;        // written as {x0F}: the author's own bytes, not checked as a link
+};
+
+struct Body {
+  std::vector<uint8_t> bytes;    // every line ended by CR
+  std::vector<SourcePos> origin; // the source place of each byte; a CR's is just after its line
+  std::vector<LinkSpan> links;
+  int lineCount = 0;
+};
+
+// Parses the notation and resolves the links to line numbers. Errors: an unknown or
+// unclosed notation, an anchor defined twice, a link to a line or anchor that does not exist,
+// a digit directly after a link (the reader would read it as part of the line number), a
+// {x0D} (a CR is a line end). Warnings: a style run still open at the end of its line, an
+// off code whose run is not open, an off code that on the screen also ends another run.
+Body ParseNotation(const std::vector<SourceLine>& lines, Diagnostics& diagnostics);
+
+}  // namespace tavrin

@@ -1,0 +1,119 @@
+#include "tools/tavrin/reader_image.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
+
+#include "tools/tavrin/text_codes.h"
+
+namespace tavrin {
+namespace {
+
+constexpr size_t kStyleCodesAt = offsetof(DocumentBlock, StyleCodes);
+constexpr size_t kDigitsAt = offsetof(DocumentBlock, Digits);
+constexpr size_t kEditableAt = offsetof(DocumentBlock, EditableChars);
+constexpr size_t kMarginAt = offsetof(DocumentBlock, LeftMargin);
+constexpr size_t kLengthAt = offsetof(DocumentBlock, DocLength);
+constexpr size_t kTextAt = offsetof(DocumentBlock, DocText);
+constexpr size_t kMenuCountAt = offsetof(DocumentBlock, MenuPickCount);
+static_assert(kLocatorOffset + kLocatorMark.size() == kTextAt, "the mark stands just before DocText");
+
+using Set = std::array<uint8_t, 32>;
+
+Set MakeSet(const std::function<bool(int)>& member) {
+  Set set{};
+  for (int c = 0; c < 256; ++c)
+    if (member(c)) set[c >> 3] = static_cast<uint8_t>(set[c >> 3] | 1 << (c & 7));
+  return set;
+}
+
+bool SameBytes(const std::vector<uint8_t>& image, size_t at, const uint8_t* expected, size_t n) {
+  return std::memcmp(image.data() + at, expected, n) == 0;
+}
+
+// Why the bytes at `start` are not a block, or an empty text when they are one.
+std::string LayoutFault(const std::vector<uint8_t>& image, size_t start) {
+  Set styles = MakeSet([](int c) { return IsStyleByte(static_cast<uint8_t>(c)); });
+  Set digits = MakeSet([](int c) { return IsDigitByte(static_cast<uint8_t>(c)); });
+  Set editable = MakeSet([](int c) { return c >= 32 && c <= 125; });
+  if (!SameBytes(image, start + kStyleCodesAt, styles.data(), styles.size())) return "the style-code set differs";
+  if (!SameBytes(image, start + kDigitsAt, digits.data(), digits.size())) return "the digit set differs";
+  // EditableChars stores bytes 4 to 15 of its set.
+  if (!SameBytes(image, start + kEditableAt, editable.data() + 4, sizeof(DocumentBlock::EditableChars)))
+    return "the set of editable characters differs";
+  unsigned length = image[start + kLengthAt] | image[start + kLengthAt + 1] << 8;
+  if (length < 2 || length > kDocTextSize + 1u) return "its text length " + std::to_string(length) + " is out of range";
+  if (image[start + kMenuCountAt] > kMaxMenuPicks) return "its menu-pick count is out of range";
+  return {};
+}
+
+std::vector<size_t> FindMarks(const std::vector<uint8_t>& image) {
+  std::vector<size_t> found;
+  auto searcher = std::boyer_moore_horspool_searcher(kLocatorMark.begin(), kLocatorMark.end());
+  for (auto it = image.begin();;) {
+    it = std::search(it, image.end(), searcher);
+    if (it == image.end()) return found;
+    found.push_back(static_cast<size_t>(it - image.begin()));
+    ++it;
+  }
+}
+
+}  // namespace
+
+int CountMarks(const std::vector<uint8_t>& image) { return static_cast<int>(FindMarks(image).size()); }
+
+std::optional<size_t> FindBlock(const std::vector<uint8_t>& image, std::string& why) {
+  std::vector<size_t> marks = FindMarks(image);
+  if (marks.empty()) {
+    why = "no locator mark: this is not a Tavrin viewer or reader";
+    return std::nullopt;
+  }
+  if (marks.size() > 1) {
+    why = "the locator mark occurs " + std::to_string(marks.size()) + " times; a viewer holds it once";
+    return std::nullopt;
+  }
+  if (marks[0] < kLocatorOffset || marks[0] - kLocatorOffset + kBlockSize > image.size()) {
+    why = "the locator mark stands too near the edge of the file for a document block around it";
+    return std::nullopt;
+  }
+  size_t start = marks[0] - kLocatorOffset;
+  if (std::string fault = LayoutFault(image, start); !fault.empty()) {
+    why = "the bytes around the locator mark are not a document block: " + fault;
+    return std::nullopt;
+  }
+  return start;
+}
+
+StoredDocument ReadBlock(const std::vector<uint8_t>& image, size_t start) {
+  const uint8_t* b = image.data() + start;
+  unsigned length = b[kLengthAt] | b[kLengthAt + 1] << 8;
+  StoredDocument doc;
+  doc.text.assign(b + kTextAt, b + kTextAt + (length - 1));
+  doc.printAllowed = b[offsetof(DocumentBlock, PrintAllowed)] != 0;
+  doc.fileAllowed = b[offsetof(DocumentBlock, FileAllowed)] != 0;
+  doc.margin = b[kMarginAt];
+  doc.status = b[offsetof(DocumentBlock, BlockStatusColor)];
+  doc.normal = b[offsetof(DocumentBlock, BlockNormalColor)];
+  doc.highlight = b[offsetof(DocumentBlock, BlockHighlightColor)];
+  return doc;
+}
+
+void WriteBlock(std::vector<uint8_t>& image, size_t start, const std::vector<uint8_t>& text,
+                const BlockOptions& options) {
+  uint8_t* b = image.data() + start;
+  std::fill(b + kTextAt, b + kTextAt + kDocTextSize, ' ');
+  std::copy(text.begin(), text.end(), b + kTextAt);
+  unsigned length = static_cast<unsigned>(text.size() + 1);
+  b[kLengthAt] = static_cast<uint8_t>(length & 0xFF);
+  b[kLengthAt + 1] = static_cast<uint8_t>(length >> 8);
+  b[kMarginAt] = static_cast<uint8_t>(options.margin);
+  b[kMenuCountAt] = 0;
+  b[offsetof(DocumentBlock, PrintAllowed)] = options.flag == kFlagPrinter;
+  b[offsetof(DocumentBlock, FileAllowed)] = options.flag == kFlagFile;
+  b[offsetof(DocumentBlock, BlockStatusColor)] = options.status;
+  b[offsetof(DocumentBlock, BlockNormalColor)] = options.normal;
+  b[offsetof(DocumentBlock, BlockHighlightColor)] = options.highlight;
+}
+
+}  // namespace tavrin

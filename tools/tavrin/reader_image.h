@@ -1,0 +1,40 @@
+// The document block inside a viewer or reader program file: found by its locator mark,
+// checked against the block's layout, read and rewritten in a copy of the file.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/tavrin/checks.h"
+
+namespace tavrin {
+
+// The offset of the block's first byte in `image`. Refused (nullopt, with the reason in
+// `why`) when the mark does not occur exactly once, or when the bytes around it are not a
+// block: the character sets at their offsets, a DocLength of 2 to 20001, a menu-pick count
+// of at most 9, the whole block inside the file.
+std::optional<size_t> FindBlock(const std::vector<uint8_t>& image, std::string& why);
+
+// The fields of a block that carry a document.
+struct StoredDocument {
+  std::vector<uint8_t> text;  // DocText positions 1 to DocLength - 1
+  bool printAllowed = false;  // as stored; a header line overrides them
+  bool fileAllowed = false;
+  uint8_t margin = 0;
+  uint8_t status = 0, normal = 0, highlight = 0;
+};
+
+StoredDocument ReadBlock(const std::vector<uint8_t>& image, size_t blockStart);
+
+// Fills the block at `blockStart`: the text (header line and body) with blanks after it,
+// DocLength, the margin, the colours and the flags that match the header; the menu-pick
+// count is cleared. `text` must fit in DocText.
+void WriteBlock(std::vector<uint8_t>& image, size_t blockStart, const std::vector<uint8_t>& text,
+                const BlockOptions& options);
+
+// How often the locator mark occurs in `image`.
+int CountMarks(const std::vector<uint8_t>& image);
+
+}  // namespace tavrin

@@ -1,0 +1,128 @@
+// tavrin: makes readers, checks documents, and gives a reader's document back.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/tavrin/command_line.h"
+#include "tools/tavrin/embedded_viewer.h"
+#include "tools/tavrin/extract.h"
+#include "tools/tavrin/file_io.h"
+#include "tools/tavrin/generator.h"
+#include "tools/tavrin/reader_image.h"
+#include "tools/tavrin/text_codes.h"
+
+namespace tavrin {
+namespace {
+
+int Refuse(const std::string& message) {
+  std::fprintf(stderr, "tavrin: %s\n", message.c_str());
+  return kExitRefused;
+}
+
+// Prints the diagnostics in the order of their places, those of the options first.
+void Print(const std::string& file, const Diagnostics& diagnostics) {
+  std::vector<Diagnostic> list = diagnostics.List();
+  std::stable_sort(list.begin(), list.end(), [](const Diagnostic& a, const Diagnostic& b) {
+    return a.pos.line != b.pos.line ? a.pos.line < b.pos.line : a.pos.column < b.pos.column;
+  });
+  for (const Diagnostic& d : list) std::fprintf(stderr, "%s\n", FormatDiagnostic(file, d).c_str());
+}
+
+// The document's text made and checked, with every error and warning printed; nullopt when
+// the file cannot be read.
+std::optional<MadeText> MakeCheckedText(const CommandLine& c, const BlockOptions& options, Diagnostics& diagnostics) {
+  std::string source, why;
+  if (!ReadWholeFile(c.input, source, why)) {
+    Refuse(why);
+    return std::nullopt;
+  }
+  MadeText made = MakeText(source, c.encoding, options, diagnostics);
+  Print(c.input == "-" ? "<stdin>" : c.input, diagnostics);
+  return made;
+}
+
+bool LoadViewer(const CommandLine& c, std::vector<uint8_t>& image, std::string& why) {
+  if (c.viewer.empty()) {
+    image = EmbeddedViewer();
+    if (image.empty()) why = "this tavrin was built without a viewer; name one with --viewer PATH";
+    return !image.empty();
+  }
+  std::string bytes;
+  if (!ReadWholeFile(c.viewer, bytes, why)) return false;
+  image.assign(bytes.begin(), bytes.end());
+  return true;
+}
+
+int RunMake(const CommandLine& c) {
+  Diagnostics diagnostics;
+  BlockOptions options = MakeBlockOptions(c, diagnostics);
+  std::optional<MadeText> made = MakeCheckedText(c, options, diagnostics);
+  if (!made || diagnostics.HasErrors()) return kExitRefused;
+  if (c.input != "-" && SameFile(c.input, c.output)) return Refuse("OUT is the input file; name another one");
+  std::vector<uint8_t> image;
+  std::string why;
+  if (!LoadViewer(c, image, why)) return Refuse(why);
+  if (!MakeReaderImage(image, made->text, options, why))
+    return Refuse((c.viewer.empty() ? std::string("the built-in viewer") : c.viewer) + ": " + why);
+  if (!WriteExecutableAtomically(c.output, image, why)) return Refuse(why);
+  return kExitSuccess;
+}
+
+int RunCheck(const CommandLine& c) {
+  Diagnostics diagnostics;
+  BlockOptions options = MakeBlockOptions(c, diagnostics);
+  std::optional<MadeText> made = MakeCheckedText(c, options, diagnostics);
+  if (!made) return kExitRefused;
+  const Usage& u = made->usage;
+  int columns = kColumns - std::clamp(options.margin, 0, kMaxMargin);
+  std::printf("%s: %d of %d characters, %d of %d lines, widest line %d of %d columns", c.input.c_str(),
+              u.characters, kMaxTextLength, u.lines, kMaxBodyLines, u.widest, columns);
+  if (u.widestLine > 0) std::printf(" (line %d)", u.widestLine);
+  std::printf("\n");
+  return diagnostics.HasErrors() ? kExitRefused : kExitSuccess;
+}
+
+bool WriteOut(const std::string& bytes) { return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size(); }
+
+int RunExtract(const CommandLine& c) {
+  std::string bytes, why;
+  if (!ReadWholeFile(c.input, bytes, why)) return Refuse(why);
+  std::vector<uint8_t> image(bytes.begin(), bytes.end());
+  std::optional<size_t> start = FindBlock(image, why);
+  if (!start) return Refuse(c.input + ": " + why);
+  StoredDocument stored = ReadBlock(image, *start);
+  Extracted extracted = ExtractDocument(stored, c.encoding);
+  bool written;
+  if (c.raw) written = WriteOut(std::string(stored.text.begin(), stored.text.end()));
+  else if (c.options) written = WriteOut(MakeOptions(extracted) + "\n");
+  else written = WriteOut(extracted.notation);
+  if (std::fflush(stdout) != 0 || !written) return Refuse("cannot write the standard output");
+  return kExitSuccess;
+}
+
+int Run(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  CommandLine command;
+  std::string why;
+  if (!ParseCommandLine(args, command, why)) {
+    std::fprintf(stderr, "tavrin: %s\n%s", why.c_str(), kUsageText);
+    return kExitUsage;
+  }
+  switch (command.verb) {
+    case Verb::Make: return RunMake(command);
+    case Verb::Check: return RunCheck(command);
+    case Verb::Extract: return RunExtract(command);
+    case Verb::Help: break;
+  }
+  std::fputs(kUsageText, stdout);
+  return kExitSuccess;
+}
+
+}  // namespace
+}  // namespace tavrin
+
+int main(int argc, char** argv) { return tavrin::Run(argc, argv); }

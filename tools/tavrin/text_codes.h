@@ -1,0 +1,44 @@
+// The codes and limits of the reader's document text, as the generator writes and checks
+// them. The block layout and the viewer's own limits come from the viewer's headers, so the
+// generator follows them if they change.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "screen/adapter.h"
+#include "viewer/document_block.h"
+#include "viewer/viewer_state.h"
+
+namespace tavrin {
+
+inline constexpr uint8_t kUnderlineOn = 3, kUnderlineOff = 4;
+inline constexpr uint8_t kBoldOn = 6, kBoldOff = 5;
+inline constexpr uint8_t kItalicOn = 16, kItalicOff = 17;
+inline constexpr uint8_t kLineFeed = 10;
+
+inline bool IsStyleByte(uint8_t c) {
+  return c == kUnderlineOn || c == kUnderlineOff || c == kBoldOn || c == kBoldOff || c == kItalicOn ||
+         c == kItalicOff;
+}
+inline bool IsDigitByte(uint8_t c) { return c >= '0' && c <= '9'; }
+
+// Bytes that mean something to the reader and so never come from a typed glyph: the style
+// codes, the link marker, the tab and the line end.
+inline bool IsCodeByte(uint8_t c) { return IsStyleByte(c) || c == kLinkMarker || c == kTab || c == kCR; }
+
+inline constexpr int kTabWidth = 8;                          // a tab is always eight blanks
+inline constexpr int kColumns = kScreenColumns;              // a body row: margin plus line
+inline constexpr int kTitleColumns = kScreenColumns - 1;     // column 80 of the title bar stays blank
+inline constexpr int kMaxMargin = kScreenColumns - 1;        // leaves at least one column of text
+inline constexpr int kMaxTextLength = kDocTextSize;          // header line and final CR included
+inline constexpr int kMaxBodyLines = kMaxLines;              // the line index needs LineCount + 2
+inline constexpr int kMenuLinks = kMaxMenuPicks;             // Alt-1 to Alt-9
+inline constexpr int kMenuLines = kMenuPickLines;            // links in lines 1 to 99 are menu picks
+
+// The locator mark: a length-prefixed "ZZZZZ", 88 bytes into the block.
+inline constexpr std::array<uint8_t, 6> kLocatorMark = {5, 'Z', 'Z', 'Z', 'Z', 'Z'};
+
+// Header flags.
+inline constexpr uint8_t kFlagNone = '#', kFlagPrinter = 'p', kFlagFile = 'f';
+
+}  // namespace tavrin

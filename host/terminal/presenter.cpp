@@ -15,8 +15,6 @@ namespace {
 constexpr int kPcColumns = pc::kColumns;
 constexpr int kPcRows = pc::kRows;
 constexpr uint8_t kVisibleOnBlank = kReverse | kUnderline;  // the flags a blank shows
-// A scroll is replayed when it saves at least this many cells; a scroll costs about that.
-constexpr int kScrollGainCells = 12;
 
 bool IsPlainBlank(const TermCell& c) { return c.glyph == ' ' && (c.style.flags & kVisibleOnBlank) == 0; }
 
@@ -111,28 +109,45 @@ struct Painter {
     return r;
   }
 
+  // The cheapest sequence that moves the cursor along its row, from one column to another;
+  // empty when none (or none is needed).
+  std::string Horizontal(int from, int to) const {
+    if (from == to) return {};
+    std::string best = Param(caps.hpa, to);
+    int d = to - from;
+    if (to == 0) Keep(best, caps.cr);
+    if (d > 0 && d <= 4 && !caps.cuf1.empty()) Keep(best, Repeat(caps.cuf1, d));
+    if (d > 0) Keep(best, Param(caps.cuf, d));
+    if (d < 0 && d >= -4 && !caps.cub1.empty()) Keep(best, Repeat(caps.cub1, -d));
+    if (d < 0) Keep(best, Param(caps.cub, -d));
+    if (d < 0 && to > 0 && to <= 4 && !caps.cr.empty() && !caps.cuf1.empty()) Keep(best, caps.cr + Repeat(caps.cuf1, to));
+    if (d < 0 && to > 0 && !caps.cr.empty() && !caps.cuf.empty()) Keep(best, caps.cr + Param(caps.cuf, to));
+    return best;
+  }
+
   // The cheapest sequence that moves the cursor to (row, column).
   std::string MoveSequence(int row, int column) const {
     if (st.cursorKnown && st.cursorRow == row && st.cursorColumn == column) return {};
     std::string best = Param(caps.cup, row, column);
     if (row == 0 && column == 0) Keep(best, caps.home);
     if (!st.cursorKnown) return best;
+    int from = st.cursorColumn;
+    auto along = [&](const std::string& vertical, int start) {
+      if (vertical.empty() && row != st.cursorRow) return;
+      std::string h = Horizontal(start, column);
+      if (start != column && h.empty()) return;
+      Keep(best, vertical + h);
+    };
     if (row == st.cursorRow) {
-      int d = column - st.cursorColumn;
-      if (column == 0) Keep(best, caps.cr);
-      Keep(best, Param(caps.hpa, column));
-      if (d > 0 && d <= 4 && !caps.cuf1.empty()) Keep(best, Repeat(caps.cuf1, d));
-      if (d > 0) Keep(best, Param(caps.cuf, d));
-      if (d < 0 && d >= -4 && !caps.cub1.empty()) Keep(best, Repeat(caps.cub1, -d));
-      if (d < 0) Keep(best, Param(caps.cub, -d));
-    } else if (column == st.cursorColumn) {
-      Keep(best, Param(caps.vpa, row));
+      along({}, from);
+      return best;
     }
+    along(Param(caps.vpa, row), from);
     // One row down, where a line feed cannot scroll: not on the region's bottom row.
     bool belowIsSafe = st.regionKnown && st.cursorRow != st.regionBottom && st.cursorRow < Rows() - 1;
     if (row == st.cursorRow + 1 && belowIsSafe && !caps.cud1.empty()) {
-      if (column == st.cursorColumn) Keep(best, caps.cud1);
-      if (column == 0 && !caps.cr.empty()) Keep(best, caps.cr + caps.cud1);
+      along(caps.cud1, from);
+      if (!caps.cr.empty()) along(caps.cr + caps.cud1, 0);
     }
     return best;
   }
@@ -291,28 +306,6 @@ struct Painter {
     }
   }
 
-  static int Matches(const Grid& a, const Grid& b, int top, int bottom) {
-    int n = 0;
-    for (int r = top; r <= bottom; ++r)
-      for (int c = 0; c < a.columns; ++c) n += SameLook(a.At(r, c), b.At(r, c));
-    return n;
-  }
-
-  // Cells of the region that a scroll would make right, less those it would make wrong.
-  int ScrollGain(const Grid& want, int top, int bottom, int lines, uint8_t fillAttr) {
-    Grid after = st.front;
-    CellStyle sgr = st.sgr;
-    bool known = st.sgrKnown;
-    std::string kept;
-    kept.swap(out);
-    PrepareFill(fillAttr);
-    ScrollGrid(after, top, bottom, lines, FreedCell());
-    out.swap(kept);
-    st.sgr = sgr;
-    st.sgrKnown = known;
-    return Matches(want, after, top, bottom) - Matches(want, st.front, top, bottom);
-  }
-
   // One way to scroll: the bytes, the row the cursor must be on, and whether the cursor's
   // column may stay (index and reverse index keep it; line insert and delete may not).
   struct ScrollWay {
@@ -362,7 +355,26 @@ struct Painter {
            n > 0 && Rows() >= kPcRows && Columns() >= kPcColumns;
   }
 
-  void ReplayHints(const Grid& want, const pc::ScrollHint* hints, int count) {
+  // Draws what differs from the frame and places the cursor.
+  void Finish(const Frame& frame) {
+    for (int r = 0; r < frame.grid.rows; ++r) DiffRow(frame.grid, r);
+    PlaceCursor(frame);
+  }
+
+  // True when the scroll and the difference after it cost fewer bytes than the difference
+  // alone (a page of near-identical lines may be cheaper to patch than to scroll).
+  bool ScrollPays(const Frame& frame, const pc::ScrollHint& h) const {
+    TerminalState plain = st, scrolled = st;
+    std::string plainOut, scrolledOut;
+    Painter a{caps, options, plain, plainOut};
+    a.Finish(frame);
+    Painter b{caps, options, scrolled, scrolledOut};
+    b.Scroll(h.top, h.bottom, h.lines, h.fill);
+    b.Finish(frame);
+    return scrolledOut.size() < plainOut.size();
+  }
+
+  void ReplayHints(const Frame& want, const pc::ScrollHint* hints, int count) {
     for (int i = 0; i < count;) {
       pc::ScrollHint h = hints[i++];
       // Consecutive scrolls of one region in one direction become one.
@@ -371,8 +383,7 @@ struct Painter {
              h.lines + hints[i].lines > -128 && h.lines + hints[i].lines < 128) {
         h.lines = static_cast<int8_t>(h.lines + hints[i++].lines);
       }
-      if (!Replayable(h)) continue;
-      if (ScrollGain(want, h.top, h.bottom, h.lines, h.fill) < kScrollGainCells) continue;
+      if (!Replayable(h) || !ScrollPays(want, h)) continue;
       Scroll(h.top, h.bottom, h.lines, h.fill);
     }
   }
@@ -442,12 +453,11 @@ void Present(const Capabilities& caps, const PresentOptions& options, const Fram
   Painter p{caps, options, state, out};
   if (state.front.rows != frame.grid.rows || state.front.columns != frame.grid.columns)
     ResetTerminalState(state, frame.grid.rows, frame.grid.columns);
-  if (state.frontKnown) p.ReplayHints(frame.grid, hints, hintCount);
+  if (state.frontKnown) p.ReplayHints(frame, hints, hintCount);
   // A screen of unknown content may also have a scroll region left over: the full screen.
   if (!state.frontKnown && !state.regionKnown && !caps.csr.empty()) p.SetRegion(0, frame.grid.rows - 1);
   p.ClearIfWorthIt(frame.grid);
-  for (int r = 0; r < frame.grid.rows; ++r) p.DiffRow(frame.grid, r);
-  p.PlaceCursor(frame);
+  p.Finish(frame);
 }
 
 void AppendModeReset(const Capabilities& caps, TerminalState& state, std::string& out) {

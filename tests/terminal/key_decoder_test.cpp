@@ -1,0 +1,135 @@
+// The key decoder: terminal bytes to PC keyboard codes, one row per case.
+#include <gtest/gtest.h>
+
+#include "host/terminal/capabilities.h"
+#include "host/terminal/key_decoder.h"
+
+namespace terminal {
+namespace {
+
+struct KeyCase {
+  const char* what;
+  std::string bytes;
+  bool timedOut;
+  std::vector<DecodedKey> keys;
+  size_t left = 0;  // bytes kept for a longer key
+};
+
+DecodedKey K(uint8_t scan, uint8_t character) { return DecodedKey{KeyEvent::Key, scan, character}; }
+DecodedKey X(uint8_t scan) { return DecodedKey{KeyEvent::Key, scan, 0}; }
+
+std::string Show(const std::vector<DecodedKey>& keys) {
+  std::string s;
+  char buf[32];
+  for (const DecodedKey& k : keys) {
+    std::snprintf(buf, sizeof buf, "[%d %02X %02X]", static_cast<int>(k.event), k.scan, k.character);
+    s += buf;
+  }
+  return s;
+}
+
+KeyDecoder DecoderFor(const char* term) {
+  Capabilities caps;
+  std::string error;
+  EXPECT_TRUE(LoadCapabilities(term, caps, error)) << term << ": " << error;
+  return MakeKeyDecoder(caps.keys, true);
+}
+
+void CheckRows(const KeyDecoder& decoder, const std::vector<KeyCase>& rows) {
+  for (const KeyCase& row : rows) {
+    std::string input = row.bytes;
+    std::vector<DecodedKey> out;
+    DecodeKeys(decoder, input, row.timedOut, out);
+    EXPECT_EQ(Show(out), Show(row.keys)) << row.what;
+    EXPECT_EQ(input.size(), row.left) << row.what;
+  }
+}
+
+const std::vector<KeyCase> kPlainKeys = {
+    {"letter", "a", false, {K(0x1E, 'a')}},
+    {"capital", "D", false, {K(0x20, 'D')}},
+    {"digit", "1", false, {K(0x02, '1')}},
+    {"shifted digit", "!", false, {K(0x02, '!')}},
+    {"space", " ", false, {K(0x39, ' ')}},
+    {"slash", "/", false, {K(0x35, '/')}},
+    {"Enter as CR", "\r", false, {K(0x1C, 0x0D)}},
+    {"Enter as LF", "\n", false, {K(0x1C, 0x0D)}},
+    {"Backspace as DEL", "\x7f", false, {K(0x0E, 0x08)}},
+    {"Backspace as BS", "\b", false, {K(0x0E, 0x08)}},
+    {"Tab", "\t", false, {K(0x0F, 0x09)}},
+    {"Ctrl-A", "\x01", false, {K(0x1E, 0x01)}},
+    {"Ctrl-C is Ctrl-Break", "\x03", false, {DecodedKey{KeyEvent::Break, 0x2E, 0x03}}},
+    {"Ctrl-Z suspends", "\x1a", false, {DecodedKey{KeyEvent::Suspend, 0x2C, 0x1A}}},
+    {"several at once", "ab\r", false, {K(0x1E, 'a'), K(0x30, 'b'), K(0x1C, 0x0D)}},
+    {"UTF-8 letter in code page 437", "\xc3\xa9", false, {K(0, 0x82)}},
+    {"UTF-8 letter not in code page 437", "\xc5\x93", false, {}},
+    {"UTF-8 cut short waits", "\xc3", false, {}, 1},
+};
+
+const std::vector<KeyCase> kEscapeKeys = {
+    {"Esc alone after the timeout", "\x1b", true, {K(0x01, 0x1B)}},
+    {"Esc alone before the timeout waits", "\x1b", false, {}, 1},
+    {"two Esc", "\x1b\x1b", true, {K(0x01, 0x1B), K(0x01, 0x1B)}},
+    {"Up in keypad mode", "\x1bOA", false, {X(0x48)}},
+    {"Up in cursor mode", "\x1b[A", false, {X(0x48)}},
+    {"Down", "\x1b[B", false, {X(0x50)}},
+    {"Left", "\x1b[D", false, {X(0x4B)}},
+    {"Right", "\x1b[C", false, {X(0x4D)}},
+    {"Home", "\x1b[H", false, {X(0x47)}},
+    {"End", "\x1b[F", false, {X(0x4F)}},
+    {"Home as 1~", "\x1b[1~", false, {X(0x47)}},
+    {"End as 4~", "\x1b[4~", false, {X(0x4F)}},
+    {"PgUp", "\x1b[5~", false, {X(0x49)}},
+    {"PgDn", "\x1b[6~", false, {X(0x51)}},
+    {"Ins", "\x1b[2~", false, {X(0x52)}},
+    {"Del", "\x1b[3~", false, {X(0x53)}},
+    {"F1", "\x1bOP", false, {X(0x3B)}},
+    {"F4", "\x1bOS", false, {X(0x3E)}},
+    {"F5", "\x1b[15~", false, {X(0x3F)}},
+    {"F10", "\x1b[21~", false, {X(0x44)}},
+    {"Shift-F1", "\x1b[1;2P", false, {X(0x54)}},
+    {"Shift-F10", "\x1b[21;2~", false, {X(0x5D)}},
+    {"Ctrl-F1", "\x1b[1;5P", false, {X(0x5E)}},
+    {"Ctrl-F10", "\x1b[21;5~", false, {X(0x67)}},
+    {"Alt-F1", "\x1b[1;3P", false, {X(0x68)}},
+    {"Alt-F10", "\x1b[21;3~", false, {X(0x71)}},
+    {"Ctrl-PgUp", "\x1b[5;5~", false, {X(0x84)}},
+    {"Ctrl-PgDn", "\x1b[6;5~", false, {X(0x76)}},
+    {"Ctrl-Home", "\x1b[1;5H", false, {X(0x77)}},
+    {"Ctrl-End", "\x1b[1;5F", false, {X(0x75)}},
+    {"Shift-Up is Up", "\x1b[1;2A", false, {X(0x48)}},
+    {"SS3 with modifier", "\x1bO5P", false, {X(0x5E)}},
+    {"Alt-D", "\x1b" "d", false, {X(0x20)}},
+    {"Alt-Shift-D", "\x1b" "D", false, {X(0x20)}},
+    {"Alt-1", "\x1b" "1", false, {X(0x78)}},
+    {"Alt-9", "\x1b" "9", false, {X(0x80)}},
+    {"Alt-0", "\x1b" "0", false, {X(0x81)}},
+    {"Alt-]", "\x1b]", false, {X(0x1B)}},
+    {"Alt-[ after the timeout", "\x1b[", true, {X(0x1A)}},
+    {"CSI cut short waits", "\x1b[1;", false, {}, 4},
+    {"unknown CSI is dropped", "\x1b[200~x", false, {K(0x2D, 'x')}},
+    {"focus report is dropped", "\x1b[I", false, {}},
+    {"Esc then a control byte", "\x1b\x01", false, {K(0x01, 0x1B), K(0x1E, 0x01)}},
+    {"keys after a sequence", "\x1bOBq", false, {X(0x50), K(0x10, 'q')}},
+};
+
+TEST(KeyDecoderTest, PlainKeys) { CheckRows(DecoderFor("xterm-256color"), kPlainKeys); }
+TEST(KeyDecoderTest, EscapeSequencesOfXterm) { CheckRows(DecoderFor("xterm-256color"), kEscapeKeys); }
+TEST(KeyDecoderTest, EscapeSequencesOfTmux) { CheckRows(DecoderFor("tmux-256color"), kEscapeKeys); }
+
+TEST(KeyDecoderTest, TheLinuxConsolesOwnStrings) {
+  CheckRows(DecoderFor("linux"), {
+                                     {"F1", "\x1b[[A", false, {X(0x3B)}},
+                                     {"F5", "\x1b[[E", false, {X(0x3F)}},
+                                     {"F1 cut short waits", "\x1b[[", false, {}, 3},
+                                     {"Home", "\x1b[1~", false, {X(0x47)}},
+                                 });
+}
+
+TEST(KeyDecoderTest, CodePageBytesWithoutUtf8) {
+  KeyDecoder d = MakeKeyDecoder({}, false);
+  CheckRows(d, {{"byte 82h", "\x82", false, {K(0, 0x82)}}});
+}
+
+}  // namespace
+}  // namespace terminal

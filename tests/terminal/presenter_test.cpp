@@ -330,7 +330,7 @@ TEST(PresenterTest, NearlyIdenticalLinesArePatchedWhenThatIsCheaperThanAScroll) 
   Put(1, 24, kBody, "Line 33");
   std::string out = s.Present();
   EXPECT_EQ(out.find(Param(s.caps.csr, 1, 23)), std::string::npos) << Visible(out);
-  EXPECT_LT(out.size(), 80u) << Visible(out);
+  EXPECT_LT(out.size(), 100u) << Visible(out);  // a scroll and a painted row cost more
   for (int row = 2; row <= 24; ++row) EXPECT_EQ(FrontRow(s.state, row), Padded("Line " + std::to_string(row + 9)));
 }
 

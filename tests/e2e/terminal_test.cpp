@@ -223,3 +223,35 @@ TEST(TerminalTest, PlainTextWhenTheOutputIsNotATerminal) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+TEST(TerminalTest, ALostTerminalEndsTheProgram) {
+  PtyTerminal t(SpawnOf(ReaderWith("numbered40", Document{NumberedDocument(40)})));
+  ASSERT_TRUE(t.WaitForRow(1, "Test document"));
+  t.HangUp();
+  EXPECT_EQ(t.WaitExit(), 128 + SIGHUP);
+}
+
+TEST(TerminalTest, AnUnknownTerminalTypeIsReportedAndNothingIsDrawn) {
+  PtyTerminal t(SpawnOf(ReaderWith("numbered40", Document{NumberedDocument(40)}), "no-such-terminal"));
+  EXPECT_EQ(t.WaitExit(), 1);
+  EXPECT_NE(t.ScreenText().find("no-such-terminal"), std::string::npos) << t.ScreenText();
+  EXPECT_TRUE(t.ModesRestored());
+}
+
+TEST(TerminalTest, RefusedParameterWithPlainOutputGoesToTheErrorStream) {
+  std::string path = ReaderWith("plain", Document{NumberedDocument(3)});
+  FILE* pipe = popen((path + " 19 2>&1 >/dev/null").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buffer[256];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  int status = pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+  EXPECT_NE(out.find("Valid colours 0..18"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace e2e

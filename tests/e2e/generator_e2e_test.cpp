@@ -1,0 +1,143 @@
+// Readers made by tavrin as an author makes them, run on a terminal emulator: the title,
+// colours and margin given to tavrin, the menu and links, search and export; and the shipped
+// reader with its manual.
+#ifdef TAVRIN_E2E_GENERATOR
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "tests/e2e/reader_fixture.h"
+
+namespace e2e {
+namespace {
+
+// PC colour n is terminal index kIndex[n].
+constexpr int kIndex[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+const std::string kAltOne = "\x1b" "1";
+
+std::string Filler(int from, int to) {
+  std::string text;
+  for (int n = from; n <= to; ++n) text += "Filler line " + std::to_string(n) + "\n";
+  return text;
+}
+
+// An author's text: a menu of two entries, the parts they lead to, a tab and a style run.
+std::string GuideText() {
+  return "Welcome to the guide.\n"
+         "1{@first} First part\n"
+         "2{@second} Second part\n" +
+         Filler(4, 30) + "{#first}{b}First{/b} part starts here\n" + Filler(32, 60) +
+         "{#second}Second part,\twith a needle\n" + Filler(62, 80);
+}
+
+class MadeReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = ::testing::TempDir() + "tavrin-made-" + std::to_string(getpid());
+    ASSERT_EQ(std::system(("mkdir -p " + dir_).c_str()), 0);
+    std::ofstream(dir_ + "/guide.txt") << GuideText();
+    // Run from another directory: the viewer is built into tavrin.
+    std::string make = "cd / && " + std::string(TAVRIN_E2E_GENERATOR) + " make " + dir_ + "/guide.txt -o " + dir_ +
+                       "/guide --title 'Guide for tests' --margin 3 --colors 4F,1E,1D --allow file";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+  }
+
+  Spawn GuideSpawn() const {
+    Spawn s = SpawnOf(dir_ + "/guide");
+    s.workingDirectory = dir_;
+    return s;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(MadeReaderTest, ShowsTitleColoursAndMargin) {
+  PtyTerminal t(GuideSpawn());
+  ASSERT_TRUE(t.WaitForRow(1, "Guide for tests"));
+  EXPECT_TRUE(RowLooks(t, 1, 1, 80, Look{kIndex[0xF], kIndex[4]}));
+  EXPECT_EQ(t.RowText(2).substr(0, 24), "   Welcome to the guide.");
+  EXPECT_EQ(t.RowText(3).substr(0, 15), "   1 First part") << "the link is invisible";
+  EXPECT_TRUE(RowLooks(t, 2, 1, 80, Look{kIndex[0xE], kIndex[1]}));
+  t.Send(keys::kEsc);
+  EXPECT_EQ(t.WaitExit(), 0);
+}
+
+TEST_F(MadeReaderTest, MenuEntriesAndMenuPicksFollowTheirLinks) {
+  PtyTerminal t(GuideSpawn());
+  ASSERT_TRUE(t.WaitForRow(1, "Guide for tests"));
+  t.Send("2");
+  ASSERT_TRUE(t.WaitForRow(2, "   Second part,        with a needle")) << t.ScreenText();
+  t.Send(kAltOne);
+  ASSERT_TRUE(t.WaitForRow(2, "   First part starts here")) << t.ScreenText();
+  EXPECT_TRUE(RowLooks(t, 2, 4, 8, Look{kIndex[0xD], kIndex[1]})) << "the bold run in the highlight colour";
+  EXPECT_TRUE(RowLooks(t, 2, 9, 80, Look{kIndex[0xE], kIndex[1]}));
+  t.Send(keys::kEsc);
+  EXPECT_EQ(t.WaitExit(), 0);
+}
+
+TEST_F(MadeReaderTest, FindsAndHighlightsAText) {
+  PtyTerminal t(GuideSpawn());
+  ASSERT_TRUE(t.WaitForRow(1, "Guide for tests"));
+  t.Send("f");
+  ASSERT_TRUE(t.WaitForRow(25, "Find:"));
+  t.Send("NEEDLE\r");
+  ASSERT_TRUE(t.WaitForRow(12, "   Second part,")) << t.ScreenText();
+  // "needle" after the margin of 3, "Second part," (12), a tab (8) and "with a " (7).
+  EXPECT_TRUE(RowLooks(t, 12, 31, 36, Look{kIndex[10], kIndex[1]})) << "the hit colour";
+  EXPECT_EQ(t.RowText(12).substr(30, 6), "needle");
+  EXPECT_TRUE(RowLooks(t, 12, 24, 30, Look{kIndex[0xE], kIndex[1]}));
+  t.Send(keys::kEsc);
+  EXPECT_EQ(t.WaitExit(), 0);
+}
+
+TEST_F(MadeReaderTest, ExportsThePlainDocumentToAFile) {
+  PtyTerminal t(GuideSpawn());
+  ASSERT_TRUE(t.WaitForRow(1, "Guide for tests"));
+  t.Send("p");
+  ASSERT_TRUE(t.WaitForRow(25, "Send to <P>rinter or <F>ile ?"));
+  t.Send("f");
+  ASSERT_TRUE(t.WaitForRow(25, "<S>creen only or <W>hole manuscript ?"));
+  t.Send("w");
+  ASSERT_TRUE(t.WaitForRow(25, "Send special style characters to file ? (Y/N)"));
+  t.Send("n");
+  ASSERT_TRUE(t.WaitForRow(25, "Send to file: OUTFILE"));
+  t.Send("guide.out\r");
+  t.Settle(300);
+  std::string expected = "Welcome to the guide.\r\n1 First part\r\n2 Second part\r\n";
+  for (int n = 4; n <= 30; ++n) expected += "Filler line " + std::to_string(n) + "\r\n";
+  expected += "First part starts here\r\n";
+  for (int n = 32; n <= 60; ++n) expected += "Filler line " + std::to_string(n) + "\r\n";
+  expected += "Second part,        with a needle\r\n";
+  for (int n = 62; n <= 80; ++n) expected += "Filler line " + std::to_string(n) + "\r\n";
+  EXPECT_EQ(ReadText(dir_ + "/guide.out"), expected);
+  t.Send(keys::kEsc);
+  EXPECT_EQ(t.WaitExit(), 0);
+}
+
+#ifdef TAVRIN_E2E_MANUAL_READER
+TEST(ShippedReaderTest, ShowsTheManualWithItsMenuHelpAndPrinting) {
+  PtyTerminal t(SpawnOf(TAVRIN_E2E_MANUAL_READER));
+  ASSERT_TRUE(t.WaitForRow(1, "Tavrin reader: the manual"));
+  EXPECT_NE(t.ScreenText().find("1 Starting and leaving"), std::string::npos) << t.ScreenText();
+  EXPECT_NE(t.RowText(25).find("<P>rint"), std::string::npos) << "the manual allows printing";
+  t.Send("\x1b" "3");
+  ASSERT_TRUE(t.WaitForRow(2, " 3  Finding text")) << t.ScreenText();
+  t.Send(keys::kF1);
+  ASSERT_TRUE(t.WaitForText("Alt-0   : move to main menu")) << "the manual has menu picks";
+  EXPECT_TRUE(t.WaitForText("to send text to printer OR file"));
+  t.Send(" ");
+  ASSERT_TRUE(t.WaitForRow(2, " 3  Finding text"));
+  t.Send("\x1b" "0");
+  ASSERT_TRUE(t.WaitForText("1 Starting and leaving")) << "Alt-0 shows the menu again";
+  t.Send("p");
+  ASSERT_TRUE(t.WaitForRow(25, "Send to <P>rinter or <F>ile ?"));
+  t.Send(keys::kEsc);
+  t.Settle();
+  t.Send(keys::kEsc);
+  EXPECT_EQ(t.WaitExit(), 0);
+}
+#endif
+
+}  // namespace
+}  // namespace e2e
+#endif

@@ -96,13 +96,24 @@ TEST(TitleLimitTest, SeventyNineColumnsFit) {
 }
 
 TEST(MenuLinkTest, WarnsAtTheTenthLinkOfTheFirstNinetyNineLines) {
-  std::string menu = Repeat("1{@100} ", 9) + "\n";
+  std::string menu;
+  for (int n = 1; n <= 9; ++n) menu += std::to_string(n) + "{@100} ";
+  menu += "\n";
   std::string rest = Repeat("\n", 97) + "x{@1}\n" + "x{@1}\n";  // lines 99 and 100
   genfix::Made made = genfix::MakeFrom(menu + rest);
   EXPECT_EQ(made.messages,
             "99:2: warning: this is link 10 in the first 99 lines; Alt-1 to Alt-9 reach only the first 9\n");
   EXPECT_FALSE(made.refused);
   EXPECT_EQ(genfix::MakeFrom(menu + Repeat("\n", 98) + "x{@1}\n").messages, "") << "line 100 is no menu pick";
+}
+
+TEST(MenuLinkTest, WarnsWhenAMenuDigitIsNotItsAltNumber) {
+  genfix::Made made = genfix::MakeFrom("1{@3} One   3{@3} Three\n2{b}{@3}{/b} Two\nx\n");
+  EXPECT_EQ(made.messages,
+            "1:14: warning: Alt-2 follows this link, but the digit before it is 3; the entries of a menu go in "
+            "the order 1 to 9\n"
+            "2:5: warning: Alt-3 follows this link, but the digit before it is 2; the entries of a menu go in "
+            "the order 1 to 9\n");
 }
 
 TEST(LocatorMarkTest, TheMarkCannotBeWrittenIntoTheText) {

@@ -65,14 +65,27 @@ void CheckMark(const Body& body, Diagnostics& diagnostics) {
                       "{/b} followed by ZZZZZ is the reader's locator mark and may not occur in the text");
 }
 
+// The digit shown just before a link (style codes between them do not count), or 0.
+uint8_t DigitBefore(const Body& body, size_t marker) {
+  size_t i = marker;
+  while (i > 0 && IsStyleByte(body.bytes[i - 1])) --i;
+  return i > 0 && IsDigitByte(body.bytes[i - 1]) ? body.bytes[i - 1] : 0;
+}
+
+// Alt-n follows the n-th link of the first 99 lines, whatever digit stands before it.
 void CheckMenuLinks(const Body& body, Diagnostics& diagnostics) {
-  int inMenuLines = 0;
+  int pick = 0;
   for (const LinkSpan& link : body.links) {
     if (link.pos.line > kMenuLines) break;
-    if (++inMenuLines == kMenuLinks + 1)
-      diagnostics.Warn(link.pos, "this is link " + std::to_string(inMenuLines) + " in the first " +
+    if (++pick == kMenuLinks + 1)
+      diagnostics.Warn(link.pos, "this is link " + std::to_string(pick) + " in the first " +
                                      std::to_string(kMenuLines) + " lines; Alt-1 to Alt-9 reach only the first " +
                                      std::to_string(kMenuLinks));
+    uint8_t digit = DigitBefore(body, link.marker);
+    if (pick <= kMenuLinks && digit != 0 && digit != '0' + pick)
+      diagnostics.Warn(link.pos, "Alt-" + std::to_string(pick) + " follows this link, but the digit before it is " +
+                                     std::string(1, static_cast<char>(digit)) +
+                                     "; the entries of a menu go in the order 1 to 9");
   }
 }
 

@@ -199,6 +199,14 @@ TEST(EditLineTest, CursorVisibleOnlyWhileEditing) {
   }
 }
 
+TEST(EditLineTest, FieldPastColumn80IsCutThere) {
+  PowerOn();
+  Edited r = RunEdit(75, "", 28, "abcdefghij<N>");
+  EXPECT_EQ(r.text, "abcdef");
+  EXPECT_EQ(CursorColumn1(), 80);
+  EXPECT_EQ(script::TextAt(75, 25, 6), "abcdef");
+}
+
 TEST(EditLineTest, LeavesCurrentColorAtNormalColor) {
   PowerOn();
   NormalColor = 0x1B;

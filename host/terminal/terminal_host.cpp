@@ -60,12 +60,22 @@ void EnterScreen() {
   WriteOut(out);
 }
 
+// Where the user's cursor goes on a terminal without an alternate screen, whose screen keeps
+// the final picture: at the emulated cursor, or on the line below it for a closing text.
+std::string CursorForTheUser(bool lineBelow) {
+  const pc::Machine& m = pc::TheMachine();
+  if (!gHost.caps.smcup.empty() || m.cursorRow >= gHost.rows || m.cursorColumn >= gHost.columns) return {};
+  if (!lineBelow) return Param(gHost.caps.cup, m.cursorRow, m.cursorColumn);
+  return Param(gHost.caps.cup, m.cursorRow, 0) + "\n";
+}
+
 // Leaves the screen as it was found: attributes, scroll region, cursor, keypad mode,
 // alternate screen, terminal modes.
-void LeaveScreen() {
+void LeaveScreen(bool lineBelow = false) {
   if (gHost.entered) {
     std::string out;
     AppendModeReset(gHost.caps, gHost.term, out);
+    out += CursorForTheUser(lineBelow);
     out += gHost.caps.rmkx + gHost.caps.rmcup;
     gHost.entered = false;
     WriteBytes(gHost.session.out, out);
@@ -124,7 +134,7 @@ void FeedKeyboard() {
   pc::ClearKeys();
   gHost.queued.clear();
   gHost.input.clear();
-  LeaveScreen();
+  LeaveScreen(true);
   WriteBytes(gHost.session.out, "^C\r\n");
   std::exit(255);
 }
@@ -203,7 +213,7 @@ void Pump(int timeoutMs) {
       Decode(false);
       break;
     case WaitResult::Timeout:
-      if (!gHost.input.empty()) Decode(true);
+      if (!gHost.input.empty() && MonotonicMs() >= gHost.lastByteMs + kEscTimeoutMs) Decode(true);
       break;
   }
 }
@@ -336,6 +346,7 @@ void PollKeys() {
 }
 
 void Idle() {
+  FeedKeyboard();
   if (!gHost.interactive || KeyInBuffer()) return;
   PresentNow();
   Pump(-1);

@@ -255,3 +255,33 @@ TEST(TerminalTest, RefusedParameterWithPlainOutputGoesToTheErrorStream) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// The Linux console has no alternate screen: the final picture stays, as on the PC.
+TEST(TerminalTest, WithoutAlternateScreenEscLeavesABlankScreenWithTheCursorHome) {
+  PtyTerminal t(SpawnOf(ReaderWith("numbered40", Document{NumberedDocument(40)}), "linux"));
+  ASSERT_TRUE(t.WaitForRow(1, "Test document"));
+  t.Send(keys::kEsc);
+  EXPECT_EQ(t.WaitExit(), 0);
+  EXPECT_TRUE(SameScreen(std::string(25, '\n'), t.ScreenText()));
+  int row, column;
+  t.CursorPosition(row, column);
+  EXPECT_EQ(row, 1);
+  EXPECT_EQ(column, 1);
+  EXPECT_TRUE(t.CursorVisible());
+  EXPECT_TRUE(t.ModesRestored());
+}
+
+TEST(TerminalTest, WithoutAlternateScreenCtrlCWritesCaretCOnALineOfItsOwn) {
+  PtyTerminal t(SpawnOf(ReaderWith("numbered40", Document{NumberedDocument(40)}), "linux"));
+  ASSERT_TRUE(t.WaitForRow(1, "Test document"));
+  t.Send(keys::kCtrlC);
+  EXPECT_EQ(t.WaitExit(), 255);
+  EXPECT_NE(t.ScreenText().find("\n^C\n"), std::string::npos) << t.ScreenText();
+  EXPECT_TRUE(t.ModesRestored());
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,7 +1,7 @@
 // Text search. The scan moves forward only: a character that breaks a partial match is not
 // tried again as the start of a new one. Letters a to z match their capitals, style codes
 // inside a match are transparent, and link stretches (marker, style codes, digits) are
-// passed over as the page hides them. The scan never reads past the last readable position.
+// passed over as the page hides them. The scan never reads past the text's last character.
 #include "navigate/find_text.h"
 
 #include "navigate/highlight_hit.h"
@@ -57,8 +57,10 @@ void CompareAt(ViewerState& state, uint8_t c) {
 }
 
 // Leaves Searching at 0 and ScanPos on the last matched character when the text is found.
+// The scan stops at the text's last character: the blanks that fill the block after it are
+// not part of the document and must never match.
 void ScanText(ViewerState& state, uint16_t start) {
-  uint16_t last = LastReadablePos(DocLength());
+  uint16_t last = state.TextEnd < kDocTextSize ? state.TextEnd : kDocTextSize;
   for (state.ScanPos = start; state.Searching && state.ScanPos <= last; ++state.ScanPos) {
     state.ScanPos = PassLinks(state, state.ScanPos, last);
     if (state.ScanPos > last) return;

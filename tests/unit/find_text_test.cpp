@@ -50,6 +50,9 @@ const FindCase kFindCases[] = {
     {"first character without header", "zed\r", "zed", 1, 3},
     {"header not searched", "#Title\rbody\r", "Title", 0, 0},
     {"match ending the last line", "#T\rone\rtwo\r", "two", 2, 10},
+    {"last line without CR", "#T\rone\rtwo", "two", 2, 10},
+    {"blank after the text is not the document", "#T\rone\rtwo", "o ", 0, 0},
+    {"blank after the final CR is not the document", "#T\rnone\r", " ", 0, 0},
 };
 
 void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }

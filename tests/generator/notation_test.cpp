@@ -29,6 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
         // links and anchors
         BodyCase{"see {@2}\nline two\n", "see \x0F" "2\rline two\r"},
         BodyCase{"{@002}\nx\n", "\x0F" "002\rx\r"},  // digits as written
+        BodyCase{"{@" + std::string(27, '0') + "1}\n", "\x0F" + std::string(27, '0') + "1\r"},  // 28 digits
         BodyCase{"1{@end} End\n\n{#end}end\n", "1\x0F" "3 End\r\rend\r"},  // forward
         BodyCase{"{#top}top\n{@top}back\n", "top\r\x0F" "1back\r"},           // backward
         BodyCase{"x{#a}{#b}\n{@b}\n", "x\r\x0F" "1\r"},                       // two on a line
@@ -68,6 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"x{@}\n", "1:2: error: a link is {@LINE} or {@NAME}, not {@}\n"},
         MessageCase{"{@3}\n\n", "1:1: error: a link to line 3, which does not exist: the text has 2 lines\n"},
         MessageCase{"{@0}\n", "1:1: error: a link to line 0, which does not exist: the text has 1 line\n"},
+        MessageCase{"{@" + std::string(28, '0') + "}\n", "1:1: error: a link to line " + std::string(28, '0') +
+                                                            ", which does not exist: the text has 1 line\n"},
+        MessageCase{"{@" + std::string(28, '0') + "1}\n",  // more digits than the reader keeps
+                    "1:1: error: a link to line " + std::string(28, '0') +
+                        "1, which does not exist: the text has 1 line\n"},
         MessageCase{"a\n  {@nowhere}\n", "2:3: error: no anchor {#nowhere} in the text\n"},
         MessageCase{"{#a}\n\n x{#a}\n", "3:3: error: anchor {#a} is already defined at line 1\n"},
         MessageCase{"{#1a}\n",

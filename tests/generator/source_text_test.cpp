@@ -93,3 +93,36 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"\x0F" "12\n", Encoding::Cp437, "1:1: error: byte 15 is the reader's link marker; write a link as {@LINE} or {@ANCHOR}"}));
 
 }  // namespace
+
+namespace {
+
+struct TitleCase {
+  std::string text;
+  Encoding encoding;
+  std::string bytes;  // the mapped title, or the reason of a refusal
+  bool refused;
+};
+
+class TitleTextTest : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(TitleTextTest, MapsEveryGlyph) {
+  const TitleCase& c = GetParam();
+  std::vector<uint8_t> out;
+  std::string why;
+  bool ok = tavrin::MapPlainText(c.text, c.encoding, out, why);
+  EXPECT_EQ(ok, !c.refused);
+  EXPECT_EQ(c.refused ? why : std::string(out.begin(), out.end()), c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TitleTextTest,
+    ::testing::Values(
+        // A title is drawn as glyphs, so even the glyphs of the reader's codes may stand in it.
+        TitleCase{"Guide \xE2\x99\xA5\t\xE2\x95\x94", Encoding::Utf8, "Guide \x03\t\xC9", false},
+        TitleCase{"caf\x82", Encoding::Cp437, "caf\x82", false},
+        TitleCase{"two\nlines", Encoding::Utf8, "it holds control character U+000A", true},
+        TitleCase{"\xE2\x80\x9Cq\xE2\x80\x9D", Encoding::Utf8, "'\xE2\x80\x9C' is not in code page 437", true},
+        TitleCase{"x\xC3", Encoding::Utf8, "it is not UTF-8", true},
+        TitleCase{"a\x1B", Encoding::Cp437, "it holds control character U+001B", true}));
+
+}  // namespace

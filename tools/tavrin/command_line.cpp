@@ -48,6 +48,12 @@ constexpr Option kOptions[] = {
     {"--options", false, "e"},
 };
 
+// Sets the reason for bad usage; returns false for the caller to pass on.
+bool Fail(std::string& why, std::string reason) {
+  why = std::move(reason);
+  return false;
+}
+
 char VerbLetter(Verb verb) { return verb == Verb::Make ? 'm' : verb == Verb::Check ? 'c' : 'e'; }
 
 const char* VerbName(Verb verb) { return verb == Verb::Make ? "make" : verb == Verb::Check ? "check" : "extract"; }
@@ -80,11 +86,11 @@ bool ApplyValue(const std::string& name, const std::string& value, CommandLine& 
     if (value == "none") c.flag = kFlagNone;
     else if (value == "printer") c.flag = kFlagPrinter;
     else if (value == "file") c.flag = kFlagFile;
-    else return why = "--allow takes none, printer or file, not '" + value + "'", false;
+    else return Fail(why, "--allow takes none, printer or file, not '" + value + "'");
   } else if (name == "--margin") {
-    if (value.size() > 8 || !ParseNumber(value, 10, c.margin)) return why = "--margin takes a number", false;
+    if (value.size() > 8 || !ParseNumber(value, 10, c.margin)) return Fail(why, "--margin takes a number");
   } else if (name == "--colors") {
-    if (!ParseColors(value, c.colors)) return why = "--colors takes three hex bytes: STATUS,NORMAL,HIGHLIGHT", false;
+    if (!ParseColors(value, c.colors)) return Fail(why, "--colors takes three hex bytes: STATUS,NORMAL,HIGHLIGHT");
   }
   return true;
 }
@@ -112,26 +118,26 @@ bool ParseOption(const std::vector<std::string>& args, size_t& i, CommandLine& c
   for (const Option& option : kOptions) {
     if (name != option.name) continue;
     if (std::string(option.verbs).find(VerbLetter(c.verb)) == std::string::npos)
-      return why = std::string(VerbName(c.verb)) + " takes no " + name, false;
+      return Fail(why, std::string(VerbName(c.verb)) + " takes no " + name);
     if (!option.takesValue) {
-      if (inlineValue) return why = name + " takes no value", false;
+      if (inlineValue) return Fail(why, name + " takes no value");
       ApplyFlag(name, c);
       return true;
     }
     if (!inlineValue) {
-      if (i + 1 >= args.size()) return why = name + " needs a value", false;
+      if (i + 1 >= args.size()) return Fail(why, name + " needs a value");
       value = args[++i];
     }
     return ApplyValue(name, value, c, why);
   }
-  return why = "unknown option " + name, false;
+  return Fail(why, "unknown option " + name);
 }
 
 }  // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& c, std::string& why) {
-  if (args.empty()) return why = "no command given", false;
-  if (!ParseVerb(args[0], c.verb)) return why = "unknown command '" + args[0] + "'", false;
+  if (args.empty()) return Fail(why, "no command given");
+  if (!ParseVerb(args[0], c.verb)) return Fail(why, "unknown command '" + args[0] + "'");
   if (c.verb == Verb::Help) return true;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -144,12 +150,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& c, std:
     } else if (c.input.empty()) {
       c.input = a;
     } else {
-      return why = "one file only: '" + a + "' is one too many", false;
+      return Fail(why, "one file only: '" + a + "' is one too many");
     }
   }
-  if (c.input.empty()) return why = std::string(VerbName(c.verb)) + " needs a file", false;
-  if (c.verb == Verb::Make && c.output.empty()) return why = "make needs -o OUT", false;
-  if (c.raw && c.options) return why = "--raw and --options do not go together", false;
+  if (c.input.empty()) return Fail(why, std::string(VerbName(c.verb)) + " needs a file");
+  if (c.verb == Verb::Make && c.output.empty()) return Fail(why, "make needs -o OUT");
+  if (c.raw && c.options) return Fail(why, "--raw and --options do not go together");
   return true;
 }
 

@@ -3,15 +3,12 @@
 #include <cstdio>
 
 #include "tools/tavrin/cp437.h"
+#include "tools/tavrin/notation.h"
 #include "tools/tavrin/text_codes.h"
 #include "tools/tavrin/utf8.h"
 
 namespace tavrin {
 namespace {
-
-// The longest digit run that a link may carry; lines have at most four digits, and a few
-// leading zeros are allowed.
-constexpr size_t kMaxLinkDigits = 6;
 
 std::string HexNotation(uint8_t b) {
   char text[8];
@@ -64,7 +61,8 @@ class NotationWriter {
     size_t end = i + 1;
     while (end < text_.size() && IsDigitByte(text_[end])) ++end;
     std::string digits(text_.begin() + static_cast<long>(i + 1), text_.begin() + static_cast<long>(end));
-    if (digits.empty() || digits.size() > kMaxLinkDigits || std::stoi(digits) < 1 || std::stoi(digits) > lines_) {
+    int line = LinkLineNumber(digits);
+    if (line < 1 || line > lines_) {
       out_ += HexNotation(kLinkMarker);
       return i + 1;
     }

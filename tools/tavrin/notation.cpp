@@ -221,18 +221,10 @@ class BodyWriter {
         if (p.byte == kLinkMarker) body_.links.push_back({body_.bytes.size(), body_.bytes.size() + 1, p.pos, true});
         Put(p.byte, p.pos);
         break;
-      case Piece::LineLink: WriteLink(p, p.text, LineNumber(p.text)); break;
+      case Piece::LineLink: WriteLink(p, p.text, LinkLineNumber(p.text)); break;
       case Piece::AnchorLink: WriteAnchorLink(p); break;
       case Piece::Anchor: break;
     }
-  }
-
-  // The line a run of digits names, or 0 for none (too long to be a line).
-  static int LineNumber(const std::string& digits) {
-    size_t first = digits.find_first_not_of('0');
-    if (first == std::string::npos) return 0;
-    if (digits.size() - first > 6) return 0;
-    return std::stoi(digits.substr(first));
   }
 
   void WriteAnchorLink(const Piece& p) {
@@ -278,6 +270,14 @@ class BodyWriter {
 };
 
 }  // namespace
+
+int LinkLineNumber(std::string_view digits) {
+  constexpr size_t kKeptDigits = 28;  // the reader's digit buffer
+  constexpr size_t kLineDigits = 6;   // more than any line number needs
+  size_t first = digits.find_first_not_of('0');
+  if (digits.size() > kKeptDigits || first == std::string_view::npos || digits.size() - first > kLineDigits) return 0;
+  return std::stoi(std::string(digits.substr(first)));
+}
 
 Body ParseNotation(const std::vector<SourceLine>& lines, Diagnostics& diagnostics) {
   std::vector<PieceLine> pieces;

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/tavrin/diagnostics.h"
@@ -34,6 +35,11 @@ struct Body {
   std::vector<LinkSpan> links;
   int lineCount = 0;
 };
+
+// The line that the digits of a link name, as the reader reads them: at most 28 digits
+// (the reader keeps no more), leading zeros allowed. 0 when they name no line of a text
+// (none, all zeros, too many, a number of more than six digits).
+int LinkLineNumber(std::string_view digits);
 
 // Parses the notation and resolves the links to line numbers. Errors: an unknown or
 // unclosed notation, an anchor defined twice, a link to a line or anchor that does not exist,

@@ -113,18 +113,32 @@ std::vector<SourceLine> ReadSource(std::string_view text, Encoding encoding, Dia
   return std::move(reader.lines);
 }
 
+namespace {
+
+// The byte of one character of a plain text, or -1 when a title cannot hold it: a line end,
+// a control character other than the tab, a character that code page 437 lacks.
+int PlainByte(char32_t c, Encoding encoding) {
+  if (c == '\t') return kTab;
+  if (c == '\r' || c == '\n') return -1;
+  if (encoding == Encoding::Cp437) return c < 0x20 ? -1 : static_cast<int>(c);
+  return UnicodeToCp437(c);
+}
+
+}  // namespace
+
 bool MapPlainText(std::string_view text, Encoding encoding, std::vector<uint8_t>& out, std::string& why) {
   for (size_t at = 0; at < text.size();) {
     char32_t c = static_cast<unsigned char>(text[at]);
-    size_t used = 1;
-    if (encoding == Encoding::Utf8 && (used = DecodeUtf8(text, at, c)) == 0) {
+    size_t used = encoding == Encoding::Utf8 ? DecodeUtf8(text, at, c) : 1;
+    if (used == 0) {
       why += "it is not UTF-8";
       return false;
     }
-    int b = encoding == Encoding::Cp437 ? static_cast<int>(c) : (c == '\t' ? kTab : UnicodeToCp437(c));
-    if (b == '\r' || b == '\n' || (b < 0x20 && b != kTab && encoding == Encoding::Cp437) || b < 0) {
-      why += (c < 0x20 || c == 0x7F) ? "it holds control character " + CodePointName(c)
-                                     : "'" + std::string(text.substr(at, used)) + "' is not in code page 437";
+    int b = PlainByte(c, encoding);
+    if (b < 0) {
+      bool control = c < 0x20 || c == 0x7F;
+      why += control ? "it holds control character " + CodePointName(c)
+                     : "'" + std::string(text.substr(at, used)) + "' is not in code page 437";
       return false;
     }
     out.push_back(static_cast<uint8_t>(b));

@@ -66,7 +66,7 @@ std::string CursorForTheUser(bool lineBelow) {
   const pc::Machine& m = pc::TheMachine();
   if (!gHost.caps.smcup.empty() || m.cursorRow >= gHost.rows || m.cursorColumn >= gHost.columns) return {};
   if (!lineBelow) return Param(gHost.caps.cup, m.cursorRow, m.cursorColumn);
-  return Param(gHost.caps.cup, m.cursorRow, 0) + "\n";
+  return Param(gHost.caps.cup, m.cursorRow, 0) + (gHost.caps.ind.empty() ? std::string("\n") : gHost.caps.ind);
 }
 
 // Leaves the screen as it was found: attributes, scroll region, cursor, keypad mode,

@@ -285,3 +285,23 @@ TEST(TerminalTest, WithoutAlternateScreenCtrlCWritesCaretCOnALineOfItsOwn) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+TEST(TerminalTest, KeysTypedAheadSkipFrames) {
+  PtyTerminal t(SpawnOf(ReaderWith("numbered40", Document{NumberedDocument(40)})));
+  ASSERT_TRUE(t.WaitForRow(25, " More.."));
+  size_t mark = t.BytesWritten();
+  std::string downs;
+  for (int i = 0; i < 12; ++i) downs += keys::kDown;
+  t.Send(downs);  // one burst, as a held key repeats faster than frames
+  ASSERT_TRUE(t.WaitForRow(24, "Line 35"));
+  size_t cost = t.BytesWritten() - mark;
+  std::printf("12 lines down typed ahead: %zu bytes\n", cost);
+  EXPECT_LT(cost, 12u * 44u) << "less than twelve frames of one scroll each";
+  EXPECT_EQ(t.RowText(2).substr(0, 7), "Line 13");
+}
+
+}  // namespace
+}  // namespace e2e

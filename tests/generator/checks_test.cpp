@@ -116,6 +116,10 @@ TEST(MenuLinkTest, WarnsWhenAMenuDigitIsNotItsAltNumber) {
             "the order 1 to 9\n");
 }
 
+TEST(MenuLinkTest, ABackLinkAwayFromTheMenuNeedsNoOrder) {
+  EXPECT_EQ(genfix::MakeFrom("1{@4} One\n2{@4} Two\n\nback: 1{@1}\n").messages, "");
+}
+
 TEST(LocatorMarkTest, TheMarkCannotBeWrittenIntoTheText) {
   EXPECT_EQ(genfix::MakeFrom("ab{/b}ZZZZZ\n").messages,
             "1:3: warning: {/b} closes no open {b} run\n"

@@ -1,6 +1,7 @@
 #include "tools/tavrin/checks.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "tools/tavrin/text_codes.h"
@@ -72,20 +73,35 @@ uint8_t DigitBefore(const Body& body, size_t marker) {
   return i > 0 && IsDigitByte(body.bytes[i - 1]) ? body.bytes[i - 1] : 0;
 }
 
+// Whether another of the first nine links stands on the line of pick k or next to it: then
+// pick k belongs to a menu, where the digits should be the numbers of the Alt keys.
+bool InMenu(const std::vector<const LinkSpan*>& picks, size_t k) {
+  for (size_t other = 0; other < picks.size(); ++other)
+    if (other != k && std::abs(picks[other]->pos.line - picks[k]->pos.line) <= 1) return true;
+  return false;
+}
+
 // Alt-n follows the n-th link of the first 99 lines, whatever digit stands before it.
 void CheckMenuLinks(const Body& body, Diagnostics& diagnostics) {
-  int pick = 0;
+  std::vector<const LinkSpan*> picks;
   for (const LinkSpan& link : body.links) {
     if (link.pos.line > kMenuLines) break;
-    if (++pick == kMenuLinks + 1)
-      diagnostics.Warn(link.pos, "this is link " + std::to_string(pick) + " in the first " +
+    if (picks.size() == static_cast<size_t>(kMenuLinks)) {
+      diagnostics.Warn(link.pos, "this is link " + std::to_string(kMenuLinks + 1) + " in the first " +
                                      std::to_string(kMenuLines) + " lines; Alt-1 to Alt-9 reach only the first " +
                                      std::to_string(kMenuLinks));
-    uint8_t digit = DigitBefore(body, link.marker);
-    if (pick <= kMenuLinks && digit != 0 && digit != '0' + pick)
-      diagnostics.Warn(link.pos, "Alt-" + std::to_string(pick) + " follows this link, but the digit before it is " +
-                                     std::string(1, static_cast<char>(digit)) +
-                                     "; the entries of a menu go in the order 1 to 9");
+      break;
+    }
+    picks.push_back(&link);
+  }
+  for (size_t k = 0; k < picks.size(); ++k) {
+    uint8_t digit = DigitBefore(body, picks[k]->marker);
+    int number = static_cast<int>(k + 1);
+    if (digit == 0 || digit == '0' + number || !InMenu(picks, k)) continue;
+    diagnostics.Warn(picks[k]->pos, "Alt-" + std::to_string(number) +
+                                        " follows this link, but the digit before it is " +
+                                        std::string(1, static_cast<char>(digit)) +
+                                        "; the entries of a menu go in the order 1 to 9");
   }
 }
 

@@ -23,13 +23,17 @@ int Refuse(const std::string& message) {
   return kExitRefused;
 }
 
-// Prints the diagnostics in the order of their places, those of the options first.
+// Prints the diagnostics in the order of their places, those of the options first, up to a
+// screenful or two.
 void Print(const std::string& file, const Diagnostics& diagnostics) {
   std::vector<Diagnostic> list = diagnostics.List();
   std::stable_sort(list.begin(), list.end(), [](const Diagnostic& a, const Diagnostic& b) {
     return a.pos.line != b.pos.line ? a.pos.line < b.pos.line : a.pos.column < b.pos.column;
   });
-  for (const Diagnostic& d : list) std::fprintf(stderr, "%s\n", FormatDiagnostic(file, d).c_str());
+  constexpr size_t kShown = 50;  // a file that is not text at all would give thousands
+  for (size_t i = 0; i < list.size() && i < kShown; ++i)
+    std::fprintf(stderr, "%s\n", FormatDiagnostic(file, list[i]).c_str());
+  if (list.size() > kShown) std::fprintf(stderr, "%s: %zu more not shown\n", file.c_str(), list.size() - kShown);
 }
 
 // The document's text made and checked, with every error and warning printed; nullopt when

@@ -163,6 +163,14 @@ TEST_F(CliTest, CheckReportsTheSpaceUsed) {
   EXPECT_EQ(Tavrin("check " + Path("wide.txt")).code, 1);
 }
 
+TEST_F(CliTest, ShowsFiftyDiagnosticsAtMost) {
+  genfix::WriteFile(Path("binary"), std::string(120, '\xFF') + "\n");
+  Result r = Tavrin("check " + Path("binary"));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 51);
+  EXPECT_NE(r.err.find(Path("binary") + ": 70 more not shown\n"), std::string::npos) << r.err;
+}
+
 TEST_F(CliTest, ReadsStandardInputAndCodePage437) {
   genfix::WriteFile(Path("doc.437"), "caf\x82 \xC9\xCD\xBB\n");
   Result r = Tavrin("make - -o " + Path("out") + " --cp437 --viewer " + Path("viewer") + " <" + Path("doc.437"));

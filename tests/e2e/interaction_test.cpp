@@ -35,7 +35,7 @@ TEST(InteractionTest, TheCursorShowsInTheFieldWhileEditingOnly) {
   EXPECT_EQ(row, 25);
   EXPECT_EQ(column, 7);
   t.Send("Line 30");
-  t.Settle();
+  t.WaitUntil([&] { return t.RowText(25).rfind("Find: Line 30", 0) == 0; });
   t.CursorPosition(row, column);
   EXPECT_EQ(column, 14) << "the cursor follows the typing";
   t.Send("\r");
@@ -81,13 +81,12 @@ TEST(InteractionTest, TheHelpBoxWaitsWithoutUsingTheProcessor) {
   ASSERT_TRUE(t.WaitForRow(1, "Test document"));
   std::string before = t.ScreenText();
   t.Send(keys::kF1);
-  t.Settle(300);
-  ASSERT_NE(t.ScreenText(), before) << "the help box is shown";
+  ASSERT_TRUE(t.WaitUntil([&] { return t.ScreenText() != before; })) << "the help box is shown";
   long start = CpuTicks(t.Pid());
   t.Settle(1000, 1000);  // the box stays open for a second
   EXPECT_LE(CpuTicks(t.Pid()) - start, 2) << "ticks of processor time while the box waited";
   t.Send("x");
-  t.Settle();
+  t.WaitUntil([&] { return t.ScreenText() == before; });
   EXPECT_EQ(t.ScreenText(), before) << "a key closes the box and the page is back";
 }
 

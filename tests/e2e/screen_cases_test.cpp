@@ -55,14 +55,14 @@ TEST_P(ScreenCase, ShowsTheExpectedScreen) {
   if (spawn.rows <= 0 || spawn.columns <= 0) spawn.rows = 25, spawn.columns = 80;
 
   PtyTerminal t(spawn);
-  t.Settle();
+  ASSERT_TRUE(t.WaitUntil([&] { return t.ScreenText() != std::string(spawn.rows, '\n'); })) << "nothing shown";
   for (const std::string& key : Lines(ReadText(dir + "keys"))) {
     auto named = kKeyNames.find(key);
     ASSERT_NE(named, kKeyNames.end()) << "unknown key name " << key;
     t.Send(named->second);
-    t.Settle();
   }
   std::string expected = ReadText(dir + "expected");
+  t.WaitUntil([&] { return ScreenRows(t, spawn.rows) == expected; });
   EXPECT_TRUE(SameScreen(expected, ScreenRows(t, spawn.rows)));
 }
 

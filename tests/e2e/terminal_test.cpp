@@ -115,7 +115,7 @@ TEST(TerminalTest, CtrlZLeavesTheScreenAndResumeRepaints) {
   // Started in a session of its own, the reader's stop is discarded by the system, as for any
   // orphaned process group: it leaves the screen and comes straight back.
   t.Send(keys::kCtrlZ);
-  t.Settle();
+  t.WaitUntil([&] { return t.OutputSince(mark).find("\x1b[?1049h") != std::string::npos && t.RowText(24).rfind("Line 23", 0) == 0; });
   std::string out = t.OutputSince(mark);
   size_t left = out.find("\x1b[?1049l"), back = out.find("\x1b[?1049h");
   EXPECT_NE(left, std::string::npos);

@@ -169,10 +169,10 @@ void PtyTerminal::Settle(int quietMs, int maxMs) {
   }
 }
 
-bool PtyTerminal::WaitForRow(int row, const std::string& text, int maxMs) {
+bool PtyTerminal::WaitUntil(const std::function<bool()>& done, int maxMs) {
   uint64_t end = NowMs() + static_cast<uint64_t>(maxMs);
   for (;;) {
-    if (RowText(row).rfind(text, 0) == 0) {
+    if (done()) {
       Settle(50, 1000);
       return true;
     }
@@ -181,16 +181,12 @@ bool PtyTerminal::WaitForRow(int row, const std::string& text, int maxMs) {
   }
 }
 
+bool PtyTerminal::WaitForRow(int row, const std::string& text, int maxMs) {
+  return WaitUntil([&] { return RowText(row).rfind(text, 0) == 0; }, maxMs);
+}
+
 bool PtyTerminal::WaitForText(const std::string& text, int maxMs) {
-  uint64_t end = NowMs() + static_cast<uint64_t>(maxMs);
-  for (;;) {
-    if (ScreenText().find(text) != std::string::npos) {
-      Settle(50, 1000);
-      return true;
-    }
-    if (NowMs() >= end) return false;
-    ReadSome(20);
-  }
+  return WaitUntil([&] { return ScreenText().find(text) != std::string::npos; }, maxMs);
 }
 
 int PtyTerminal::WaitExit(int maxMs) {

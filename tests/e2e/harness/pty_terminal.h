@@ -5,6 +5,7 @@
 // alternate-screen and cursor state, and the pty's modes after the program has ended.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <termios.h>
@@ -48,6 +49,8 @@ class PtyTerminal {
   void Send(const std::string& bytes);
   // Reads output until nothing came for quietMs, or maxMs passed.
   void Settle(int quietMs = 150, int maxMs = 5000);
+  // Reads output until `done` holds (checked after each read); false after maxMs.
+  bool WaitUntil(const std::function<bool()>& done, int maxMs = 5000);
   // Reads output until the row (1-based) starts with the text; false after maxMs.
   bool WaitForRow(int row, const std::string& text, int maxMs = 5000);
   // Reads output until the screen contains the text anywhere; false after maxMs.

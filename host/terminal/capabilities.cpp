@@ -61,7 +61,7 @@ void ReadStrings(Capabilities& c) {
   } strings[] = {
       {&c.cup, "cup"},     {&c.csr, "csr"},     {&c.ind, "ind"},     {&c.indn, "indn"},   {&c.ri, "ri"},
       {&c.rin, "rin"},     {&c.il1, "il1"},     {&c.il, "il"},       {&c.dl1, "dl1"},     {&c.dl, "dl"},
-      {&c.sgr0, "sgr0"},   {&c.op, "op"},       {&c.setaf, "setaf"}, {&c.setab, "setab"}, {&c.setf, "setf"},
+      {&c.sgr0, "sgr0"},   {&c.setaf, "setaf"}, {&c.setab, "setab"}, {&c.setf, "setf"},
       {&c.setb, "setb"},   {&c.bold, "bold"},   {&c.blink, "blink"}, {&c.rev, "rev"},     {&c.smul, "smul"},
       {&c.civis, "civis"}, {&c.cnorm, "cnorm"}, {&c.smcup, "smcup"}, {&c.rmcup, "rmcup"}, {&c.smkx, "smkx"},
       {&c.rmkx, "rmkx"},   {&c.rmam, "rmam"},   {&c.smam, "smam"},   {&c.el, "el"},       {&c.ech, "ech"},

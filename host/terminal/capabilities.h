@@ -19,7 +19,7 @@ struct Capabilities {
   bool lateWrap = false;       // xenl: the wrap waits for the next character
   // Strings, empty when the terminal has none; parameterised ones are filled by Param.
   std::string cup, csr, ind, indn, ri, rin, il1, il, dl1, dl;
-  std::string sgr0, op, setaf, setab, setf, setb, bold, blink, rev, smul;
+  std::string sgr0, setaf, setab, setf, setb, bold, blink, rev, smul;
   std::string civis, cnorm, smcup, rmcup, smkx, rmkx, rmam, smam;
   std::string el, ech, clear, bel, hpa, vpa, cuf, cuf1, cub, cub1, cud1, cr, home;
   std::vector<KeyString> keys;

@@ -109,6 +109,16 @@ unsigned TakeSignals() {
   return bits;
 }
 
+void PutBackSignals(unsigned bits) {
+  if (bits == 0) return;
+  gSignals = gSignals | static_cast<sig_atomic_t>(bits);
+  if (gWake[1] >= 0) {
+    char byte = 1;
+    ssize_t ignored = write(gWake[1], &byte, 1);
+    (void)ignored;
+  }
+}
+
 void DefaultStopSignal(bool useDefault) { Install(SIGTSTP, useDefault ? SIG_DFL : OnSignal); }
 
 WaitResult WaitForEvent(const Session& s, int timeoutMs) {

@@ -32,6 +32,8 @@ void RestoreModes(Session& session);
 
 // The signal bits taken since the last call.
 unsigned TakeSignals();
+// Puts signal bits back, to be taken by the next call (and to end the next wait at once).
+void PutBackSignals(unsigned bits);
 // The handler of the stop signal back to the default, or to ours again.
 void DefaultStopSignal(bool useDefault);
 

@@ -159,7 +159,7 @@ void Resume() {
   DefaultStopSignal(false);
   SetRawMode(gHost.session);
   ReadSize();
-  TakeSignals();  // the continue signal of this resume is handled here
+  PutBackSignals(TakeSignals() & ~kSignalContinue);  // this resume's continue is handled here
   if (gHost.presented) PresentNow();
 }
 

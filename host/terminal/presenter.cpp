@@ -233,8 +233,35 @@ struct Painter {
         }
       }
       MoveTo(&want, row, c);
+      if (int erased = EraseRun(want, row, c, last)) {
+        c += erased - 1;
+        continue;
+      }
       DrawCell(want.At(row, c), row, c);
     }
+  }
+
+  // Erases a run of wanted blanks from the cursor's cell (row, column) with ech when that
+  // is cheaper than writing them and moving on; returns the cells erased, or 0.
+  int EraseRun(const Grid& want, int row, int column, int last) {
+    if (caps.ech.empty()) return 0;
+    const TermCell& first = want.At(row, column);
+    uint8_t bg = first.style.bg;
+    if (!IsPlainBlank(first) || (!caps.bce && bg != kDefaultColor)) return 0;
+    int end = column, lastChanged = column;
+    while (end + 1 <= last && IsPlainBlank(want.At(row, end + 1)) && want.At(row, end + 1).style.bg == bg) {
+      ++end;
+      if (!SameLook(want.At(row, end), st.front.At(row, end))) lastChanged = end;
+    }
+    int count = lastChanged - column + 1;
+    std::string erase = Param(caps.ech, count);
+    constexpr int kMoveAfter = 5;  // writing the blanks would have moved the cursor past them
+    if (static_cast<size_t>(count) < StyleCost(CellStyle{kDefaultColor, bg, 0}, true) + erase.size() + kMoveAfter)
+      return 0;
+    SetStyle(CellStyle{kDefaultColor, bg, 0}, true);
+    out += erase;
+    for (int c = column; c < column + count; ++c) st.front.At(row, c) = BlankCell(st.sgr.bg);
+    return count;
   }
 
   // --- clearing ---

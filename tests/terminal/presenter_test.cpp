@@ -336,3 +336,26 @@ TEST(PresenterTest, NearlyIdenticalLinesArePatchedWhenThatIsCheaperThanAScroll) 
 
 }  // namespace
 }  // namespace terminal
+
+namespace terminal {
+namespace {
+
+TEST(PresenterTest, BlanksAreErasedWhereThatIsCheaperThanWritingThem) {
+  PowerOn();
+  DrawPage(1);
+  Put(1, 5, kBody, std::string(60, 'x') + "end");
+  Screen s("xterm-256color");
+  s.Present();
+  Put(2, 5, kBody, std::string(59, ' '));  // the middle of the row becomes blank
+  FillRow(9, kBody);                        // a whole row becomes blank
+  std::string out = s.Present();
+  EXPECT_NE(out.find(Param(s.caps.ech, 59)), std::string::npos) << Visible(out);
+  EXPECT_NE(out.find(s.caps.el), std::string::npos) << Visible(out);
+  EXPECT_LT(out.size(), 40u) << Visible(out);
+  EXPECT_EQ(FrontRow(s.state, 5), Padded("x" + std::string(59, ' ') + "end"));
+  EXPECT_EQ(FrontRow(s.state, 9), Padded(""));
+  EXPECT_EQ(s.Present(), "");
+}
+
+}  // namespace
+}  // namespace terminal

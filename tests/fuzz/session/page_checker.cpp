@@ -1,0 +1,323 @@
+#include "tests/fuzz/session/page_checker.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+#include "screen/adapter.h"
+#include "screen/console.h"
+#include "screen/numbers.h"
+#include "viewer/document_block.h"
+#include "viewer/process_values.h"
+#include "viewer/render.h"
+
+namespace fuzz {
+namespace {
+
+constexpr int kTop = kFirstBodyRow, kBottom = kLastBodyRow;  // body rows, 1-based
+
+// The block bytes that the viewer may write after start-up: PrintError, EpsonCodes,
+// StyleToFile and ScreenOnly. Everything else stays as start-up left it.
+bool MayChange(size_t offset) {
+  return offset == offsetof(DocumentBlock, PrintError) || offset == offsetof(DocumentBlock, EpsonCodes) ||
+         offset == offsetof(DocumentBlock, StyleToFile) || offset == offsetof(DocumentBlock, ScreenOnly);
+}
+
+std::string Glyph(uint8_t c) {
+  char buffer[16];
+  if (c >= 32 && c < 127) {
+    snprintf(buffer, sizeof buffer, "'%c'", c);
+  } else {
+    snprintf(buffer, sizeof buffer, "%02Xh", c);
+  }
+  return buffer;
+}
+
+// The characters of a row, control bytes as '.'.
+std::string RowGlyphs(const Cells& cells, int row) {
+  std::string s;
+  for (int c = 0; c < pc::kColumns; ++c) {
+    uint8_t ch = cells.ch[row - 1][c];
+    s += (ch >= 32 && ch < 127) ? static_cast<char>(ch) : '.';
+  }
+  return s;
+}
+
+// The text of the line that a fresh redraw puts on the row, bytes outside ' '..'~' in hex.
+std::string LineOnRow(const ViewerState& state, int row) {
+  int line = state.BottomLine - kLastBodyRow + row;
+  if (line < 1 || line > state.LineCount) return "";
+  std::string s = "; row " + std::to_string(row) + " holds line " + std::to_string(line) + ": \"";
+  for (uint16_t p = state.LineStart[line]; p < state.LineStart[line + 1] && p <= state.TextEnd; ++p) {
+    uint8_t ch = DocChar(state, p);
+    char buffer[8];
+    snprintf(buffer, sizeof buffer, (ch >= 32 && ch < 127) ? "%c" : "\\x%02X", ch);
+    s += buffer;
+  }
+  return s + "\"";
+}
+
+std::string Cell(int column, int row) { return "column " + std::to_string(column) + " of row " + std::to_string(row); }
+
+uint8_t HitAttribute() { return IsColorScreen() ? MakeAttr(10, 1) : MakeAttr(0, 7); }
+
+struct Expected {
+  int bottom = -1;         // -1: any page within the document
+  bool untouched = false;  // the body must not change at all
+};
+
+bool IsMenuPickCode(uint8_t code) { return code == 0x81 || (code >= 0x58 && code <= 0x5A) || (code >= 0x7B && code <= 0x80); }
+
+// The page each key must leave, from the paging rules. B is the bottom line before the key.
+Expected Expect(const DispatchedKey& k, int lines) {
+  int b = k.bottomBefore;
+  if (k.extended || k.code == ' ') {
+    switch (k.code) {
+      case 0x50:
+      case 0x20: return b < lines ? Expected{b + 1} : Expected{b, true};
+      case 0x48: return b > kBodyRows ? Expected{b - 1} : Expected{b, true};
+      case 0x51: return b < lines ? Expected{b + 22 <= lines ? b + 22 : lines} : Expected{b, true};
+      case 0x49: return Expected{b > 45 ? b - 22 : kBodyRows};
+      case 0x47:
+      case 0x84: return Expected{kBodyRows};
+      case 0x4F:
+      case 0x56: return lines > kBodyRows ? Expected{lines} : Expected{b, true};
+      case 0x3B: return Expected{b};
+      default:
+        if (IsMenuPickCode(k.code)) return k.messageShown ? Expected{b, true} : Expected{};
+        return Expected{b, true};
+    }
+  }
+  switch (k.code) {
+    case 'F':
+    case 'R': return k.searchHit ? Expected{} : Expected{b, true};
+    case 'P': return Expected{b, true};
+    default:
+      if (k.code >= '1' && k.code <= '9') return k.messageShown ? Expected{b, true} : Expected{};
+      return Expected{b, true};
+  }
+}
+
+bool IsLineDown(const DispatchedKey& k) { return (k.extended || k.code == ' ') && (k.code == 0x50 || k.code == 0x20); }
+bool IsLineUp(const DispatchedKey& k) { return k.extended && k.code == 0x48; }
+
+// Whether every line, drawn from the body colour, ends in the body colour.
+bool StyleRunsCloseOnEveryLine(const ViewerState& state) {
+  static pc::Machine saved;
+  static ViewerState copy;
+  saved = pc::TheMachine();
+  uint8_t color = CurrentColor;
+  copy = state;
+  bool closed = true;
+  for (uint16_t line = 1; line <= state.LineCount && closed; ++line) {
+    copy.LastKey = 0;
+    copy.DrawPos = copy.LineStart[line];
+    copy.BottomLine = static_cast<uint16_t>(line - 1);
+    CurrentColor = NormalColor;
+    DrawRow(copy, kLastBodyRow);
+    closed = CurrentColor == NormalColor;
+  }
+  pc::TheMachine() = saved;
+  CurrentColor = color;
+  return closed;
+}
+
+std::string CheckLineIndex(const ViewerState& s) {
+  std::ostringstream out;
+  uint16_t lines = s.LineCount;
+  if (lines > kMaxLines) return "LineCount " + std::to_string(lines) + " is above the index's limit";
+  if (s.LineStart[1] != s.FirstTextPos) return "LineStart[1] is not FirstTextPos";
+  for (uint16_t k = 1; k <= lines; ++k) {
+    if (s.LineStart[k + 1] <= s.LineStart[k] || s.LineStart[k + 1] > kDocTextSize + 1) {
+      out << "LineStart[" << k + 1 << "] = " << s.LineStart[k + 1] << " does not follow LineStart[" << k
+          << "] = " << s.LineStart[k];
+      return out.str();
+    }
+    bool lastWithoutEnd = k == lines && DocChar(s, s.TextEnd) != kCR;
+    if (!lastWithoutEnd && DocChar(s, static_cast<uint16_t>(s.LineStart[k + 1] - 1)) != kCR)
+      return "line " + std::to_string(k) + " does not end with a line end";
+  }
+  if (lines + 2 <= kLineStartEntries && s.LineStart[lines + 2] != kSentinel)
+    return "the entry after the last line start is not the sentinel";
+  uint8_t picks = Block().MenuPickCount;
+  if (picks > kMaxMenuPicks) return "MenuPickCount " + std::to_string(picks) + " is above 9";
+  for (uint8_t i = 1; i <= picks; ++i) {
+    uint16_t p = s.MenuPick[i];
+    if (DocChar(s, p) != kLinkMarker || p < s.FirstTextPos || (i > 1 && p <= s.MenuPick[i - 1]))
+      return "MenuPick[" + std::to_string(i) + "] = " + std::to_string(p) + " is not a link marker in text order";
+    uint16_t line = 1;
+    while (line < lines && s.LineStart[line + 1] <= p) ++line;
+    if (line > kMenuPickLines) return "MenuPick[" + std::to_string(i) + "] lies in line " + std::to_string(line);
+  }
+  return "";
+}
+
+}  // namespace
+
+Cells ReadScreen() {
+  Cells cells;
+  const pc::Machine& m = pc::TheMachine();
+  for (int r = 0; r < pc::kRows; ++r)
+    for (int c = 0; c < pc::kColumns; ++c) {
+      cells.ch[r][c] = pc::CellChar(m, c, r);
+      cells.attr[r][c] = pc::CellAttr(m, c, r);
+    }
+  return cells;
+}
+
+Cells FreshPage(const ViewerState& state) {
+  static pc::Machine saved;
+  static ViewerState copy;
+  saved = pc::TheMachine();
+  uint8_t color = CurrentColor;
+  copy = state;
+  copy.LastKey = 0;
+  copy.BottomLine = static_cast<uint16_t>(state.BottomLine - kBodyRows);
+  copy.DrawPos = copy.LineStart[state.BottomLine - (kBodyRows - 1)];
+  RedrawPage(copy);
+  Cells cells = ReadScreen();
+  pc::TheMachine() = saved;
+  CurrentColor = color;
+  return cells;
+}
+
+std::string PageChecker::Start(const ViewerState& state) {
+  std::string failure = CheckLineIndex(state);
+  if (!failure.empty()) return failure;
+  if (state.BottomLine != kBodyRows) return "the first page does not end at line 23";
+  if (state.PageLength != 66) return "PageLength is not 66 at start";
+  start_ = ReadScreen();
+  fixed_ = state;
+  std::memcpy(blockCopy_, &Block(), kBlockSize);
+  closedRuns_ = StyleRunsCloseOnEveryLine(state);
+  std::memset(hitMask_, 0, sizeof hitMask_);
+  failure = CheckRows1And25(state);
+  if (!failure.empty()) return failure;
+  return CheckBody(state, DispatchedKey{});
+}
+
+std::string PageChecker::AfterKey(const ViewerState& state, const DispatchedKey& key) {
+  if (pc::CursorVisible(pc::TheMachine())) return "the cursor is visible in the main loop";
+  std::string failure = CheckFixed(state);
+  if (failure.empty()) failure = CheckPage(state, key);
+  if (failure.empty()) failure = CheckRows1And25(state);
+  if (failure.empty()) failure = CheckBody(state, key);
+  if (failure.empty() && state.PageLength != 66 && (state.PageLength < 13 || state.PageLength > 199))
+    failure = "PageLength is " + std::to_string(state.PageLength);
+  return failure;
+}
+
+std::string PageChecker::CheckFixed(const ViewerState& s) const {
+  const ViewerState& f = fixed_;
+  if (s.FirstTextPos != f.FirstTextPos || s.TextEnd != f.TextEnd || s.LineCount != f.LineCount || s.TextRef != f.TextRef)
+    return "FirstTextPos, TextEnd, LineCount or TextRef changed after start-up";
+  if (std::memcmp(s.LineStart, f.LineStart, sizeof s.LineStart) != 0) return "the line index changed after start-up";
+  if (std::memcmp(s.MenuPick, f.MenuPick, sizeof s.MenuPick) != 0) return "the menu picks changed after start-up";
+  const uint8_t* block = reinterpret_cast<const uint8_t*>(&Block());
+  for (size_t i = 0; i < kBlockSize; ++i)
+    if (block[i] != blockCopy_[i] && !MayChange(i)) return "byte " + std::to_string(i) + " of the block changed";
+  return "";
+}
+
+std::string PageChecker::CheckPage(const ViewerState& state, const DispatchedKey& key) const {
+  int bottom = state.BottomLine, lines = state.LineCount;
+  int lastTop = lines > 1 ? lines : 1;
+  if (bottom - 22 < 1 || bottom - 22 > lastTop)
+    return "the page ends at line " + std::to_string(bottom) + ", outside the document of " + std::to_string(lines) + " lines";
+  Expected e = Expect(key, lines);
+  if (e.bottom >= 0 && e.bottom != bottom)
+    return "the key left the page ending at line " + std::to_string(bottom) + " instead of " + std::to_string(e.bottom);
+  if (!e.untouched) return "";
+  Cells now = ReadScreen();
+  for (int r = kTop - 1; r < kBottom; ++r)
+    for (int c = 0; c < pc::kColumns; ++c)
+      if (now.ch[r][c] != key.before.ch[r][c] || now.attr[r][c] != key.before.attr[r][c])
+        return "a key that does nothing to the page changed " + Cell(c + 1, r + 1);
+  return "";
+}
+
+std::string PageChecker::CheckRows1And25(const ViewerState& state) const {
+  Cells now = ReadScreen();
+  for (int c = 0; c < pc::kColumns; ++c)
+    if (now.ch[0][c] != start_.ch[0][c] || now.attr[0][c] != start_.attr[0][c])
+      return "row 1 changed at column " + std::to_string(c + 1);
+  char position[8];
+  snprintf(position, sizeof position, "%4u", static_cast<unsigned>(state.BottomLine));
+  std::string expected = state.BottomLine >= state.LineCount ? " End   " : " More..";
+  for (int c = 7; c < 75; ++c) expected += static_cast<char>(start_.ch[24][c]);
+  expected += position;
+  expected += ' ';
+  for (int c = 0; c < pc::kColumns; ++c) {
+    if (now.ch[24][c] != static_cast<uint8_t>(expected[c]))
+      return Cell(c + 1, 25) + " shows " + Glyph(now.ch[24][c]) + " instead of " + Glyph(static_cast<uint8_t>(expected[c]));
+    if (now.attr[24][c] != StatusColor) return Cell(c + 1, 25) + " is not in the status colour";
+  }
+  return "";
+}
+
+std::string PageChecker::CheckBody(const ViewerState& state, const DispatchedKey& key) {
+  Cells now = ReadScreen();
+  Cells fresh = FreshPage(state);
+  uint8_t hit = HitAttribute();
+  // The cells that may show a hit: those of the last hit, moved with a one-line scroll, and
+  // the hit row of a new hit.
+  bool allowed[pc::kRows][pc::kColumns] = {};
+  int shift = 0;
+  if (IsLineDown(key) && state.BottomLine == key.bottomBefore + 1) shift = -1;
+  if (IsLineUp(key) && state.BottomLine + 1 == key.bottomBefore) shift = 1;
+  for (int r = kTop - 1; r < kBottom; ++r)
+    for (int c = 0; c < pc::kColumns; ++c) {
+      int from = r - shift;
+      if (from >= kTop - 1 && from < kBottom) allowed[r][c] = hitMask_[from][c];
+    }
+  int hitRow = state.HitLine <= 10 ? state.HitLine + 1 : 12;  // 1-based
+  if (key.searchHit)
+    for (int c = 0; c < pc::kColumns; ++c) allowed[hitRow - 1][c] = true;
+
+  bool mask[pc::kRows][pc::kColumns] = {};
+  for (int r = kTop - 1; r < kBottom; ++r)
+    for (int c = 0; c < pc::kColumns; ++c) {
+      if (now.ch[r][c] != fresh.ch[r][c])
+        return Cell(c + 1, r + 1) + " shows " + Glyph(now.ch[r][c]) + "; a fresh redraw of the page shows " +
+               Glyph(fresh.ch[r][c]) + LineOnRow(state, r + 1);
+      uint8_t a = now.attr[r][c];
+      if (a == fresh.attr[r][c]) continue;
+      if (allowed[r][c] && a == hit) {
+        mask[r][c] = true;
+        continue;
+      }
+      if (!closedRuns_ && (a == NormalColor || a == HighlightColor)) continue;
+      char buffer[96];
+      snprintf(buffer, sizeof buffer, " is in attribute %02Xh; a fresh redraw of the page gives %02Xh", a, fresh.attr[r][c]);
+      return Cell(c + 1, r + 1) + buffer;
+    }
+  std::memcpy(hitMask_, mask, sizeof mask);
+  if (key.searchHit) {
+    // The match ends in its line, within the text (the blanks after it never match).
+    uint16_t end = state.LastHitPos, line = state.HitLine;
+    bool inLine = line >= 1 && line <= state.LineCount && state.LineStart[line] <= end &&
+                  end < state.LineStart[line + 1] && end <= state.TextEnd;
+    if (!inLine)
+      return "the hit ends at position " + std::to_string(end) + ", outside its line " + std::to_string(line) +
+             " (lines " + std::to_string(state.LineCount) + ", text end " + std::to_string(state.TextEnd) + ")";
+  }
+  if (!key.searchHit || hit == NormalColor || hit == HighlightColor) return "";
+  // The painted cells of a new hit, read along the hit row, spell the start of the key (a
+  // match may have gaps: digits that the page shows and the search passes over).
+  std::string painted;
+  int first = -1, last = -1;
+  for (int c = 0; c < pc::kColumns; ++c)
+    if (mask[hitRow - 1][c]) {
+      if (first < 0) first = c;
+      last = c;
+      painted += static_cast<char>(UpperChar(now.ch[hitRow - 1][c]));
+    }
+  std::string keyText(reinterpret_cast<const char*>(SearchKey.chars), SearchKey.length);
+  if (first >= 0 && keyText.compare(0, painted.size(), painted) != 0)
+    return "the hit painted \"" + painted + "\" in columns " + std::to_string(first + 1) + " to " +
+           std::to_string(last + 1) + " of row " + std::to_string(hitRow) + " for the search text \"" + keyText +
+           "\"; the row shows \"" + RowGlyphs(now, hitRow) + "\"";
+  return "";
+}
+
+}  // namespace fuzz

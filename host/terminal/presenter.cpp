@@ -186,11 +186,18 @@ struct Painter {
     if (++st.cursorColumn >= Columns()) st.cursorKnown = false;  // a wrap may be pending
   }
 
+  // Writing the bottom right cell scrolls a terminal that wraps at once (am without xenl),
+  // unless its automatic margins can be switched off.
+  bool WriteScrolls(int row, int column) const {
+    return row == Rows() - 1 && column == Columns() - 1 && caps.autoMargins && !caps.lateWrap;
+  }
+  bool Drawable(int row, int column) const {
+    return !WriteScrolls(row, column) || (!caps.rmam.empty() && !caps.smam.empty());
+  }
+
   // Draws one cell at the cursor's place (row, column).
   void DrawCell(const TermCell& cell, int row, int column) {
-    bool bottomRight = row == Rows() - 1 && column == Columns() - 1;
-    bool wouldScroll = bottomRight && caps.autoMargins && !caps.lateWrap;
-    if (wouldScroll && (caps.rmam.empty() || caps.smam.empty())) return;  // cannot be drawn
+    bool wouldScroll = WriteScrolls(row, column);
     SetStyle(cell.style, IsPlainBlank(cell));
     if (wouldScroll) out += caps.rmam;
     PutGlyph(cell.glyph);
@@ -222,7 +229,7 @@ struct Painter {
     int last = Columns() - 1;
     while (last >= 0 && SameLook(want.At(row, last), st.front.At(row, last))) --last;
     for (int c = 0; c <= last; ++c) {
-      if (SameLook(want.At(row, c), st.front.At(row, c))) continue;
+      if (SameLook(want.At(row, c), st.front.At(row, c)) || !Drawable(row, c)) continue;
       uint8_t bg;
       if (CanEraseRest(want, row, c, bg)) {
         size_t eraseCost = StyleCost(CellStyle{kDefaultColor, bg, 0}, true) + caps.el.size();

@@ -359,3 +359,27 @@ TEST(PresenterTest, BlanksAreErasedWhereThatIsCheaperThanWritingThem) {
 
 }  // namespace
 }  // namespace terminal
+
+namespace terminal {
+namespace {
+
+// On a terminal that wraps at once (am without xenl) and cannot switch that off, writing the
+// bottom right cell would scroll the whole screen: that cell is left alone.
+TEST(PresenterTest, TheBottomRightCellIsLeftAloneWhereWritingItWouldScroll) {
+  PowerOn();
+  DrawPage(1);
+  Put(80, 25, kStatus, "Z");
+  Screen s("ansi");
+  ASSERT_TRUE(s.caps.autoMargins && !s.caps.lateWrap && s.caps.rmam.empty());
+  s.Present();
+  EXPECT_EQ(FrontRow(s.state, 25)[78], '3');  // the cell before it is drawn
+  EXPECT_NE(FrontRow(s.state, 25)[79], 'Z');
+  EXPECT_EQ(Visible(s.Present()), "") << "no move to the cell that cannot be drawn";
+
+  Screen vt("vt100");  // late wrap: drawn like any other
+  vt.Present();
+  EXPECT_EQ(FrontRow(vt.state, 25)[79], 'Z');
+}
+
+}  // namespace
+}  // namespace terminal

@@ -21,7 +21,7 @@ constexpr struct {
 } kHandled[] = {
     {SIGTERM, kSignalTerm},       {SIGHUP, kSignalHangUp},    {SIGINT, kSignalInterrupt},
     {SIGWINCH, kSignalResize},    {SIGCONT, kSignalContinue}, {SIGTSTP, kSignalStop},
-    {SIGQUIT, kSignalTerm},
+    {SIGQUIT, kSignalQuit},
 };
 
 void OnSignal(int number) {

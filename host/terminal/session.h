@@ -20,7 +20,7 @@ struct Session {
 // Signals taken by the handlers, as bits.
 enum SignalBit : unsigned {
   kSignalTerm = 1, kSignalHangUp = 2, kSignalInterrupt = 4, kSignalResize = 8,
-  kSignalContinue = 16, kSignalStop = 32,
+  kSignalContinue = 16, kSignalStop = 32, kSignalQuit = 64,
 };
 
 // Finds the terminal, saves its modes and installs the signal handlers. False with the

@@ -180,6 +180,7 @@ void HandleSignals() {
   unsigned bits = TakeSignals();
   if (bits & kSignalTerm) EndOnSignal(SIGTERM);
   if (bits & kSignalHangUp) EndOnSignal(SIGHUP);
+  if (bits & kSignalQuit) EndOnSignal(SIGQUIT);
   if (bits & kSignalInterrupt) BreakProgram();
   if (bits & kSignalStop) Suspend();
   if (bits & kSignalContinue) {

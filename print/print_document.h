@@ -1,4 +1,6 @@
 // The P command: the print dialog on row 25 and the print run to the printer or a file.
+// Every way out leaves the output closed and no I/O error pending; the caller redraws the
+// command line.
 #pragma once
 
 #include "screen/pstring.h"
@@ -9,6 +11,7 @@ void PrintDocument(ViewerState& state);
 bool AskYesNo(ViewerState& state, Text question);
 void ShowPrinting();
 bool PrinterReady();
-// The document body as plain text on the standard output (style characters dropped), for
-// a reader whose output is not a terminal.
+// The document body as plain text on the standard output, for a reader whose output is not
+// a terminal: style characters and links dropped, tabs as 8 blanks, every line ended by LF,
+// other control characters as blanks.
 void WriteBodyPlain(ViewerState& state);

@@ -6,6 +6,7 @@
 
 #include "host/posix/posix_files.h"
 #include "host/posix/printer_device.h"
+#include "host/terminal/glyphs.h"
 #include "host/terminal/terminal_host_internal.h"
 #include "screen/host_services.h"
 
@@ -14,7 +15,8 @@ namespace {
 
 struct OpenFile {
   int fd;
-  bool owned;  // closed on close; the standard output is only flushed
+  bool owned;     // closed on close; the standard output is only flushed
+  bool toUtf8 = false;  // code page 437 bytes above 127 become their UTF-8 characters
 };
 
 std::map<int16_t, OpenFile> gFiles;
@@ -22,10 +24,25 @@ int16_t gNextHandle = 5;  // after the handles DOS gives its standard devices
 
 std::string ToString(Text t) { return std::string(reinterpret_cast<const char*>(t.chars), t.length); }
 
-int16_t Keep(int fd, bool owned) {
+int16_t Keep(int fd, bool owned, bool toUtf8 = false) {
   int16_t handle = gNextHandle++;
-  gFiles[handle] = OpenFile{fd, owned};
+  gFiles[handle] = OpenFile{fd, owned, toUtf8};
   return handle;
+}
+
+// The document's code page 437 text as the UTF-8 of its glyphs, for a UTF-8 locale.
+std::string AsUtf8(const uint8_t* bytes, uint16_t count) {
+  std::string out;
+  out.reserve(count);
+  for (uint16_t i = 0; i < count; ++i) {
+    if (bytes[i] < 128) {
+      out += static_cast<char>(bytes[i]);
+    } else {
+      const Glyph& g = GlyphOf(bytes[i], true);
+      out.append(g.bytes, g.length);
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -43,7 +60,8 @@ using terminal::gFiles;
 uint16_t HostOpenFile(HostFileTarget target, Text name, HostFileMode mode, int16_t& handle) {
   bool write = mode == HostFileMode::Write;
   if (target == HostFileTarget::StandardOutput) {
-    handle = terminal::Keep(STDOUT_FILENO, false);
+    // Piped or redirected text is read by programs of this locale, as a pager's would be.
+    handle = terminal::Keep(STDOUT_FILENO, false, terminal::LocaleIsUtf8());
     return kDosOk;
   }
   std::string path = target == HostFileTarget::Printer ? posix::PrinterDevicePath() : terminal::ToString(name);
@@ -57,7 +75,9 @@ uint16_t HostOpenFile(HostFileTarget target, Text name, HostFileMode mode, int16
 uint16_t HostWriteFile(int16_t handle, const uint8_t* bytes, uint16_t count) {
   auto it = gFiles.find(handle);
   if (it == gFiles.end()) return kDosInvalidHandle;
-  return posix::WriteAll(it->second.fd, bytes, count);
+  if (!it->second.toUtf8) return posix::WriteAll(it->second.fd, bytes, count);
+  std::string text = terminal::AsUtf8(bytes, count);
+  return posix::WriteAll(it->second.fd, reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint16_t>(text.size()));
 }
 
 uint16_t HostCloseFile(int16_t handle) {

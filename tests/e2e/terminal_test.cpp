@@ -207,6 +207,25 @@ TEST(TerminalTest, ControlBytesInTheDocumentChangeNothingButTheirCells) {
   for (const Chunk& c : t.Chunks()) EXPECT_EQ(c.bytes.find("\x1b]"), std::string::npos) << "no OSC sequence sent";
 }
 
+// Output of a shell command line, with its exit status.
+std::string ReadCommand(const std::string& command, int& status) {
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  if (pipe == nullptr) return out;
+  char buffer[256];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  status = pclose(pipe);
+  return out;
+}
+
+TEST(TerminalTest, PlainTextIsInTheLocalesEncoding) {
+  std::string path = ReaderWith("plain437", Document{"#T\rcaf\x82 \xb0\r"});
+  int status = -1;
+  EXPECT_EQ(ReadCommand("env LC_ALL=C.UTF-8 " + path, status), "caf\u00e9 \u2591\n");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadCommand("env LC_ALL=C " + path, status), "caf\x82 \xb0\n") << "code page 437 as stored";
+}
+
 TEST(TerminalTest, PlainTextWhenTheOutputIsNotATerminal) {
   std::string path = ReaderWith("plain", Document{NumberedDocument(3)});
   FILE* pipe = popen((path + " 2>&1").c_str(), "r");

@@ -37,7 +37,7 @@ std::string Glyph(uint8_t c) {
 std::string RowGlyphs(const Cells& cells, int row) {
   std::string s;
   for (int c = 0; c < pc::kColumns; ++c) {
-    uint8_t ch = cells.ch[row - 1][c];
+    uint8_t ch = cells.Char(row - 1, c);
     s += (ch >= 32 && ch < 127) ? static_cast<char>(ch) : '.';
   }
   return s;
@@ -156,12 +156,7 @@ std::string CheckLineIndex(const ViewerState& s) {
 
 Cells ReadScreen() {
   Cells cells;
-  const pc::Machine& m = pc::TheMachine();
-  for (int r = 0; r < pc::kRows; ++r)
-    for (int c = 0; c < pc::kColumns; ++c) {
-      cells.ch[r][c] = pc::CellChar(m, c, r);
-      cells.attr[r][c] = pc::CellAttr(m, c, r);
-    }
+  std::memcpy(cells.page, pc::TheMachine().page, sizeof cells.page);
   return cells;
 }
 
@@ -214,8 +209,14 @@ std::string PageChecker::CheckFixed(const ViewerState& s) const {
   if (std::memcmp(s.LineStart, f.LineStart, sizeof s.LineStart) != 0) return "the line index changed after start-up";
   if (std::memcmp(s.MenuPick, f.MenuPick, sizeof s.MenuPick) != 0) return "the menu picks changed after start-up";
   const uint8_t* block = reinterpret_cast<const uint8_t*>(&Block());
-  for (size_t i = 0; i < kBlockSize; ++i)
-    if (block[i] != blockCopy_[i] && !MayChange(i)) return "byte " + std::to_string(i) + " of the block changed";
+  size_t from = 0;
+  for (size_t to = 0; to <= kBlockSize; ++to) {
+    if (to < kBlockSize && !MayChange(to)) continue;
+    if (std::memcmp(block + from, blockCopy_ + from, to - from) != 0)
+      for (size_t i = from; i < to; ++i)
+        if (block[i] != blockCopy_[i]) return "byte " + std::to_string(i) + " of the block changed";
+    from = to + 1;
+  }
   return "";
 }
 
@@ -228,29 +229,30 @@ std::string PageChecker::CheckPage(const ViewerState& state, const DispatchedKey
   if (e.bottom >= 0 && e.bottom != bottom)
     return "the key left the page ending at line " + std::to_string(bottom) + " instead of " + std::to_string(e.bottom);
   if (!e.untouched) return "";
-  Cells now = ReadScreen();
-  for (int r = kTop - 1; r < kBottom; ++r)
-    for (int c = 0; c < pc::kColumns; ++c)
-      if (now.ch[r][c] != key.before.ch[r][c] || now.attr[r][c] != key.before.attr[r][c])
-        return "a key that does nothing to the page changed " + Cell(c + 1, r + 1);
+  const size_t rowBytes = pc::kColumns * 2, first = (kTop - 1) * rowBytes, size = kBodyRows * rowBytes;
+  const uint8_t* now = pc::TheMachine().page;
+  if (std::memcmp(now + first, key.before.page + first, size) == 0) return "";
+  for (size_t i = first; i < first + size; ++i)
+    if (now[i] != key.before.page[i])
+      return "a key that does nothing to the page changed " + Cell(static_cast<int>(i % rowBytes / 2 + 1), static_cast<int>(i / rowBytes + 1));
   return "";
 }
 
 std::string PageChecker::CheckRows1And25(const ViewerState& state) const {
   Cells now = ReadScreen();
   for (int c = 0; c < pc::kColumns; ++c)
-    if (now.ch[0][c] != start_.ch[0][c] || now.attr[0][c] != start_.attr[0][c])
+    if (now.Char(0, c) != start_.Char(0, c) || now.Attr(0, c) != start_.Attr(0, c))
       return "row 1 changed at column " + std::to_string(c + 1);
   char position[8];
   snprintf(position, sizeof position, "%4u", static_cast<unsigned>(state.BottomLine));
   std::string expected = state.BottomLine >= state.LineCount ? " End   " : " More..";
-  for (int c = 7; c < 75; ++c) expected += static_cast<char>(start_.ch[24][c]);
+  for (int c = 7; c < 75; ++c) expected += static_cast<char>(start_.Char(24, c));
   expected += position;
   expected += ' ';
   for (int c = 0; c < pc::kColumns; ++c) {
-    if (now.ch[24][c] != static_cast<uint8_t>(expected[c]))
-      return Cell(c + 1, 25) + " shows " + Glyph(now.ch[24][c]) + " instead of " + Glyph(static_cast<uint8_t>(expected[c]));
-    if (now.attr[24][c] != StatusColor) return Cell(c + 1, 25) + " is not in the status colour";
+    if (now.Char(24, c) != static_cast<uint8_t>(expected[c]))
+      return Cell(c + 1, 25) + " shows " + Glyph(now.Char(24, c)) + " instead of " + Glyph(static_cast<uint8_t>(expected[c]));
+    if (now.Attr(24, c) != StatusColor) return Cell(c + 1, 25) + " is not in the status colour";
   }
   return "";
 }
@@ -277,18 +279,18 @@ std::string PageChecker::CheckBody(const ViewerState& state, const DispatchedKey
   bool mask[pc::kRows][pc::kColumns] = {};
   for (int r = kTop - 1; r < kBottom; ++r)
     for (int c = 0; c < pc::kColumns; ++c) {
-      if (now.ch[r][c] != fresh.ch[r][c])
-        return Cell(c + 1, r + 1) + " shows " + Glyph(now.ch[r][c]) + "; a fresh redraw of the page shows " +
-               Glyph(fresh.ch[r][c]) + LineOnRow(state, r + 1);
-      uint8_t a = now.attr[r][c];
-      if (a == fresh.attr[r][c]) continue;
+      if (now.Char(r, c) != fresh.Char(r, c))
+        return Cell(c + 1, r + 1) + " shows " + Glyph(now.Char(r, c)) + "; a fresh redraw of the page shows " +
+               Glyph(fresh.Char(r, c)) + LineOnRow(state, r + 1);
+      uint8_t a = now.Attr(r, c);
+      if (a == fresh.Attr(r, c)) continue;
       if (allowed[r][c] && a == hit) {
         mask[r][c] = true;
         continue;
       }
       if (!closedRuns_ && (a == NormalColor || a == HighlightColor)) continue;
       char buffer[96];
-      snprintf(buffer, sizeof buffer, " is in attribute %02Xh; a fresh redraw of the page gives %02Xh", a, fresh.attr[r][c]);
+      snprintf(buffer, sizeof buffer, " is in attribute %02Xh; a fresh redraw of the page gives %02Xh", a, fresh.Attr(r, c));
       return Cell(c + 1, r + 1) + buffer;
     }
   std::memcpy(hitMask_, mask, sizeof mask);
@@ -310,7 +312,7 @@ std::string PageChecker::CheckBody(const ViewerState& state, const DispatchedKey
     if (mask[hitRow - 1][c]) {
       if (first < 0) first = c;
       last = c;
-      painted += static_cast<char>(UpperChar(now.ch[hitRow - 1][c]));
+      painted += static_cast<char>(UpperChar(now.Char(hitRow - 1, c)));
     }
   std::string keyText(reinterpret_cast<const char*>(SearchKey.chars), SearchKey.length);
   if (first >= 0 && keyText.compare(0, painted.size(), painted) != 0)

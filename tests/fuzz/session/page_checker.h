@@ -18,9 +18,11 @@
 
 namespace fuzz {
 
+// A copy of the screen memory; rows and columns 0-based.
 struct Cells {
-  uint8_t ch[pc::kRows][pc::kColumns];
-  uint8_t attr[pc::kRows][pc::kColumns];
+  uint8_t page[pc::kPageBytes];
+  uint8_t Char(int row, int column) const { return page[(row * pc::kColumns + column) * 2]; }
+  uint8_t Attr(int row, int column) const { return page[(row * pc::kColumns + column) * 2 + 1]; }
 };
 
 // One key as the main loop dispatched it, and what the session saw of its effect.

@@ -110,25 +110,28 @@ void Drive(ViewerState& state, Phase& phase, PageChecker& checker, SessionReport
 }  // namespace
 
 WorkDir::WorkDir() {
-  previous_ = CurrentDirectory();
   const char* base = getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/tavrin-session-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   if (!mkdtemp(name.data())) abort();
-  path_ = name.data();
-  if (chdir(path_.c_str()) != 0) abort();
+  char resolved[PATH_MAX];
+  path_ = realpath(name.data(), resolved) ? resolved : name.data();  // as getcwd names it
 }
 
 WorkDir::~WorkDir() {
-  Clear();
-  if (chdir(previous_.c_str()) != 0) return;
+  for (const auto& [name, size] : Files()) unlink((path_ + "/" + name).c_str());
   rmdir(path_.c_str());
 }
 
-void WorkDir::Clear() {
-  if (CurrentDirectory() != path_) abort();  // never remove anything outside the own directory
+void WorkDir::Enter() {
+  previous_ = CurrentDirectory();
+  if (chdir(path_.c_str()) != 0 || CurrentDirectory() != path_) abort();
   for (const auto& [name, size] : Files()) unlink((path_ + "/" + name).c_str());
+}
+
+void WorkDir::Leave() {
+  if (!previous_.empty() && chdir(previous_.c_str()) != 0) abort();
 }
 
 std::vector<std::pair<std::string, long>> WorkDir::Files() const {
@@ -154,7 +157,7 @@ std::string SessionReport::Replay() const {
 
 SessionReport RunSession(Choices& choices, const SessionLimits& limits, WorkDir& dir) {
   SessionReport report;
-  dir.Clear();
+  dir.Enter();
   DocumentPlan plan = MakeDocument(choices);
   report.document = plan.Describe();
   script::Reset(plan.adapter);
@@ -203,6 +206,7 @@ SessionReport RunSession(Choices& choices, const SessionLimits& limits, WorkDir&
   report.keys = user.Log();
   report.printerBytes = script::PrinterBytes().size();
   for (const auto& [name, size] : dir.Files()) report.exportedBytes += size;
+  dir.Leave();
   return report;
 }
 

@@ -11,7 +11,8 @@
 
 namespace fuzz {
 
-// A fresh directory that becomes the working directory, so that every export lands in it.
+// A fresh directory that is the working directory while a session runs, so that every
+// export lands in it; the caller's working directory is restored after each session.
 class WorkDir {
  public:
   WorkDir();
@@ -19,8 +20,10 @@ class WorkDir {
   WorkDir(const WorkDir&) = delete;
   WorkDir& operator=(const WorkDir&) = delete;
 
-  // Removes what the last session exported; refuses when the working directory has changed.
-  void Clear();
+  // Enters the directory and removes what an earlier session exported in it.
+  void Enter();
+  // Goes back to the directory the caller was in.
+  void Leave();
   // The names and sizes of the files in it.
   std::vector<std::pair<std::string, long>> Files() const;
   const std::string& Path() const { return path_; }

@@ -120,3 +120,23 @@ TEST(PagingTest, DownScrollsTheBodyAndDrawsOneRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A link to line 95 of 100 shows a page that runs past the end; Up then brings line 94 on
+// top and the blank rows move down with the scroll.
+TEST(PagingTest, UpOnAPagePastTheEnd) {
+  std::string text = "#T\rgo 1\x0f" "95\r";
+  for (int i = 2; i <= 100; ++i) text += "Line " + std::to_string(i) + "\r";
+  script::Reset(pc::Adapter::Vga);
+  fixture::SetDocument(text);
+  script::QueueKeys({Char('1'), kUp});
+  ASSERT_EQ(script::RunProgram(), -1);
+  EXPECT_EQ(script::State().BottomLine, 116);
+  EXPECT_EQ(script::RowText(2), ExpectedRow(100, 94));
+  EXPECT_EQ(script::RowText(8), ExpectedRow(100, 100));
+  for (int row = 9; row <= 24; ++row) EXPECT_EQ(script::RowText(row), std::string(80, ' ')) << "row " << row;
+  EXPECT_EQ(script::TextAt(1, 25, 7), " End   ");
+}
+
+}  // namespace

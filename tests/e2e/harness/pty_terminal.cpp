@@ -169,11 +169,11 @@ void PtyTerminal::Settle(int quietMs, int maxMs) {
   }
 }
 
-bool PtyTerminal::WaitUntil(const std::function<bool()>& done, int maxMs) {
+bool PtyTerminal::WaitUntil(const std::function<bool()>& done, int maxMs, int settleMs) {
   uint64_t end = NowMs() + static_cast<uint64_t>(maxMs);
   for (;;) {
     if (done()) {
-      Settle(50, 1000);
+      if (settleMs > 0) Settle(settleMs, 1000);
       return true;
     }
     if (NowMs() >= end) return false;

@@ -50,7 +50,8 @@ class PtyTerminal {
   // Reads output until nothing came for quietMs, or maxMs passed.
   void Settle(int quietMs = 150, int maxMs = 5000);
   // Reads output until `done` holds (checked after each read); false after maxMs.
-  bool WaitUntil(const std::function<bool()>& done, int maxMs = 5000);
+  // Then reads on until nothing came for settleMs (0: returns at once, for timing).
+  bool WaitUntil(const std::function<bool()>& done, int maxMs = 5000, int settleMs = 50);
   // Reads output until the row (1-based) starts with the text; false after maxMs.
   bool WaitForRow(int row, const std::string& text, int maxMs = 5000);
   // Reads output until the screen contains the text anywhere; false after maxMs.

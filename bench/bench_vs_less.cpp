@@ -1,0 +1,492 @@
+// The reader against less, side by side in the same 80x25 pseudo-terminal (TERM
+// xterm-256color, UTF-8) on the same document: plain text for less, the same text embedded
+// by `tavrin make` for the reader. Each step sends the same keys to both where both know
+// them, reads the output through libvterm until the screen shows the expected page and the
+// output has been quiet for a while, and counts the bytes and the time to the last byte.
+// Bytes are also set against the least that any program must send for the step on its own
+// screen layout (bench/least_bytes.h). CPU comes from /proc/PID/schedstat over the waiting
+// windows, peak memory from VmHWM in /proc/PID/status.
+//
+//   bench_vs_less DOC [--runs N] [--tavrin PATH] [--less PATH] [--markdown FILE]
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/least_bytes.h"
+#include "tests/e2e/harness/pty_terminal.h"
+
+namespace {
+
+double NowUs() {
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string TrimRight(std::string s) {
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// What differs between the two programs: layout, command keys and texts.
+struct Program {
+  std::string name, path;
+  std::vector<std::string> args;
+  int firstRow = 1;      // screen row of the page's top line
+  int pageLines = 24;    // lines on a page
+  int pageForward = 24;  // lines a PgDn moves when the end is not near
+  int hitAbove = 0;      // lines above a search hit on the page it shows
+  std::string find, repeat, help, closeHelp, quit, dismissMessage;
+  std::string promptStart, notFound, helpText;
+  bool numberOnRow25 = false;  // the reader shows the bottom line's number in columns 76-79
+};
+
+struct Measured {
+  size_t bytes = 0, least = 0;
+  double ms = 0;
+  bool ok = true;
+};
+
+bench::Screen Snapshot(const e2e::PtyTerminal& t) {
+  bench::Screen s(t.Rows(), t.Columns());
+  for (int r = 0; r < t.Rows(); ++r)
+    for (int c = 0; c < t.Columns(); ++c) {
+      e2e::ScreenCell cell = t.CellAt(r + 1, c + 1);
+      bench::Cell& out = s.At(r, c);
+      out.glyph = cell.text;
+      out.attr = bench::Attr{cell.fg, cell.bg, cell.bold, cell.underline, cell.blink, cell.reverse};
+    }
+  s.cursorVisible = t.CursorVisible();
+  int row, column;
+  t.CursorPosition(row, column);
+  s.cursorRow = row - 1;
+  s.cursorColumn = column - 1;
+  return s;
+}
+
+double CpuMs(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  double ns = 0;
+  in >> ns;
+  return ns / 1e6;
+}
+
+long PeakKb(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return -1;
+}
+
+class Session {
+ public:
+  Session(const Program& p, const std::vector<std::string>& lines, const e2e::Spawn& spawn, double startUs)
+      : p_(p), lines_(lines), term_(spawn), startUs_(startUs) {
+    model_.cursorVisible = true;
+    shown_ = bench::Screen(spawn.rows, spawn.columns);
+  }
+
+  e2e::PtyTerminal& Term() { return term_; }
+  int LastTop() const { return static_cast<int>(lines_.size()) - p_.pageLines + 1; }
+
+  // The page whose top line is `top`, and the program's status row in order.
+  bool PageShows(int top) const {
+    for (int i = 0; i < p_.pageLines; ++i) {
+      size_t line = static_cast<size_t>(top + i - 1);
+      std::string expected = line < lines_.size() ? TrimRight(lines_[line]) : "";
+      if (TrimRight(term_.RowText(p_.firstRow + i)) != expected) return false;
+    }
+    std::string status = term_.RowText(25);
+    if (p_.numberOnRow25) {  // the row ends with the bottom line's number (the row is UTF-8)
+      std::string number = " " + std::to_string(top + p_.pageLines - 1), s = TrimRight(status);
+      return s.size() >= number.size() && s.compare(s.size() - number.size(), number.size(), number) == 0 &&
+             status.find("NOT FOUND") == std::string::npos;
+    }
+    std::string s = TrimRight(status);
+    return s == ":" || s == "(END)" || s.find("block") != std::string::npos || s.find(".txt") != std::string::npos;
+  }
+
+  bool RowHas(int row, const std::string& text) const { return term_.RowText(row).find(text) != std::string::npos; }
+
+  // Sends the keys and reads until `done` holds and the output has been quiet for quietMs.
+  // Times run from the send (or the start) to the last byte.
+  Measured Step(const std::string& keys, const std::function<bool()>& done, int quietMs = 80, bool fromStart = false) {
+    Measured m;
+    size_t mark = term_.BytesWritten(), seen = mark;
+    double sent = fromStart ? startUs_ : NowUs();
+    double last = sent;
+    if (!keys.empty()) term_.Send(keys);
+    m.ok = term_.WaitUntil(
+        [&] {
+          if (term_.BytesWritten() != seen) {
+            seen = term_.BytesWritten();
+            last = NowUs();
+          }
+          return done() && (quietMs == 0 || NowUs() - last >= quietMs * 1000.0);
+        },
+        20000, 0);
+    m.bytes = term_.BytesWritten() - mark;
+    m.ms = (last - sent) / 1000.0;
+    m.least = Least();
+    return m;
+  }
+
+  // The least bytes from the screen seen last to the one shown now.
+  size_t Least() {
+    bench::Screen now = Snapshot(term_);
+    size_t n = bench::LeastBytes(shown_, now, model_);
+    shown_ = now;
+    return n;
+  }
+
+  // CPU time used while the program waits, over `ms` of reading its output.
+  double CpuOver(int ms) {
+    double before = CpuMs(term_.Pid());
+    double end = NowUs() + ms * 1000.0;
+    term_.WaitUntil([&] { return NowUs() >= end; }, ms + 1000, 0);
+    return CpuMs(term_.Pid()) - before;
+  }
+
+ private:
+  const Program& p_;
+  const std::vector<std::string>& lines_;
+  e2e::PtyTerminal term_;
+  double startUs_;
+  bench::TerminalModel model_;
+  bench::Screen shown_;
+};
+
+// The figures of one run of one program.
+struct Figures {
+  std::map<std::string, Measured> steps;
+  std::vector<std::string> order;  // the steps as they ran
+  std::map<std::string, double> cpuMs;
+  long peakKb = -1;
+  std::vector<std::string> problems;
+};
+
+const std::string kDown = e2e::keys::kDown, kPgDn = e2e::keys::kPgDn, kEnd = e2e::keys::kEnd,
+                  kHome = e2e::keys::kHome;
+const std::string kHitWord = "quillwort", kMissWord = "zzzq";
+
+int FirstLineWith(const std::vector<std::string>& lines, const std::string& word, int after) {
+  for (size_t i = static_cast<size_t>(after); i < lines.size(); ++i)
+    if (lines[i].find(word) != std::string::npos) return static_cast<int>(i) + 1;
+  return -1;
+}
+
+void Expect(Figures& f, const std::string& step, const Measured& m, Session& s) {
+  if (!f.steps.count(step)) f.order.push_back(step);
+  f.steps[step] = m;
+  if (getenv("BENCH_VERBOSE")) fprintf(stderr, "  %s: %zu bytes, least %zu, %.2f ms\n", step.c_str(), m.bytes, m.least, m.ms);
+  if (m.ok) return;
+  f.problems.push_back(step + ": the expected screen did not come");
+  fprintf(stderr, "%s: the expected screen did not come; the screen shows:\n%s", step.c_str(), s.Term().ScreenText().c_str());
+}
+
+Figures RunOnce(const Program& p, const std::vector<std::string>& lines) {
+  Figures f;
+  e2e::Spawn spawn;
+  spawn.program = p.path;
+  spawn.args = p.args;
+  spawn.env = {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}, {"LESSHISTFILE", "-"}};
+  double start = NowUs();
+  Session s(p, lines, spawn, start);
+  int top = 1;
+  auto page = [&](int t) { return [&s, t] { return s.PageShows(t); }; };
+
+  Expect(f, "first screen", s.Step("", page(1), 200, true), s);
+  f.cpuMs["waiting for a key (3 s)"] = s.CpuOver(3000);
+
+  Expect(f, "Down (first)", s.Step(kDown, page(++top)), s);
+  std::vector<Measured> later;
+  for (int i = 0; i < 21; ++i) later.push_back(s.Step(kDown, page(++top)));
+  std::sort(later.begin(), later.end(), [](const Measured& a, const Measured& b) {
+    return a.bytes * 1000 / std::max<size_t>(a.least, 1) < b.bytes * 1000 / std::max<size_t>(b.least, 1);
+  });
+  Expect(f, "Down (later, median of 21)", later[later.size() / 2], s);
+
+  top += p.pageForward;
+  Expect(f, "PgDn", s.Step(kPgDn, page(top)), s);
+  Expect(f, "End", s.Step(kEnd, page(s.LastTop())), s);
+  Expect(f, "Home", s.Step(kHome, page(1)), s);
+
+  // A search hit: the prompt, the word typed key by key, Enter; then Repeat.
+  Expect(f, "search: prompt", s.Step(p.find, [&] { return s.RowHas(25, p.promptStart); }), s);
+  Measured typing;
+  for (size_t i = 1; i <= kHitWord.size(); ++i) {
+    Measured m = s.Step(kHitWord.substr(i - 1, 1), [&] { return s.RowHas(25, kHitWord.substr(0, i)); }, 30);
+    typing.bytes += m.bytes;
+    typing.least += m.least;
+    typing.ms += m.ms;
+    typing.ok = typing.ok && m.ok;
+  }
+  Expect(f, "search: typing 9 letters", typing, s);
+  int hit = FirstLineWith(lines, kHitWord, 0);
+  Expect(f, "search: Enter (hit)", s.Step("\r", page(hit - p.hitAbove)), s);
+  int next = FirstLineWith(lines, kHitWord, hit);
+  Expect(f, "Repeat (next hit)", s.Step(p.repeat, page(next - p.hitAbove)), s);
+  s.Step(kHome, page(1));
+
+  // A search that fails: the message, and what the program does while it is shown.
+  s.Step(p.find, [&] { return s.RowHas(25, p.promptStart); });
+  s.Step(kMissWord, [&] { return s.RowHas(25, kMissWord); });
+  s.Step("\r", [&] { return s.RowHas(25, p.notFound); }, 0);
+  if (p.dismissMessage.empty()) {
+    double before = CpuMs(s.Term().Pid()), t0 = NowUs();
+    s.Step("", [&] { return !s.RowHas(25, p.notFound); }, 0);
+    f.cpuMs["during the message"] = CpuMs(s.Term().Pid()) - before;
+    f.cpuMs["during the message"] *= 2000.0 / std::max(1.0, (NowUs() - t0) / 1000.0);  // per 2 s
+    s.Step("", page(1));
+  } else {
+    f.cpuMs["during the message"] = s.CpuOver(2000);
+    s.Step(p.dismissMessage, page(1));
+  }
+
+  // The help box waiting for a key.
+  if (!s.Step(p.help, [&] { return s.Term().ScreenText().find(p.helpText) != std::string::npos; }).ok)
+    f.problems.push_back("the help did not show");
+  f.cpuMs["in the help box (3 s)"] = s.CpuOver(3000);
+  s.Step(p.closeHelp, page(1));
+
+  // Holding Down through the whole document, one key at a time.
+  Measured hold;
+  double t0 = NowUs();
+  size_t mark = s.Term().BytesWritten();
+  for (top = 1; top < s.LastTop();) {
+    Measured m = s.Step(kDown, page(++top), 0);
+    hold.least += m.least;
+    if (!m.ok) {
+      hold.ok = false;
+      break;
+    }
+  }
+  hold.ms = (NowUs() - t0) / 1000.0;
+  s.Term().Settle(100, 2000);
+  hold.bytes = s.Term().BytesWritten() - mark;
+  hold.least += s.Least();
+  Expect(f, "Down held through the document, one key at a time", hold, s);
+  s.Step(kHome, page(1));
+
+  // A thousand Downs typed ahead at once.
+  std::string flood;
+  for (int i = 0; i < 1000; ++i) flood += kDown;
+  Expect(f, "1000 Downs flooded", s.Step(flood, page(1001), 200), s);
+
+  f.peakKb = PeakKb(s.Term().Pid());
+  s.Term().Send(p.quit);
+  if (s.Term().WaitExit(5000) != 0) f.problems.push_back("did not quit with exit code 0");
+  return f;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+struct Summary {
+  std::map<std::string, Measured> steps;  // medians
+  std::map<std::string, double> cpuMs;
+  long peakKb = 0;
+  std::vector<std::string> order, cpuOrder;
+  std::vector<std::string> problems;
+};
+
+Summary Summarise(const std::vector<Figures>& runs) {
+  Summary s;
+  s.order = runs[0].order;
+  for (const auto& [name, v] : runs[0].cpuMs) s.cpuOrder.push_back(name);
+  for (const std::string& name : s.order) {
+    std::vector<double> bytes, least, ms;
+    for (const Figures& f : runs) {
+      bytes.push_back(static_cast<double>(f.steps.at(name).bytes));
+      least.push_back(static_cast<double>(f.steps.at(name).least));
+      ms.push_back(f.steps.at(name).ms);
+    }
+    s.steps[name] = Measured{static_cast<size_t>(Median(bytes)), static_cast<size_t>(Median(least)), Median(ms), true};
+  }
+  for (const std::string& name : s.cpuOrder) {
+    std::vector<double> v;
+    for (const Figures& f : runs) v.push_back(f.cpuMs.at(name));
+    s.cpuMs[name] = Median(v);
+  }
+  std::vector<double> peaks;
+  for (const Figures& f : runs) {
+    peaks.push_back(static_cast<double>(f.peakKb));
+    for (const std::string& problem : f.problems) s.problems.push_back(problem);
+  }
+  s.peakKb = static_cast<long>(Median(peaks));
+  return s;
+}
+
+std::string Fixed(double v, int decimals = 2) {
+  char buffer[32];
+  snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
+  return buffer;
+}
+
+// The targets, as ratios: the reader's bytes to the least, to less's bytes, its time to less's.
+struct Target {
+  std::string step;
+  double maxOverLeast = 0;  // 0: none
+  double maxOverLess = 0;   // bytes, 0: none
+  bool fasterThanLess = false;
+};
+
+const std::vector<Target> kTargets = {
+    {"first screen", 1.3, 0, true},
+    {"Down (later, median of 21)", 1.5, 0, false},
+    {"PgDn", 1.2, 0, false},
+    {"End", 1.2, 0, false},
+    {"Home", 1.2, 0, false},
+    {"Repeat (next hit)", 1.2, 0, false},
+    {"search: Enter (hit)", 1.5, 0, false},
+    {"1000 Downs flooded", 0, 0.1, true},
+};
+
+std::string Report(const Summary& reader, const Summary& less, int runs, bool& allMet) {
+  std::ostringstream out;
+  allMet = true;
+  out << "Medians of " << runs << " runs. Bytes: what the program wrote for the step; least: the model's least for "
+         "the step on the program's own screen (see below); ms: from the key to the last byte.\n\n";
+  out << "| Step | reader bytes | least | reader/least | less bytes | less least | less/least | reader/less bytes "
+         "| reader ms | less ms | reader/less time | target |\n";
+  out << "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n";
+  for (const std::string& name : reader.order) {
+    const Measured& r = reader.steps.at(name);
+    const Measured& l = less.steps.at(name);
+    double rl = r.least ? double(r.bytes) / r.least : 0, ll = l.least ? double(l.bytes) / l.least : 0;
+    double bytesRatio = l.bytes ? double(r.bytes) / l.bytes : 0, timeRatio = l.ms > 0 ? r.ms / l.ms : 0;
+    std::string target;
+    for (const Target& t : kTargets) {
+      if (t.step != name) continue;
+      bool met = true;
+      std::string text;
+      if (t.maxOverLeast > 0) {
+        text += "≤ " + Fixed(t.maxOverLeast, 1) + "× least";
+        met = met && rl <= t.maxOverLeast;
+      }
+      if (t.maxOverLess > 0) {
+        text += std::string(text.empty() ? "" : ", ") + "≤ " + Fixed(t.maxOverLess, 1) + "× less's bytes";
+        met = met && bytesRatio <= t.maxOverLess;
+      }
+      if (t.fasterThanLess) {
+        text += std::string(text.empty() ? "" : ", ") + "sooner than less";
+        met = met && r.ms < l.ms;
+      }
+      target = text + (met ? ": met" : ": **missed**");
+      allMet = allMet && met;
+    }
+    out << "| " << name << " | " << r.bytes << " | " << r.least << " | " << Fixed(rl) << " | " << l.bytes << " | "
+        << l.least << " | " << Fixed(ll) << " | " << Fixed(bytesRatio) << " | " << Fixed(r.ms, 1) << " | "
+        << Fixed(l.ms, 1) << " | " << Fixed(timeRatio) << " | " << target << " |\n";
+  }
+  out << "\n| Waiting | reader CPU ms | less CPU ms | target |\n|---|---:|---:|---|\n";
+  for (const std::string& name : reader.cpuOrder) {
+    double r = reader.cpuMs.at(name), l = less.cpuMs.at(name);
+    bool met = r < 1.0;  // below a millisecond over the window: no wake-ups worth the name
+    allMet = allMet && met;
+    out << "| " << name << " | " << Fixed(r, 3) << " | " << Fixed(l, 3) << " | none measurable (< 1 ms): "
+        << (met ? "met" : "**missed**") << " |\n";
+  }
+  bool memoryMet = reader.peakKb < less.peakKb;
+  allMet = allMet && memoryMet;
+  out << "\n| Peak memory (VmHWM) | reader kB | less kB | reader/less | target |\n|---|---:|---:|---:|---|\n";
+  out << "| before quitting | " << reader.peakKb << " | " << less.peakKb << " | "
+      << Fixed(less.peakKb ? double(reader.peakKb) / less.peakKb : 0) << " | below less's: "
+      << (memoryMet ? "met" : "**missed**") << " |\n";
+  for (const std::string& problem : reader.problems) out << "\nreader: " << problem;
+  for (const std::string& problem : less.problems) out << "\nless: " << problem;
+  return out.str();
+}
+
+bool MakeReader(const std::string& tavrin, const std::string& doc, const std::string& out) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    execl(tavrin.c_str(), tavrin.c_str(), "make", doc.c_str(), "-o", out.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string doc, tavrin = TAVRIN_BENCH_TAVRIN, lessPath = "/usr/bin/less", markdown;
+  int runs = 3;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--runs" && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--tavrin" && i + 1 < argc) {
+      tavrin = argv[++i];
+    } else if (a == "--less" && i + 1 < argc) {
+      lessPath = argv[++i];
+    } else if (a == "--markdown" && i + 1 < argc) {
+      markdown = argv[++i];
+    } else if (doc.empty() && a[0] != '-') {
+      doc = a;
+    } else {
+      fprintf(stderr, "usage: bench_vs_less DOC [--runs N] [--tavrin PATH] [--less PATH] [--markdown FILE]\n");
+      return 2;
+    }
+  }
+  if (doc.empty()) {
+    fprintf(stderr, "usage: bench_vs_less DOC [--runs N] [--tavrin PATH] [--less PATH] [--markdown FILE]\n");
+    return 2;
+  }
+  char real[4096];
+  if (!realpath(doc.c_str(), real)) {
+    fprintf(stderr, "bench_vs_less: cannot read %s\n", doc.c_str());
+    return 2;
+  }
+  doc = real;
+  std::vector<std::string> lines = ReadLines(doc);
+  char dir[] = "/tmp/tavrin-bench-XXXXXX";
+  if (!mkdtemp(dir)) return 2;
+  std::string readerPath = std::string(dir) + "/reader";
+  if (!MakeReader(tavrin, doc, readerPath)) {
+    fprintf(stderr, "bench_vs_less: %s make failed\n", tavrin.c_str());
+    return 2;
+  }
+
+  Program reader{"reader", readerPath, {}, 2, 23, 22, 10, "F", "R", e2e::keys::kF1, "x", e2e::keys::kEsc, "",
+                 "Find: ", "NOT FOUND", "- Help -", true};
+  Program less{"less", lessPath, {doc}, 1, 24, 24, 0, "/", "n", "h", "q", "q", "\r",
+               "/", "Pattern not found", "SUMMARY OF LESS COMMANDS", false};
+  std::vector<Figures> readerRuns, lessRuns;
+  for (int i = 0; i < runs; ++i) {
+    fprintf(stderr, "run %d of %d\n", i + 1, runs);
+    readerRuns.push_back(RunOnce(reader, lines));
+    lessRuns.push_back(RunOnce(less, lines));
+  }
+  unlink(readerPath.c_str());
+  rmdir(dir);
+  bool allMet = false;
+  std::string report = Report(Summarise(readerRuns), Summarise(lessRuns), runs, allMet);
+  printf("%s\n\n%s\n", report.c_str(), allMet ? "Every target met." : "Some targets missed.");
+  if (!markdown.empty()) std::ofstream(markdown) << report << "\n";
+  return 0;
+}

@@ -109,9 +109,12 @@ class Session {
   e2e::PtyTerminal& Term() { return term_; }
   int LastTop() const { return static_cast<int>(lines_.size()) - p_.pageLines + 1; }
 
-  // The page whose top line is `top`, and the program's status row in order.
-  bool PageShows(int top) const {
+  // The page whose top line is `top`, and the program's status row in order. The quick test
+  // looks at the first two and the last two lines only, which tells the pages of this
+  // document apart; it keeps the reading of the screen from delaying the timing.
+  bool PageShows(int top, bool quick = false) const {
     for (int i = 0; i < p_.pageLines; ++i) {
+      if (quick && i == 2) i = p_.pageLines - 2;
       size_t line = static_cast<size_t>(top + i - 1);
       std::string expected = line < lines_.size() ? TrimRight(lines_[line]) : "";
       if (TrimRight(term_.RowText(p_.firstRow + i)) != expected) return false;
@@ -195,7 +198,9 @@ int FirstLineWith(const std::vector<std::string>& lines, const std::string& word
   return -1;
 }
 
-void Expect(Figures& f, const std::string& step, const Measured& m, Session& s) {
+// Records the step; `top` is the page it must leave (0: none), checked line by line.
+void Expect(Figures& f, const std::string& step, Measured m, Session& s, int top = 0) {
+  if (top > 0 && m.ok) m.ok = s.PageShows(top);
   if (!f.steps.count(step)) f.order.push_back(step);
   f.steps[step] = m;
   if (getenv("BENCH_VERBOSE")) fprintf(stderr, "  %s: %zu bytes, least %zu, %.2f ms\n", step.c_str(), m.bytes, m.least, m.ms);
@@ -213,12 +218,13 @@ Figures RunOnce(const Program& p, const std::vector<std::string>& lines) {
   double start = NowUs();
   Session s(p, lines, spawn, start);
   int top = 1;
-  auto page = [&](int t) { return [&s, t] { return s.PageShows(t); }; };
+  auto page = [&](int t) { return [&s, t] { return s.PageShows(t, true); }; };
 
-  Expect(f, "first screen", s.Step("", page(1), 200, true), s);
+  Expect(f, "first screen", s.Step("", page(1), 200, true), s, 1);
   f.cpuMs["waiting for a key (3 s)"] = s.CpuOver(3000);
 
-  Expect(f, "Down (first)", s.Step(kDown, page(++top)), s);
+  ++top;
+  Expect(f, "Down (first)", s.Step(kDown, page(top)), s, top);
   std::vector<Measured> later;
   for (int i = 0; i < 21; ++i) later.push_back(s.Step(kDown, page(++top)));
   std::sort(later.begin(), later.end(), [](const Measured& a, const Measured& b) {
@@ -227,9 +233,9 @@ Figures RunOnce(const Program& p, const std::vector<std::string>& lines) {
   Expect(f, "Down (later, median of 21)", later[later.size() / 2], s);
 
   top += p.pageForward;
-  Expect(f, "PgDn", s.Step(kPgDn, page(top)), s);
-  Expect(f, "End", s.Step(kEnd, page(s.LastTop())), s);
-  Expect(f, "Home", s.Step(kHome, page(1)), s);
+  Expect(f, "PgDn", s.Step(kPgDn, page(top)), s, top);
+  Expect(f, "End", s.Step(kEnd, page(s.LastTop())), s, s.LastTop());
+  Expect(f, "Home", s.Step(kHome, page(1)), s, 1);
 
   // A search hit: the prompt, the word typed key by key, Enter; then Repeat.
   Expect(f, "search: prompt", s.Step(p.find, [&] { return s.RowHas(25, p.promptStart); }), s);
@@ -243,23 +249,20 @@ Figures RunOnce(const Program& p, const std::vector<std::string>& lines) {
   }
   Expect(f, "search: typing 9 letters", typing, s);
   int hit = FirstLineWith(lines, kHitWord, 0);
-  Expect(f, "search: Enter (hit)", s.Step("\r", page(hit - p.hitAbove)), s);
+  Expect(f, "search: Enter (hit)", s.Step("\r", page(hit - p.hitAbove)), s, hit - p.hitAbove);
   int next = FirstLineWith(lines, kHitWord, hit);
-  Expect(f, "Repeat (next hit)", s.Step(p.repeat, page(next - p.hitAbove)), s);
+  Expect(f, "Repeat (next hit)", s.Step(p.repeat, page(next - p.hitAbove)), s, next - p.hitAbove);
   s.Step(kHome, page(1));
 
   // A search that fails: the message, and what the program does while it is shown.
   s.Step(p.find, [&] { return s.RowHas(25, p.promptStart); });
   s.Step(kMissWord, [&] { return s.RowHas(25, kMissWord); });
   s.Step("\r", [&] { return s.RowHas(25, p.notFound); }, 0);
+  // The reader's message goes after two seconds; the window ends before that redraw.
+  f.cpuMs["during the message (1.8 s)"] = s.CpuOver(1800);
   if (p.dismissMessage.empty()) {
-    double before = CpuMs(s.Term().Pid()), t0 = NowUs();
-    s.Step("", [&] { return !s.RowHas(25, p.notFound); }, 0);
-    f.cpuMs["during the message"] = CpuMs(s.Term().Pid()) - before;
-    f.cpuMs["during the message"] *= 2000.0 / std::max(1.0, (NowUs() - t0) / 1000.0);  // per 2 s
-    s.Step("", page(1));
+    s.Step("", [&] { return !s.RowHas(25, p.notFound) && s.PageShows(1); });
   } else {
-    f.cpuMs["during the message"] = s.CpuOver(2000);
     s.Step(p.dismissMessage, page(1));
   }
 
@@ -269,29 +272,29 @@ Figures RunOnce(const Program& p, const std::vector<std::string>& lines) {
   f.cpuMs["in the help box (3 s)"] = s.CpuOver(3000);
   s.Step(p.closeHelp, page(1));
 
-  // Holding Down through the whole document, one key at a time.
+  // Holding Down through the whole document, one key at a time: each key is sent when the
+  // page of the one before is shown; the time is the sum of the keys' times.
   Measured hold;
-  double t0 = NowUs();
   size_t mark = s.Term().BytesWritten();
   for (top = 1; top < s.LastTop();) {
     Measured m = s.Step(kDown, page(++top), 0);
     hold.least += m.least;
+    hold.ms += m.ms;
     if (!m.ok) {
       hold.ok = false;
       break;
     }
   }
-  hold.ms = (NowUs() - t0) / 1000.0;
   s.Term().Settle(100, 2000);
   hold.bytes = s.Term().BytesWritten() - mark;
   hold.least += s.Least();
-  Expect(f, "Down held through the document, one key at a time", hold, s);
+  Expect(f, "Down held through the document, one key at a time", hold, s, s.LastTop());
   s.Step(kHome, page(1));
 
   // A thousand Downs typed ahead at once.
   std::string flood;
   for (int i = 0; i < 1000; ++i) flood += kDown;
-  Expect(f, "1000 Downs flooded", s.Step(flood, page(1001), 200), s);
+  Expect(f, "1000 Downs flooded", s.Step(flood, page(1001), 200), s, 1001);
 
   f.peakKb = PeakKb(s.Term().Pid());
   s.Term().Send(p.quit);

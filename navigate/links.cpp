@@ -1,5 +1,5 @@
 // Line-number links and menu picks. A link's digits are read only directly after its marker;
-// the number must lie in 1 .. LineCount. No scan reads past the last readable position.
+// the number must lie in 1 .. LineCount. No scan reads past the text's last character.
 #include "navigate/links.h"
 
 #include "screen/numbers.h"
@@ -13,7 +13,9 @@ constexpr uint8_t kBell = 7;
 constexpr uint16_t kMenuRow = 10;            // Alt-0 puts the line after the first pick here
 constexpr uint16_t kLinesAboveMenu = kMenuRow - kFirstBodyRow;
 
-uint16_t LastPos() { return LastReadablePos(DocLength()); }
+// The text's last character: nothing after the text (the blanks that fill the block, or the
+// lines after a full line index) is ever read as a link, as the search and the page do.
+uint16_t LastPos(const ViewerState& state) { return state.TextEnd < kDocTextSize ? state.TextEnd : kDocTextSize; }
 
 void ShowFromLine(ViewerState& state, uint16_t top) {
   state.BottomLine = static_cast<uint16_t>(top - 1);
@@ -24,7 +26,7 @@ void ShowFromLine(ViewerState& state, uint16_t top) {
 // Collects the digits after the marker into SearchText; digits past its 28 are dropped.
 void ReadLinkDigits(const ViewerState& state, uint16_t markerPos) {
   SearchText.length = 0;
-  uint16_t last = LastPos();
+  uint16_t last = LastPos(state);
   for (uint16_t q = static_cast<uint16_t>(markerPos + 1); q <= last && IsDigit(DocChar(state, q)); ++q)
     AppendChar(SearchText, DocChar(state, q));
 }
@@ -65,7 +67,7 @@ void FollowLink(ViewerState& state, uint16_t markerPos) {
 
 void PickOnPage(ViewerState& state, uint8_t key) {
   uint16_t top = state.BottomLine > kBodyRows ? static_cast<uint16_t>(state.BottomLine - (kBodyRows - 1)) : 1;
-  uint16_t last = LastPos();
+  uint16_t last = LastPos(state);
   uint8_t ends = 0;
   for (uint16_t p = state.LineStart[top]; p <= last; ++p) {
     uint8_t c = DocChar(state, p);

@@ -180,12 +180,17 @@ void FullIndex(Choices& c, DocumentPlan& plan) {
   if (plan.text.size() > kTextLimit) plan.text.resize(kTextLimit);
 }
 
-// More line ends than the index holds, with text after the last indexed line.
+// More line ends than the index holds, with text after the last indexed line: words, and
+// menu entries that must not be followed from the last page. Menu entries in line 1 lead
+// to the last lines.
 void OverIndex(Choices& c, DocumentPlan& plan) {
   plan.text = c.Percent(50) ? "#Too many lines\r" : "";
+  for (int n = 0; n < 3; ++n)
+    plan.text += std::to_string(n + 1) + kMarker + std::to_string(kIndexedLines - c.Below(12)) + " ";
   uint32_t lines = c.Between(kIndexedLines - 2, 12000);
   for (uint32_t n = 1; n <= lines && plan.text.size() < kTextLimit; ++n) {
     if (c.Percent(20)) plan.text += Vocabulary()[c.Below(static_cast<uint32_t>(Vocabulary().size()))].substr(0, 1);
+    if (n > kIndexedLines - 30 && c.Percent(20)) plan.text += std::to_string(c.Between(1, 9)) + kMarker + "1";
     plan.text += kLineEnd;
   }
   while (plan.text.size() + 12 < kTextLimit && c.Percent(60)) plan.text += "past the end";

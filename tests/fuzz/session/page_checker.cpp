@@ -64,37 +64,93 @@ uint8_t HitAttribute() { return IsColorScreen() ? MakeAttr(10, 1) : MakeAttr(0, 
 struct Expected {
   int bottom = -1;         // -1: any page within the document
   bool untouched = false;  // the body must not change at all
+  int message = -1;        // 1: a two-second message must show, 0: none may, -1: either
 };
 
-bool IsMenuPickCode(uint8_t code) { return code == 0x81 || (code >= 0x58 && code <= 0x5A) || (code >= 0x7B && code <= 0x80); }
+Expected Nothing(int bottom) { return Expected{bottom, true, 0}; }
 
-// The page each key must leave, from the paging rules. B is the bottom line before the key.
-Expected Expect(const DispatchedKey& k, int lines) {
-  int b = k.bottomBefore;
+// The links as the page shows them, read only within the text: the line a link's digits
+// name (the first 28 digits, as a 32-bit number), or 0 when that is not a line.
+uint16_t LinkTarget(const ViewerState& s, uint16_t marker) {
+  std::string digits;
+  for (uint16_t q = static_cast<uint16_t>(marker + 1); q <= s.TextEnd && IsDigit(DocChar(s, q)); ++q)
+    if (digits.size() < kSearchTextCapacity) digits += static_cast<char>(DocChar(s, q));
+  size_t first = digits.find_first_not_of('0');
+  if (digits.empty() || first == std::string::npos) return 0;
+  digits = digits.substr(first);
+  if (digits.size() > 10 || std::stoll(digits) > 0x7FFFFFFF) return 0;
+  long long n = std::stoll(digits);
+  return n >= 1 && n <= s.LineCount ? static_cast<uint16_t>(n) : 0;
+}
+
+// The marker that a digit key follows: the first key digit in the page's 23 lines with only
+// style codes between it and a marker; 0 when there is none.
+uint16_t PickMarker(const ViewerState& s, int top, uint8_t key) {
+  int ends = 0;
+  for (uint16_t p = s.LineStart[top]; p <= s.TextEnd; ++p) {
+    uint8_t c = DocChar(s, p);
+    if (c == kCR && ++ends == kBodyRows) return 0;
+    if (c != key) continue;
+    uint16_t q = static_cast<uint16_t>(p + 1);
+    while (q <= s.TextEnd && IsStyleCode(DocChar(s, q))) ++q;
+    if (q <= s.TextEnd && DocChar(s, q) == kLinkMarker) return q;
+  }
+  return 0;
+}
+
+Expected Follow(const ViewerState& s, uint16_t marker, int b) {
+  uint16_t line = LinkTarget(s, marker);
+  return line ? Expected{line + 22, false, 0} : Expected{b, true, 1};
+}
+
+// Alt-0 to Alt-9 (and Shift-F5 to F7), after upper-casing; -1 for other codes.
+int MenuPickNumber(uint8_t code) {
+  if (code == 0x81) return 0;
+  if (code >= 0x58 && code <= 0x5A) return code - 0x57;
+  if (code >= 0x7B && code <= 0x80) return code - 0x77;
+  return -1;
+}
+
+Expected MenuPickPage(const ViewerState& s, int n, int b) {
+  uint8_t count = Block().MenuPickCount;
+  if (count == 0 || n > count) return Nothing(b);
+  if (n > 0) return Follow(s, s.MenuPick[n], b);
+  int line = 1;
+  while (line <= s.LineCount && s.LineStart[line] < s.MenuPick[1]) ++line;
+  if (line >= s.LineCount) return Nothing(b);
+  return Expected{(line >= 9 ? line - 8 : 1) + 22, false, 0};
+}
+
+// The page each key must leave, from the paging rules and the links of the page and the
+// menu. B is the bottom line before the key.
+Expected Expect(const ViewerState& s, const DispatchedKey& k) {
+  int b = k.bottomBefore, lines = s.LineCount;
   if (k.extended || k.code == ' ') {
     switch (k.code) {
       case 0x50:
-      case 0x20: return b < lines ? Expected{b + 1} : Expected{b, true};
-      case 0x48: return b > kBodyRows ? Expected{b - 1} : Expected{b, true};
-      case 0x51: return b < lines ? Expected{b + 22 <= lines ? b + 22 : lines} : Expected{b, true};
-      case 0x49: return Expected{b > 45 ? b - 22 : kBodyRows};
+      case 0x20: return b < lines ? Expected{b + 1, false, 0} : Nothing(b);
+      case 0x48: return b > kBodyRows ? Expected{b - 1, false, 0} : Nothing(b);
+      case 0x51: return b < lines ? Expected{b + 22 <= lines ? b + 22 : lines, false, 0} : Nothing(b);
+      case 0x49: return Expected{b > 45 ? b - 22 : kBodyRows, false, 0};
       case 0x47:
-      case 0x84: return Expected{kBodyRows};
+      case 0x84: return Expected{kBodyRows, false, 0};
       case 0x4F:
-      case 0x56: return lines > kBodyRows ? Expected{lines} : Expected{b, true};
-      case 0x3B: return Expected{b};
-      default:
-        if (IsMenuPickCode(k.code)) return k.messageShown ? Expected{b, true} : Expected{};
-        return Expected{b, true};
+      case 0x56: return lines > kBodyRows ? Expected{lines, false, 0} : Nothing(b);
+      case 0x3B: return Expected{b, false, 0};
+      default: {
+        int n = MenuPickNumber(k.code);
+        return n >= 0 ? MenuPickPage(s, n, b) : Nothing(b);
+      }
     }
   }
   switch (k.code) {
     case 'F':
-    case 'R': return k.searchHit ? Expected{} : Expected{b, true};
-    case 'P': return Expected{b, true};
+    case 'R': return k.searchHit ? Expected{} : Expected{b, true, -1};
+    case 'P': return Expected{b, true, -1};
     default:
-      if (k.code >= '1' && k.code <= '9') return k.messageShown ? Expected{b, true} : Expected{};
-      return Expected{b, true};
+      if (k.code < '1' || k.code > '9') return Nothing(b);
+      uint16_t marker = PickMarker(s, b - 22, k.code);
+      return marker ? Follow(s, marker, b) : Nothing(b);
   }
 }
 
@@ -192,14 +248,19 @@ std::string PageChecker::Start(const ViewerState& state) {
 }
 
 std::string PageChecker::AfterKey(const ViewerState& state, const DispatchedKey& key) {
-  if (pc::CursorVisible(pc::TheMachine())) return "the cursor is visible in the main loop";
-  std::string failure = CheckFixed(state);
+  std::string failure;
+  if (pc::CursorVisible(pc::TheMachine())) failure = "the cursor is visible in the main loop";
+  if (failure.empty()) failure = CheckFixed(state);
   if (failure.empty()) failure = CheckPage(state, key);
   if (failure.empty()) failure = CheckRows1And25(state);
   if (failure.empty()) failure = CheckBody(state, key);
   if (failure.empty() && state.PageLength != 66 && (state.PageLength < 13 || state.PageLength > 199))
     failure = "PageLength is " + std::to_string(state.PageLength);
-  return failure;
+  if (failure.empty()) return "";
+  char label[64];
+  snprintf(label, sizeof label, "after the %s key %02Xh on the page ending at line %u: ", key.extended ? "extended" : "plain",
+           key.code, static_cast<unsigned>(key.bottomBefore));
+  return label + failure;
 }
 
 std::string PageChecker::CheckFixed(const ViewerState& s) const {
@@ -225,9 +286,11 @@ std::string PageChecker::CheckPage(const ViewerState& state, const DispatchedKey
   int lastTop = lines > 1 ? lines : 1;
   if (bottom - 22 < 1 || bottom - 22 > lastTop)
     return "the page ends at line " + std::to_string(bottom) + ", outside the document of " + std::to_string(lines) + " lines";
-  Expected e = Expect(key, lines);
+  Expected e = Expect(state, key);
   if (e.bottom >= 0 && e.bottom != bottom)
     return "the key left the page ending at line " + std::to_string(bottom) + " instead of " + std::to_string(e.bottom);
+  if (e.message >= 0 && e.message != key.messageShown)
+    return e.message ? "the key showed no message, though it must (an invalid link)" : "the key showed a message";
   if (!e.untouched) return "";
   const size_t rowBytes = pc::kColumns * 2, first = (kTop - 1) * rowBytes, size = kBodyRows * rowBytes;
   const uint8_t* now = pc::TheMachine().page;

@@ -263,21 +263,20 @@ std::string PageChecker::AfterKey(const ViewerState& state, const DispatchedKey&
   return label + failure;
 }
 
-std::string PageChecker::CheckFixed(const ViewerState& s) const {
+std::string PageChecker::CheckFixed(const ViewerState& s) {
   const ViewerState& f = fixed_;
   if (s.FirstTextPos != f.FirstTextPos || s.TextEnd != f.TextEnd || s.LineCount != f.LineCount || s.TextRef != f.TextRef)
     return "FirstTextPos, TextEnd, LineCount or TextRef changed after start-up";
   if (std::memcmp(s.LineStart, f.LineStart, sizeof s.LineStart) != 0) return "the line index changed after start-up";
   if (std::memcmp(s.MenuPick, f.MenuPick, sizeof s.MenuPick) != 0) return "the menu picks changed after start-up";
   const uint8_t* block = reinterpret_cast<const uint8_t*>(&Block());
-  size_t from = 0;
-  for (size_t to = 0; to <= kBlockSize; ++to) {
-    if (to < kBlockSize && !MayChange(to)) continue;
-    if (std::memcmp(block + from, blockCopy_ + from, to - from) != 0)
-      for (size_t i = from; i < to; ++i)
-        if (block[i] != blockCopy_[i]) return "byte " + std::to_string(i) + " of the block changed";
-    from = to + 1;
-  }
+  if (std::memcmp(block, blockCopy_, kBlockSize) == 0) return "";
+  for (size_t i = 0; i < kBlockSize; ++i)
+    if (block[i] != blockCopy_[i] && !MayChange(i)) return "byte " + std::to_string(i) + " of the block changed";
+  blockCopy_[offsetof(DocumentBlock, PrintError)] = block[offsetof(DocumentBlock, PrintError)];
+  blockCopy_[offsetof(DocumentBlock, EpsonCodes)] = block[offsetof(DocumentBlock, EpsonCodes)];
+  blockCopy_[offsetof(DocumentBlock, StyleToFile)] = block[offsetof(DocumentBlock, StyleToFile)];
+  blockCopy_[offsetof(DocumentBlock, ScreenOnly)] = block[offsetof(DocumentBlock, ScreenOnly)];
   return "";
 }
 

@@ -45,7 +45,7 @@ class PageChecker {
   bool StyleRunsClosed() const { return closedRuns_; }
 
  private:
-  std::string CheckFixed(const ViewerState& state) const;
+  std::string CheckFixed(const ViewerState& state);
   std::string CheckPage(const ViewerState& state, const DispatchedKey& key) const;
   std::string CheckRows1And25(const ViewerState& state) const;
   std::string CheckBody(const ViewerState& state, const DispatchedKey& key);

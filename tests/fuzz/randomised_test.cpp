@@ -13,7 +13,7 @@
 namespace {
 
 constexpr uint64_t kBlocks = 8;
-constexpr uint64_t kSessionsPerBlock = 40;
+constexpr uint64_t kSessionsPerBlock = 250;
 
 struct Totals {
   int sessions = 0, keys = 0, moves = 0, hits = 0, misses = 0, helps = 0, followed = 0, refused = 0, dialogs = 0,

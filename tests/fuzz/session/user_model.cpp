@@ -236,7 +236,7 @@ void UserModel::DestinationAnswer() {
     case 1: return Queue(Char(c_.Pick<uint8_t>({'F', 'f'})));
     case 2: return Queue(Char(kEsc));
     case 3: return Queue(Extended(0x50));  // its scan code is the code of P
-    default: return Queue(Char(static_cast<uint8_t>(c_.Between(32, 125))));
+    default: return Queue(Char(Typeable(static_cast<uint8_t>(c_.Between(32, 125)))));
   }
 }
 

@@ -190,12 +190,53 @@ struct Figures {
 
 const std::string kDown = e2e::keys::kDown, kPgDn = e2e::keys::kPgDn, kEnd = e2e::keys::kEnd,
                   kHome = e2e::keys::kHome;
-const std::string kHitWord = "quillwort", kMissWord = "zzzq";
+const std::string kMissWord = "zzzq";
 
-int FirstLineWith(const std::vector<std::string>& lines, const std::string& word, int after) {
-  for (size_t i = static_cast<size_t>(after); i < lines.size(); ++i)
-    if (lines[i].find(word) != std::string::npos) return static_cast<int>(i) + 1;
-  return -1;
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return s;
+}
+
+// The lines (1-based) that hold the word, in any case.
+std::vector<int> LinesWith(const std::vector<std::string>& lines, const std::string& word) {
+  std::vector<int> found;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (Lower(lines[i]).find(word) != std::string::npos) found.push_back(static_cast<int>(i) + 1);
+  return found;
+}
+
+// A word for the search hit that both programs find in the same lines: written only in
+// lower case (less's search heeds case, the reader's does not), first met beyond the first
+// two pages and again a page later, both far enough from the end for less to put the line
+// on its top row; of those, the one first met nearest to 70 % of the document.
+std::string SearchWord(const std::vector<std::string>& lines) {
+  std::map<std::string, bool> words;
+  for (const std::string& line : lines) {
+    std::string word;
+    for (char c : line + " ") {
+      if (c >= 'a' && c <= 'z') {
+        word += c;
+      } else {
+        if (word.size() >= 6) words[word] = true;
+        word.clear();
+      }
+    }
+  }
+  int count = static_cast<int>(lines.size()), target = count * 7 / 10;
+  std::string best;
+  int bestDistance = 1 << 30;
+  for (const auto& [word, seen] : words) {
+    std::vector<int> at = LinesWith(lines, word);
+    if (at.size() < 2 || at[0] <= 50 || at[1] < at[0] + 24 || at[1] > count - 24) continue;
+    bool lowerOnly = true;
+    for (int n : at) lowerOnly = lowerOnly && lines[static_cast<size_t>(n - 1)].find(word) != std::string::npos;
+    int distance = std::abs(at[0] - target);
+    if (lowerOnly && distance < bestDistance) {
+      best = word;
+      bestDistance = distance;
+    }
+  }
+  return best;
 }
 
 // Records the step; `top` is the page it must leave (0: none), checked line by line.
@@ -209,7 +250,7 @@ void Expect(Figures& f, const std::string& step, Measured m, Session& s, int top
   fprintf(stderr, "%s: the expected screen did not come; the screen shows:\n%s", step.c_str(), s.Term().ScreenText().c_str());
 }
 
-Figures RunOnce(const Program& p, const std::vector<std::string>& lines) {
+Figures RunOnce(const Program& p, const std::vector<std::string>& lines, const std::string& word) {
   Figures f;
   e2e::Spawn spawn;
   spawn.program = p.path;
@@ -240,17 +281,18 @@ Figures RunOnce(const Program& p, const std::vector<std::string>& lines) {
   // A search hit: the prompt, the word typed key by key, Enter; then Repeat.
   Expect(f, "search: prompt", s.Step(p.find, [&] { return s.RowHas(25, p.promptStart); }), s);
   Measured typing;
-  for (size_t i = 1; i <= kHitWord.size(); ++i) {
-    Measured m = s.Step(kHitWord.substr(i - 1, 1), [&] { return s.RowHas(25, kHitWord.substr(0, i)); }, 30);
+  for (size_t i = 1; i <= word.size(); ++i) {
+    Measured m = s.Step(word.substr(i - 1, 1), [&] { return s.RowHas(25, word.substr(0, i)); }, 30);
     typing.bytes += m.bytes;
     typing.least += m.least;
     typing.ms += m.ms;
     typing.ok = typing.ok && m.ok;
   }
-  Expect(f, "search: typing 9 letters", typing, s);
-  int hit = FirstLineWith(lines, kHitWord, 0);
+  Expect(f, "search: typing " + std::to_string(word.size()) + " letters", typing, s);
+  std::vector<int> at = LinesWith(lines, word);
+  int hit = at[0];
   Expect(f, "search: Enter (hit)", s.Step("\r", page(hit - p.hitAbove)), s, hit - p.hitAbove);
-  int next = FirstLineWith(lines, kHitWord, hit);
+  int next = at[1];
   Expect(f, "Repeat (next hit)", s.Step(p.repeat, page(next - p.hitAbove)), s, next - p.hitAbove);
   s.Step(kHome, page(1));
 
@@ -467,6 +509,12 @@ int main(int argc, char** argv) {
   }
   doc = real;
   std::vector<std::string> lines = ReadLines(doc);
+  std::string word = SearchWord(lines);
+  if (lines.size() < 100 || word.empty() || !LinesWith(lines, kMissWord).empty()) {
+    fprintf(stderr, "bench_vs_less: %s needs 100 lines or more and a word for the search hit\n", doc.c_str());
+    return 2;
+  }
+  fprintf(stderr, "search word \"%s\", in lines %d and %d\n", word.c_str(), LinesWith(lines, word)[0], LinesWith(lines, word)[1]);
   char dir[] = "/tmp/tavrin-bench-XXXXXX";
   if (!mkdtemp(dir)) return 2;
   std::string readerPath = std::string(dir) + "/reader";
@@ -482,8 +530,8 @@ int main(int argc, char** argv) {
   std::vector<Figures> readerRuns, lessRuns;
   for (int i = 0; i < runs; ++i) {
     fprintf(stderr, "run %d of %d\n", i + 1, runs);
-    readerRuns.push_back(RunOnce(reader, lines));
-    lessRuns.push_back(RunOnce(less, lines));
+    readerRuns.push_back(RunOnce(reader, lines, word));
+    lessRuns.push_back(RunOnce(less, lines, word));
   }
   unlink(readerPath.c_str());
   rmdir(dir);

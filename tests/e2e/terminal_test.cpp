@@ -228,12 +228,8 @@ TEST(TerminalTest, PlainTextIsInTheLocalesEncoding) {
 
 TEST(TerminalTest, PlainTextWhenTheOutputIsNotATerminal) {
   std::string path = ReaderWith("plain", Document{NumberedDocument(3)});
-  FILE* pipe = popen((path + " 2>&1").c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string out;
-  char buffer[256];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  int status = pclose(pipe);
+  int status = -1;
+  std::string out = ReadCommand(path + " 2>&1", status);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_NE(out.find("Line 1"), std::string::npos) << out;
   EXPECT_NE(out.find("Line 3"), std::string::npos) << out;
@@ -262,12 +258,8 @@ TEST(TerminalTest, AnUnknownTerminalTypeIsReportedAndNothingIsDrawn) {
 
 TEST(TerminalTest, RefusedParameterWithPlainOutputGoesToTheErrorStream) {
   std::string path = ReaderWith("plain", Document{NumberedDocument(3)});
-  FILE* pipe = popen((path + " 19 2>&1 >/dev/null").c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string out;
-  char buffer[256];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  int status = pclose(pipe);
+  int status = -1;
+  std::string out = ReadCommand(path + " 19 2>&1 >/dev/null", status);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
   EXPECT_NE(out.find("Valid colours 0..18"), std::string::npos) << out;
 }

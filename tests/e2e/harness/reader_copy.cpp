@@ -37,15 +37,20 @@ size_t FindBlock(const std::string& file, std::string& error) {
   return at - kLocatorOffset;
 }
 
+// Reads the reader's file and finds its block; npos with the reason when either fails.
+size_t LoadReader(const std::string& reader, std::string& file, std::string& error) {
+  if (!ReadFile(reader, file)) {
+    error = "cannot read " + reader;
+    return std::string::npos;
+  }
+  return FindBlock(file, error);
+}
+
 }  // namespace
 
 bool ReadBlock(const std::string& reader, DocumentBlock& block, std::string& error) {
   std::string file;
-  if (!ReadFile(reader, file)) {
-    error = "cannot read " + reader;
-    return false;
-  }
-  size_t at = FindBlock(file, error);
+  size_t at = LoadReader(reader, file, error);
   if (at == std::string::npos) return false;
   std::memcpy(&block, file.data() + at, sizeof block);
   return true;
@@ -54,11 +59,7 @@ bool ReadBlock(const std::string& reader, DocumentBlock& block, std::string& err
 bool WriteReaderCopy(const std::string& reader, const std::string& copy, const DocumentBlock& block,
                      std::string& error) {
   std::string file;
-  if (!ReadFile(reader, file)) {
-    error = "cannot read " + reader;
-    return false;
-  }
-  size_t at = FindBlock(file, error);
+  size_t at = LoadReader(reader, file, error);
   if (at == std::string::npos) return false;
   std::memcpy(file.data() + at, &block, sizeof block);
   std::ofstream out(copy, std::ios::binary | std::ios::trunc);

@@ -2,7 +2,6 @@
 // console output into screen memory, keys with the pending scan code of an extended key.
 #include "screen/console.h"
 
-#include "screen/host_services.h"
 #include "screen/pc_interface.h"
 
 uint8_t CurrentColor = 0x07;
@@ -137,19 +136,11 @@ bool KeyWaiting() {
   return (r.flags & kZeroFlag) == 0;
 }
 
-void PauseMs(uint16_t milliseconds) { HostPauseMs(milliseconds); }
-
 void ReleaseTimeSlice() {
   RegisterBlock r;
   r.ax = 0x1680;
   CallInterrupt(kMultiplexInterrupt, r);
 }
-
-uint8_t ArgumentCount() { return HostArgumentCount(); }
-
-void ArgumentText(uint8_t n, String255& text) { HostArgumentText(n, text); }
-
-void Terminate(uint8_t exitCode) { HostTerminate(exitCode); }
 
 void ConsoleWriteChar(uint8_t c) {
   uint8_t column, row;

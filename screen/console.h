@@ -1,10 +1,12 @@
 // Console services on the PC's interfaces: text mode, the window, line insert and delete,
-// the cursor, the keyboard with extended keys, the pause, the command line and program exit.
+// the cursor, the keyboard with extended keys; the pause, the command line and program exit
+// come from the host (screen/host_services.h).
 // Coordinates are 1-based and relative to the window (the full 80x25 screen except while
 // the body scrolls).
 #pragma once
 #include <cstdint>
 
+#include "screen/host_services.h"
 #include "screen/pstring.h"
 
 extern uint8_t CurrentColor;  // the console's attribute: console output and freed rows use it
@@ -31,15 +33,9 @@ uint8_t ReadRawKey();
 // True while a key (or the scan code of an extended key) waits; consumes nothing.
 bool KeyWaiting();
 
-void PauseMs(uint16_t milliseconds);
 // Gives the time slice away while waiting for a key in a polling loop, so that the wait
 // costs no processor time; returns when a key may have come.
 void ReleaseTimeSlice();
-
-uint8_t ArgumentCount();
-void ArgumentText(uint8_t n, String255& text);
-
-[[noreturn]] void Terminate(uint8_t exitCode);
 
 // The program's exit codes.
 inline constexpr uint8_t kExitOk = 0;

@@ -1,5 +1,7 @@
-// The thin seam to the host for what a PC program gets from DOS: files with DOS error codes,
-// the clock, the command line and program exit. Each host defines these functions.
+// What the system asks of the host it runs on, beyond the PC's own interfaces
+// (screen/pc_interface.h): what a PC program gets from DOS. Files with DOS error codes, the
+// pause, the command line and program exit. Each host defines every function here; the
+// system calls them by these names.
 #pragma once
 #include <cstdint>
 
@@ -30,14 +32,15 @@ uint16_t HostOpenFile(HostFileTarget target, Text name, HostFileMode mode, int16
 uint16_t HostWriteFile(int16_t handle, const uint8_t* bytes, uint16_t count);
 uint16_t HostCloseFile(int16_t handle);
 // True when something exists at the path, whatever its permissions.
-bool HostPathExists(Text name);
+bool FileExists(Text name);
 
 // Waits the given milliseconds. Keys typed meanwhile stay queued.
-void HostPauseMs(uint16_t milliseconds);
+void PauseMs(uint16_t milliseconds);
 
-uint8_t HostArgumentCount();
+// The number of command-line parameters, at most 255.
+uint8_t ArgumentCount();
 // The n-th parameter (1-based); empty when there is none. Longer ones keep what fits.
-void HostArgumentText(uint8_t n, String255& text);
+void ArgumentText(uint8_t n, String255& text);
 
 // Ends the program with the exit code.
-[[noreturn]] void HostTerminate(uint8_t exitCode);
+[[noreturn]] void Terminate(uint8_t exitCode);

@@ -77,8 +77,6 @@ void CloseFile(TextFile& file) {
   if (code != kDosOk) Fail(code);
 }
 
-bool FileExists(Text name) { return HostPathExists(name); }
-
 void WriteChar(TextFile& file, uint8_t c) {
   if (Skipping()) return;
   if (file.kind == FileKind::Console) return ConsoleWriteChar(c);

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "screen/host_services.h"
 #include "screen/pstring.h"
 
 inline constexpr uint8_t kFileNameLength = 79;
@@ -31,7 +32,6 @@ void OpenForRead(TextFile& file);   // an existing file
 void OpenForWrite(TextFile& file);  // created, or emptied when it exists
 void CloseFile(TextFile& file);     // flushes, then closes
 void FlushFile(TextFile& file);     // hands everything written so far to the device
-bool FileExists(Text name);         // something exists at the path, whatever its permissions
 
 void WriteChar(TextFile& file, uint8_t c);
 void WriteString(TextFile& file, Text text);

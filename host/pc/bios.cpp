@@ -2,7 +2,6 @@
 // Each answers as the chosen adapter's BIOS would for the functions the system calls;
 // an unknown function leaves the registers as they were.
 #include "host/pc/emulated_pc.h"
-#include "host/pc/pc_host.h"
 #include "screen/pc_interface.h"
 
 namespace pc {

@@ -1,6 +1,7 @@
 // The emulated PC: one 80x25 text page of screen memory, the video BIOS functions, the
 // keyboard buffer of (scan code, character) pairs, the printer BIOS and the ports 3D8h/3DAh,
-// answering as the chosen adapter would. The terminal host and the test host are built on it.
+// answering as the chosen adapter would. The terminal host and the test host are built on it
+// and define the few hooks it needs of them (at the end).
 // Invariant: nothing is ever stored outside `page`, whatever a caller passes.
 #pragma once
 #include <cstdint>
@@ -64,5 +65,18 @@ inline uint8_t CellAttr(const Machine& m, int column, int row) { return m.page[(
 const char* AdapterName(Adapter adapter);
 // Parses "mda", "cga", "ega", "vga" (any case); false for anything else.
 bool ParseAdapterName(const char* name, Adapter& adapter);
+
+// What the emulated PC asks of the host it runs on. Each host built on it defines these.
+// Returns once at least one key is in the keyboard buffer (the host may present the screen
+// and sleep meanwhile).
+void HostWaitForKey();
+// Moves keys that have already been typed into the buffer, without waiting.
+void HostPollKeys();
+// The program has nothing to do until a key comes (interrupt 2Fh, function 1680h, as a DOS
+// program tells a multitasker). Returns when a key may have come; may return early.
+void HostIdle();
+void HostRingBell();
+// Status byte of the first printer port, as interrupt 17h function 2 returns it in AH.
+uint8_t HostPrinterStatus();
 
 }  // namespace pc

@@ -5,7 +5,7 @@
 #include <deque>
 #include <map>
 
-#include "host/pc/pc_host.h"
+#include "host/posix/arguments.h"
 #include "host/posix/posix_files.h"
 #include "host/posix/printer_device.h"
 #include "screen/adapter.h"
@@ -23,7 +23,6 @@ struct Scripted {
 
 struct HostState {
   std::deque<Scripted> keys;
-  std::vector<std::string> arguments;
   std::function<void()> onKeyWait;
   std::function<void()> onPause;
   std::function<void()> onPoll;
@@ -68,10 +67,11 @@ void Reset(pc::Adapter adapter) {
   for (auto& [handle, fd] : gHost.files)
     if (fd >= 0) posix::ClosePath(fd);
   gHost = HostState{};
+  posix::KeepArguments({});
   pc::ResetMachine(adapter);
 }
 
-void SetArguments(const std::vector<std::string>& arguments) { gHost.arguments = arguments; }
+void SetArguments(const std::vector<std::string>& arguments) { posix::KeepArguments(arguments); }
 void QueueKey(Key key, Arrival arrival) { gHost.keys.push_back({key, arrival}); }
 void QueueKeys(const std::vector<Key>& keys, Arrival arrival) {
   for (Key k : keys) QueueKey(k, arrival);
@@ -209,21 +209,12 @@ uint16_t HostCloseFile(int16_t handle) {
   return posix::ClosePath(fd);
 }
 
-bool HostPathExists(Text name) { return posix::PathExists(script::ToString(name)); }
+bool FileExists(Text name) { return posix::PathExists(script::ToString(name)); }
 
-void HostPauseMs(uint16_t milliseconds) {
+void PauseMs(uint16_t milliseconds) {
   if (gHost.onPause) gHost.onPause();
   gHost.now += milliseconds;
   gHost.pauses.push_back(milliseconds);
 }
 
-uint8_t HostArgumentCount() { return static_cast<uint8_t>(gHost.arguments.size()); }
-
-void HostArgumentText(uint8_t n, String255& text) {
-  text.length = 0;
-  if (n < 1 || n > gHost.arguments.size()) return;
-  const std::string& arg = gHost.arguments[n - 1];
-  Assign(text, Text(reinterpret_cast<const uint8_t*>(arg.data()), static_cast<uint8_t>(arg.size() < 255 ? arg.size() : 255)));
-}
-
-void HostTerminate(uint8_t exitCode) { throw script::ProgramExit{exitCode}; }
+void Terminate(uint8_t exitCode) { throw script::ProgramExit{exitCode}; }

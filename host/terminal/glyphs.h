@@ -3,7 +3,6 @@
 // elsewhere a printable ASCII stand-in; byte 0 is a blank.
 #pragma once
 #include <cstdint>
-#include <string>
 
 namespace terminal {
 
@@ -14,10 +13,6 @@ struct Glyph {
 };
 
 const Glyph& GlyphOf(uint8_t code, bool utf8);
-// The Unicode code point of a code page 437 byte (byte 0 gives a blank).
-char32_t UnicodeOf(uint8_t code);
-// The code page 437 byte of a Unicode character; false when it has none.
-bool Cp437Of(char32_t codePoint, uint8_t& code);
 
 // True when the locale of the environment (LC_ALL, LC_CTYPE, LANG, the first one set)
 // names the UTF-8 character set.

@@ -1,9 +1,10 @@
-// The terminal host's files, the command line: paths relative to the working directory,
-// the printer device "LPT1" and the standard output, with DOS error codes.
+// The terminal host's files: paths relative to the working directory, the printer device
+// "LPT1" and the standard output, with DOS error codes.
 #include <map>
 #include <string>
 #include <unistd.h>
 
+#include "codepage/utf8.h"
 #include "host/posix/posix_files.h"
 #include "host/posix/printer_device.h"
 #include "host/terminal/glyphs.h"
@@ -28,21 +29,6 @@ int16_t Keep(int fd, bool owned, bool toUtf8 = false) {
   int16_t handle = gNextHandle++;
   gFiles[handle] = OpenFile{fd, owned, toUtf8};
   return handle;
-}
-
-// The document's code page 437 text as the UTF-8 of its glyphs, for a UTF-8 locale.
-std::string AsUtf8(const uint8_t* bytes, uint16_t count) {
-  std::string out;
-  out.reserve(count);
-  for (uint16_t i = 0; i < count; ++i) {
-    if (bytes[i] < 128) {
-      out += static_cast<char>(bytes[i]);
-    } else {
-      const Glyph& g = GlyphOf(bytes[i], true);
-      out.append(g.bytes, g.length);
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -76,7 +62,7 @@ uint16_t HostWriteFile(int16_t handle, const uint8_t* bytes, uint16_t count) {
   auto it = gFiles.find(handle);
   if (it == gFiles.end()) return kDosInvalidHandle;
   if (!it->second.toUtf8) return posix::WriteAll(it->second.fd, bytes, count);
-  std::string text = terminal::AsUtf8(bytes, count);
+  std::string text = Cp437TextToUtf8(bytes, count);
   return posix::WriteAll(it->second.fd, reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint16_t>(text.size()));
 }
 
@@ -88,17 +74,4 @@ uint16_t HostCloseFile(int16_t handle) {
   return file.owned ? posix::ClosePath(file.fd) : static_cast<uint16_t>(kDosOk);
 }
 
-bool HostPathExists(Text name) { return posix::PathExists(terminal::ToString(name)); }
-
-uint8_t HostArgumentCount() {
-  size_t n = terminal::Arguments().size();
-  return static_cast<uint8_t>(n < 255 ? n : 255);
-}
-
-void HostArgumentText(uint8_t n, String255& text) {
-  text.length = 0;
-  const std::vector<std::string>& args = terminal::Arguments();
-  if (n < 1 || n > args.size()) return;
-  const std::string& arg = args[n - 1];
-  Assign(text, Text(reinterpret_cast<const uint8_t*>(arg.data()), static_cast<uint8_t>(arg.size() < 255 ? arg.size() : 255)));
-}
+bool FileExists(Text name) { return posix::PathExists(terminal::ToString(name)); }

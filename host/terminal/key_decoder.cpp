@@ -3,8 +3,10 @@
 #include "host/terminal/key_decoder.h"
 
 #include <algorithm>
+#include <string_view>
 
-#include "host/terminal/glyphs.h"
+#include "codepage/cp437.h"
+#include "codepage/utf8.h"
 
 namespace terminal {
 namespace {
@@ -270,14 +272,6 @@ size_t DecodeEscape(const KeyDecoder& d, const std::string& in, size_t at, bool 
   return 1;
 }
 
-// Length of the UTF-8 sequence that starts with `lead`, 0 for a byte that cannot start one.
-size_t Utf8Length(uint8_t lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
 // Decodes a character from 80h on; returns the bytes used, or 0 to wait for more.
 size_t DecodeHighByte(const KeyDecoder& d, const std::string& in, size_t at, bool timedOut,
                       std::vector<DecodedKey>& out) {
@@ -289,14 +283,12 @@ size_t DecodeHighByte(const KeyDecoder& d, const std::string& in, size_t at, boo
   size_t n = Utf8Length(lead);
   if (n == 0) return 1;
   if (in.size() - at < n) return timedOut ? in.size() - at : 0;
-  char32_t c = lead & (0xFF >> (n + 1));
-  for (size_t i = 1; i < n; ++i) {
-    uint8_t b = static_cast<uint8_t>(in[at + i]);
-    if ((b & 0xC0) != 0x80) return i;  // broken: drop the bytes so far
-    c = c << 6 | (b & 0x3F);
-  }
-  uint8_t code;
-  if (Cp437Of(c, code) && code >= 0x80) Emit(out, DecodedKey{KeyEvent::Key, 0, code});
+  for (size_t i = 1; i < n; ++i)
+    if ((static_cast<uint8_t>(in[at + i]) & 0xC0) != 0x80) return i;  // broken: drop the bytes so far
+  char32_t c = 0;
+  if (DecodeUtf8(std::string_view(in).substr(at, n), 0, c) == 0) return n;  // an ill-formed value
+  int code = Cp437OfGlyph(c);
+  if (code >= 0x80) Emit(out, DecodedKey{KeyEvent::Key, 0, static_cast<uint8_t>(code)});
   return n;
 }
 

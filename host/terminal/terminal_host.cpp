@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/pc/emulated_pc.h"
-#include "host/pc/pc_host.h"
+#include "host/posix/arguments.h"
 #include "host/posix/printer_device.h"
 #include "host/terminal/capabilities.h"
 #include "host/terminal/glyphs.h"
@@ -259,12 +259,6 @@ bool NoColorAsked() {
   return value != nullptr && *value != '\0';
 }
 
-void KeepArguments(int argc, char** argv) {
-  std::vector<std::string>& args = Arguments();
-  args.clear();
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-}
-
 [[noreturn]] void Fail(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
   std::exit(1);
@@ -272,13 +266,8 @@ void KeepArguments(int argc, char** argv) {
 
 }  // namespace
 
-std::vector<std::string>& Arguments() {
-  static std::vector<std::string> arguments;
-  return arguments;
-}
-
 void StartTerminalHost(int argc, char** argv) {
-  KeepArguments(argc, argv);
+  posix::KeepArguments(argc, argv);
   gHost.interactive = true;
   std::string error;
   const char* term = std::getenv("TERM");
@@ -295,7 +284,7 @@ void StartTerminalHost(int argc, char** argv) {
 }
 
 void StartPlainHost(int argc, char** argv) {
-  KeepArguments(argc, argv);
+  posix::KeepArguments(argc, argv);
   gHost.interactive = false;
   gHost.options.utf8 = LocaleIsUtf8();
   gHost.options.mode.adapter = ChooseAdapter(!NoColorAsked());
@@ -303,67 +292,66 @@ void StartPlainHost(int argc, char** argv) {
   pc::ResetMachine(gHost.options.mode.adapter);
 }
 
-void TerminateHost(uint8_t exitCode) {
-  CloseAllFiles();
+}  // namespace terminal
+
+// --- what the system and the emulated PC ask of this host ---
+
+using terminal::gHost;
+
+void Terminate(uint8_t exitCode) {
+  terminal::CloseAllFiles();
   if (!gHost.interactive) {
-    std::string text = ConsoleText();
-    if (!text.empty()) WriteBytes(STDERR_FILENO, text);
+    std::string text = terminal::ConsoleText();
+    if (!text.empty()) terminal::WriteBytes(STDERR_FILENO, text);
     std::exit(exitCode);
   }
   if (gHost.presented) {
-    PresentNow();
-    LeaveScreen();
+    terminal::PresentNow();
+    terminal::LeaveScreen();
   } else {
-    LeaveScreen();
-    WriteBytes(gHost.session.out, ConsoleText());
+    terminal::LeaveScreen();
+    terminal::WriteBytes(gHost.session.out, terminal::ConsoleText());
   }
   std::exit(exitCode);
 }
 
-void RingBell() {
-  if (gHost.interactive && !gHost.caps.bel.empty()) WriteOut(gHost.caps.bel);
-}
-
-void Pause(uint16_t milliseconds) {
+void PauseMs(uint16_t milliseconds) {
   if (!gHost.interactive) return;
-  PresentNow();
-  uint64_t deadline = MonotonicMs() + milliseconds;
-  for (uint64_t now = MonotonicMs(); now < deadline; now = MonotonicMs()) Pump(static_cast<int>(deadline - now));
+  terminal::PresentNow();
+  uint64_t deadline = terminal::MonotonicMs() + milliseconds;
+  for (uint64_t now = terminal::MonotonicMs(); now < deadline; now = terminal::MonotonicMs())
+    terminal::Pump(static_cast<int>(deadline - now));
 }
-
-void WaitForKey() {
-  if (!gHost.interactive) TerminateHost(0);
-  TakeTypedAhead();
-  while (!KeyInBuffer()) {
-    PresentNow();
-    Pump(-1);
-  }
-}
-
-void PollKeys() {
-  if (!gHost.interactive) return;
-  TakeTypedAhead();
-  if (!KeyInBuffer() && MonotonicMs() - gHost.lastPresentMs >= kPollPresentMs) PresentNow();
-}
-
-void Idle() {
-  FeedKeyboard();
-  if (!gHost.interactive || KeyInBuffer()) return;
-  PresentNow();
-  Pump(-1);
-}
-
-}  // namespace terminal
 
 namespace pc {
 
-void HostWaitForKey() { terminal::WaitForKey(); }
-void HostPollKeys() { terminal::PollKeys(); }
-void HostIdle() { terminal::Idle(); }
-void HostRingBell() { terminal::RingBell(); }
+void HostWaitForKey() {
+  if (!gHost.interactive) Terminate(0);
+  terminal::TakeTypedAhead();
+  while (!terminal::KeyInBuffer()) {
+    terminal::PresentNow();
+    terminal::Pump(-1);
+  }
+}
+
+void HostPollKeys() {
+  if (!gHost.interactive) return;
+  terminal::TakeTypedAhead();
+  if (!terminal::KeyInBuffer() && terminal::MonotonicMs() - gHost.lastPresentMs >= terminal::kPollPresentMs)
+    terminal::PresentNow();
+}
+
+void HostIdle() {
+  terminal::FeedKeyboard();
+  if (!gHost.interactive || terminal::KeyInBuffer()) return;
+  terminal::PresentNow();
+  terminal::Pump(-1);
+}
+
+void HostRingBell() {
+  if (gHost.interactive && !gHost.caps.bel.empty()) terminal::WriteOut(gHost.caps.bel);
+}
+
 uint8_t HostPrinterStatus() { return posix::PrinterStatus(posix::PrinterDevicePath()); }
 
 }  // namespace pc
-
-void HostPauseMs(uint16_t milliseconds) { terminal::Pause(milliseconds); }
-void HostTerminate(uint8_t exitCode) { terminal::TerminateHost(exitCode); }

@@ -1,5 +1,5 @@
 // The terminal host: the emulated PC shown on the user's terminal and fed from its keys.
-// It defines the hooks of host/pc/pc_host.h and screen/host_services.h.
+// It defines the hooks of host/pc/emulated_pc.h and the services of screen/host_services.h.
 #pragma once
 
 namespace terminal {

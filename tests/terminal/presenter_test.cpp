@@ -306,10 +306,6 @@ TEST(GlyphTest, CodePage437AndItsStandIns) {
     const Glyph& a = GlyphOf(c.code, false);
     EXPECT_EQ(std::string(a.bytes, a.length), std::string(1, c.ascii)) << int(c.code);
   }
-  uint8_t code = 0;
-  EXPECT_TRUE(Cp437Of(0x2500, code));
-  EXPECT_EQ(code, 0xC4);
-  EXPECT_FALSE(Cp437Of(0x0153, code));
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "tools/tavrin/cp437.h"
+#include "codepage/cp437.h"
+#include "codepage/utf8.h"
 #include "tools/tavrin/text_codes.h"
-#include "tools/tavrin/utf8.h"
 
 namespace tavrin {
 namespace {

@@ -3,53 +3,30 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <optional>
 #include <sys/stat.h>
+#include <vector>
+
+#include "tools/tavrin/file_io.h"
+#include "tools/tavrin/reader_image.h"
 
 namespace e2e {
 namespace {
 
-const char kMark[] = {5, 'Z', 'Z', 'Z', 'Z', 'Z'};
-
-bool ReadFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
-
-// Offset of the block in the file, or npos with the reason.
-size_t FindBlock(const std::string& file, std::string& error) {
-  std::string mark(kMark, sizeof kMark);
-  size_t at = file.find(mark);
-  if (at == std::string::npos) {
-    error = "no locator mark";
-    return std::string::npos;
-  }
-  if (file.find(mark, at + 1) != std::string::npos) {
-    error = "more than one locator mark";
-    return std::string::npos;
-  }
-  if (at < kLocatorOffset || at - kLocatorOffset + sizeof(DocumentBlock) > file.size()) {
-    error = "the block does not fit around the mark";
-    return std::string::npos;
-  }
-  return at - kLocatorOffset;
-}
-
-// Reads the reader's file and finds its block; npos with the reason when either fails.
-size_t LoadReader(const std::string& reader, std::string& file, std::string& error) {
-  if (!ReadFile(reader, file)) {
-    error = "cannot read " + reader;
-    return std::string::npos;
-  }
-  return FindBlock(file, error);
+// Reads the reader's file and finds its block as the generator does; npos with the reason
+// when either fails.
+size_t LoadReader(const std::string& reader, std::vector<uint8_t>& file, std::string& error) {
+  std::string bytes;
+  if (!tavrin::ReadWholeFile(reader, bytes, error)) return std::string::npos;
+  file.assign(bytes.begin(), bytes.end());
+  std::optional<size_t> at = tavrin::FindBlock(file, error);
+  return at ? *at : std::string::npos;
 }
 
 }  // namespace
 
 bool ReadBlock(const std::string& reader, DocumentBlock& block, std::string& error) {
-  std::string file;
+  std::vector<uint8_t> file;
   size_t at = LoadReader(reader, file, error);
   if (at == std::string::npos) return false;
   std::memcpy(&block, file.data() + at, sizeof block);
@@ -58,12 +35,12 @@ bool ReadBlock(const std::string& reader, DocumentBlock& block, std::string& err
 
 bool WriteReaderCopy(const std::string& reader, const std::string& copy, const DocumentBlock& block,
                      std::string& error) {
-  std::string file;
+  std::vector<uint8_t> file;
   size_t at = LoadReader(reader, file, error);
   if (at == std::string::npos) return false;
   std::memcpy(file.data() + at, &block, sizeof block);
   std::ofstream out(copy, std::ios::binary | std::ios::trunc);
-  out.write(file.data(), static_cast<std::streamsize>(file.size()));
+  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   out.close();
   if (!out) {
     error = "cannot write " + copy;

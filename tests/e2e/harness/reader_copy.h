@@ -1,6 +1,6 @@
 // Copies of a built reader with another document block, so that tests can show documents of
-// their own. The block is found by its 6-byte locator mark (length 5, "ZZZZZ"), which must
-// occur exactly once; the block starts kLocatorOffset bytes before it.
+// their own. The block is found as the generator finds it (tools/tavrin/reader_image.h): by
+// its locator mark, which must occur exactly once, with the block's layout around it.
 #pragma once
 #include <string>
 

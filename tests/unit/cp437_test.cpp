@@ -1,16 +1,22 @@
 // The code page 437 table: each glyph gives its byte back, controls have no glyph, and the
-// look-alikes that authors type land on the right byte.
+// look-alikes that authors type land on the right byte, while a typed key takes glyphs only.
 #include <gtest/gtest.h>
 
-#include "tools/tavrin/cp437.h"
+#include "codepage/cp437.h"
 
 namespace {
 
-using tavrin::Cp437ToUnicode;
-using tavrin::UnicodeToCp437;
-
 TEST(Cp437Test, EveryByteWithAGlyphRoundTrips) {
   for (int b = 1; b < 256; ++b) EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(static_cast<uint8_t>(b))), b) << "byte " << b;
+}
+
+TEST(Cp437Test, KeysTakeGlyphsOnlyAuthorsTheLookAlikesToo) {
+  EXPECT_EQ(Cp437OfGlyph(0x2500), 0xC4);
+  EXPECT_EQ(Cp437OfGlyph(0x0153), -1);
+  EXPECT_EQ(Cp437OfGlyph(0x001B), -1);
+  EXPECT_EQ(Cp437OfGlyph(0x03B2), -1);
+  EXPECT_EQ(UnicodeToCp437(0x03B2), 0xE1);
+  for (int b = 1; b < 256; ++b) EXPECT_EQ(Cp437OfGlyph(Cp437ToUnicode(static_cast<uint8_t>(b))), b) << "byte " << b;
 }
 
 struct GlyphCase {

@@ -1,5 +1,5 @@
-// The reader's entry point. On a terminal: the terminal host, the console services, the
-// adapter detection, then the viewer, which ends the program itself. When the output is not
+// The reader's entry point. On a terminal: the terminal host, then the viewer, which starts
+// the screen and ends the program itself. When the output is not
 // a terminal: the document body as plain text, as pagers do, and exit code 0.
 #include <unistd.h>
 
@@ -13,8 +13,7 @@ namespace {
 
 [[noreturn]] void WritePlain(int argc, char** argv) {
   terminal::StartPlainHost(argc, argv);
-  StartConsole();
-  DetectScreen();
+  StartScreen();
   static ViewerState state;  // static: the record is large
   PrepareDocument(state);
   WriteBodyPlain(state);
@@ -26,7 +25,5 @@ namespace {
 int main(int argc, char** argv) {
   if (!isatty(STDOUT_FILENO)) WritePlain(argc, argv);
   terminal::StartTerminalHost(argc, argv);
-  StartConsole();
-  DetectScreen();
   RunViewer();
 }

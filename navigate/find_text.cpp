@@ -19,7 +19,7 @@ constexpr uint16_t kLinesAboveHit = kHitRow - kFirstBodyRow;
 
 void AskSearchText(ViewerState& state) {
   WriteAt(1, kCommandRow, MakeAttr(14, 1), "Find: ");
-  String255 typed = EditLine(kPromptColumn, kCommandRow, SearchText, kSearchTextCapacity, EditAccepted);
+  String255 typed = EditLine(kPromptColumn, kCommandRow, SearchText, kSearchTextCapacity, LineEditor.EditAccepted);
   Assign(SearchText, typed);
   DrawCommandLine(state);
 }
@@ -91,7 +91,7 @@ void ShowHit(ViewerState& state) {
 
 void FindText(ViewerState& state, FindMode mode) {
   if (mode == FindMode::Find) AskSearchText(state);
-  if (SearchText.length == 0 || EditAccepted == 0) return;
+  if (SearchText.length == 0 || LineEditor.EditAccepted == 0) return;
   MakeSearchKey(state);
   uint16_t start = ScanStart(state, mode);
   WriteAt(1, kCommandRow, MakeAttr(15, 1), "Searching . . . ");

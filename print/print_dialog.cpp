@@ -93,8 +93,8 @@ void ShowNotReady(ViewerState& state) {
 
 // The text of a field of the dialog; false when it was left with Esc.
 bool EditField(uint8_t column, Text initial, uint8_t length, PString<kSearchTextCapacity>& text) {
-  Assign(text, EditLine(column, kPromptRow, initial, length, EditAccepted));
-  return EditAccepted != 0;
+  Assign(text, EditLine(column, kPromptRow, initial, length, LineEditor.EditAccepted));
+  return LineEditor.EditAccepted != 0;
 }
 
 // Opens the export file the user names and confirms; false when the command ends.

@@ -1,6 +1,7 @@
 // Adapter detection, the blink switch, the cursor shapes and direct screen writing.
 #include "screen/adapter.h"
 
+#include "screen/console.h"
 #include "screen/pc_interface.h"
 
 uint16_t ScreenSegment = 0xB800;
@@ -74,6 +75,11 @@ void DetectScreen() {
     RetraceWait = !HasEgaOrVga();
   }
   CursorTopLine = ScreenSegment == 0xB000 ? 12 : 6;
+}
+
+void StartScreen() {
+  StartConsole();
+  DetectScreen();
 }
 
 bool IsColorScreen() { return ScreenSegment == 0xB800; }

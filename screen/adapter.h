@@ -13,6 +13,8 @@ uint8_t GetVideoMode();
 bool HasEgaOrVga();
 // Sets ScreenSegment, RetraceWait and the cursor's top line from the mode found at start.
 void DetectScreen();
+// The console started (StartConsole), then DetectScreen: the screen as every start-up takes it.
+void StartScreen();
 bool IsColorScreen();
 void BlinkOff(uint8_t kind);
 void BlinkOn(uint8_t kind);

@@ -2,9 +2,11 @@
 // console output into screen memory, keys with the pending scan code of an extended key.
 #include "screen/console.h"
 
+#include "screen/colors.h"
 #include "screen/pc_interface.h"
 
 uint8_t CurrentColor = 0x07;
+ReaderColors Colors;
 
 namespace {
 
@@ -126,6 +128,12 @@ uint8_t ReadRawKey() {
     gScanPending = true;
   }
   return LowByte(r.ax);
+}
+
+KeyCode ReadKeyCode() {
+  uint8_t c = ReadRawKey();
+  if (c != 0) return KeyCode{c, false};
+  return KeyCode{ReadRawKey(), true};
 }
 
 bool KeyWaiting() {

@@ -28,6 +28,15 @@ void MoveCursor(uint8_t column, uint8_t row);
 uint8_t CursorColumn();
 uint8_t CursorRow();
 
+// One key as the keyboard BIOS gives it: a plain key's character, or an extended key's scan code.
+struct KeyCode {
+  uint8_t Code = 0;          // the character, or the scan code when ExtendedKey
+  bool ExtendedKey = false;  // the key has no character (arrows, function keys, Alt keys)
+};
+
+// Waits for one key and gives it whole. A scan code that ReadRawKey has left waiting comes
+// as a plain code, as reading the second half alone gives it.
+KeyCode ReadKeyCode();
 // Waits for a key: its character, or 0 for an extended key whose scan code the next call gives.
 uint8_t ReadRawKey();
 // True while a key (or the scan code of an extended key) waits; consumes nothing.

@@ -4,10 +4,10 @@
 #include "screen/line_editor.h"
 
 #include "screen/adapter.h"
+#include "screen/colors.h"
 #include "screen/console.h"
-#include "viewer/document_block.h"
-#include "viewer/process_values.h"
-#include "viewer/start_up.h"
+
+LineEditorState LineEditor;
 
 namespace {
 
@@ -27,6 +27,11 @@ struct Edit {
 };
 
 uint8_t Length(const Edit& e) { return e.text.length; }
+
+bool IsEditable(uint8_t c) {
+  const uint8_t* set = LineEditor.EditableChars;
+  return set != nullptr && c >= 32 && c < 128 && ((set[(c >> 3) - 4] >> (c & 7)) & 1);
+}
 
 void PlaceCursor(const Edit& e) { MoveCursor(static_cast<uint8_t>(e.fieldColumn + e.pos - 1), e.row); }
 
@@ -62,8 +67,8 @@ void DeleteAtCursor(Edit& e) {
 }
 
 void InsertTyped(Edit& e, uint8_t c) {
-  if (InsertMode && Length(e) >= e.maxLength) return;  // a full field refuses, not even a repaint
-  if (InsertMode) {
+  if (LineEditor.InsertMode && Length(e) >= e.maxLength) return;  // a full field refuses, not even a repaint
+  if (LineEditor.InsertMode) {
     InsertAt(e.text, static_cast<uint8_t>(e.pos), c);
   } else {
     if (e.pos > Length(e)) ++e.text.length;
@@ -103,14 +108,14 @@ void HandleExtended(Edit& e, uint8_t scan) {
     case kDelScan: DeleteAtCursor(e); break;
     case kHomeScan: MoveTo(e, 1); break;
     case kEndScan: MoveTo(e, EndPos(e)); break;
-    case kInsScan: InsertMode = !InsertMode; break;
+    case kInsScan: LineEditor.InsertMode = !LineEditor.InsertMode; break;
     default: break;
   }
 }
 
 // The first typed character replaces the whole initial text.
-void ClearOnFirstTyped(Edit& e, uint8_t key) {
-  bool typed = e.firstKey && !ExtendedKey && IsEditable(key);
+void ClearOnFirstTyped(Edit& e, KeyCode key) {
+  bool typed = e.firstKey && !key.ExtendedKey && IsEditable(key.Code);
   e.firstKey = false;
   if (!typed) return;
   e.text.length = 0;
@@ -144,18 +149,18 @@ void StartEdit(Edit& e, uint8_t column, uint8_t row, Text initial, uint8_t maxLe
 String255 EditLine(uint8_t column, uint8_t row, Text initial, uint8_t maxLength, uint16_t& accepted) {
   Edit e;
   StartEdit(e, column, row, initial, maxLength);
-  uint8_t key;
+  KeyCode key;
   do {
     key = ReadKeyCode();
     ClearOnFirstTyped(e, key);
-    if (ExtendedKey) {
-      HandleExtended(e, key);
+    if (key.ExtendedKey) {
+      HandleExtended(e, key.Code);
     } else {
-      HandlePlain(e, key);
+      HandlePlain(e, key.Code);
     }
-  } while (ExtendedKey || (key != kEnterKey && key != kEscKey));
-  accepted = key == kEnterKey ? 1 : 0;
+  } while (key.ExtendedKey || (key.Code != kEnterKey && key.Code != kEscKey));
+  accepted = key.Code == kEnterKey ? 1 : 0;
   CursorOff();
-  CurrentColor = NormalColor;
+  CurrentColor = Colors.NormalColor;
   return e.text;
 }

@@ -72,10 +72,6 @@ inline DocumentBlock& Block() {
 inline bool InSet(const uint8_t (&set)[32], uint8_t c) { return (set[c >> 3] >> (c & 7)) & 1; }
 inline bool IsStyleCode(uint8_t c) { return InSet(Block().StyleCodes, c); }
 inline bool IsDigit(uint8_t c) { return InSet(Block().Digits, c); }
-// EditableChars stores only bytes 4 to 15 of its set; the rest read as empty.
-inline bool IsEditable(uint8_t c) {
-  return c >= 32 && c < 128 && ((Block().EditableChars[(c >> 3) - 4] >> (c & 7)) & 1);
-}
 
 // DocLength as stored, cut to 2..20001 so that TextEnd always lies within DocText.
 uint16_t DocLength();

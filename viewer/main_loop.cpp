@@ -1,5 +1,6 @@
 // The main loop: show the position, read one key, carry out its command. Extended keys (and
-// the Space bar) go through the extended table, all other keys through the plain table.
+// the Space bar) go through the extended table, all other keys through the plain table; both
+// tables are written in dispatch codes, after the folding below.
 #include "viewer/main_loop.h"
 
 #include "navigate/find_text.h"
@@ -7,20 +8,71 @@
 #include "navigate/links.h"
 #include "print/print_document.h"
 #include "screen/numbers.h"
-#include "viewer/process_values.h"
 #include "viewer/render.h"
 #include "viewer/start_up.h"
 
 namespace {
 
-constexpr uint8_t kUpKeyCode = 0x48;
+// The loop upper-cases every key code, the scan codes of extended keys too, so that scan
+// codes 61h to 7Ah arrive as 41h to 5Ah: such a key acts as the key whose code it becomes.
+// Readers have always behaved so (Alt-F9 pages down), so the folding stays, in this table.
+struct FoldedScan {
+  uint8_t scan;    // the extended key's own scan code
+  uint8_t actsAs;  // the code it is dispatched by
+};
+
+constexpr FoldedScan kFoldedScans[] = {
+    {0x61, 0x41},  // Ctrl-F4
+    {0x62, 0x42},  // Ctrl-F5
+    {0x63, 0x43},  // Ctrl-F6
+    {0x64, 0x44},  // Ctrl-F7
+    {0x65, 0x45},  // Ctrl-F8
+    {0x66, 0x46},  // Ctrl-F9
+    {0x67, 0x47},  // Ctrl-F10: as Home
+    {0x68, 0x48},  // Alt-F1: as Up
+    {0x69, 0x49},  // Alt-F2: as PgUp
+    {0x6A, 0x4A},  // Alt-F3
+    {0x6B, 0x4B},  // Alt-F4
+    {0x6C, 0x4C},  // Alt-F5
+    {0x6D, 0x4D},  // Alt-F6
+    {0x6E, 0x4E},  // Alt-F7
+    {0x6F, 0x4F},  // Alt-F8: as End
+    {0x70, 0x50},  // Alt-F9: as Down
+    {0x71, 0x51},  // Alt-F10: as PgDn
+    {0x72, 0x52},  // Ctrl-PrtSc
+    {0x73, 0x53},  // Ctrl-Left
+    {0x74, 0x54},  // Ctrl-Right
+    {0x75, 0x55},  // Ctrl-End
+    {0x76, 0x56},  // Ctrl-PgDn: as Shift-F3, which goes to the end
+    {0x77, 0x57},  // Ctrl-Home
+    {0x78, 0x58},  // Alt-1: menu pick 1
+    {0x79, 0x59},  // Alt-2: menu pick 2
+    {0x7A, 0x5A},  // Alt-3: menu pick 3
+};
+
+constexpr bool FoldsAsUpperCase() {
+  int scan = 0x61;
+  for (FoldedScan row : kFoldedScans)
+    if (row.scan != scan++ || row.actsAs != row.scan - 0x20) return false;
+  return scan == 0x7B;
+}
+static_assert(FoldsAsUpperCase(), "one row per scan code 61h to 7Ah, each folded as UpperChar folds it");
+
+// Dispatch codes of the extended table that only a folded key reaches.
+constexpr uint8_t kAlt1 = 0x58, kAlt2 = 0x59, kAlt3 = 0x5A, kCtrlPgDn = 0x56;
+
+uint8_t FoldScan(uint8_t scan) {
+  for (FoldedScan row : kFoldedScans)
+    if (row.scan == scan) return row.actsAs;
+  return scan;
+}
 
 void DispatchExtended(ViewerState& state, uint8_t code) {
   switch (code) {
     case 0x81: GotoMenuPick(state, 0); break;
-    case 0x58: GotoMenuPick(state, 1); break;
-    case 0x59: GotoMenuPick(state, 2); break;
-    case 0x5A: GotoMenuPick(state, 3); break;
+    case kAlt1: GotoMenuPick(state, 1); break;
+    case kAlt2: GotoMenuPick(state, 2); break;
+    case kAlt3: GotoMenuPick(state, 3); break;
     case 0x7B: GotoMenuPick(state, 4); break;
     case 0x7C: GotoMenuPick(state, 5); break;
     case 0x7D: GotoMenuPick(state, 6); break;
@@ -36,7 +88,7 @@ void DispatchExtended(ViewerState& state, uint8_t code) {
     case 0x47:
     case 0x84: GoToStart(state); break;
     case 0x4F:
-    case 0x56: GoToEnd(state); break;
+    case kCtrlPgDn: GoToEnd(state); break;
     default: break;
   }
 }
@@ -67,8 +119,11 @@ void ShowPageFrom(ViewerState& state, uint16_t top) {
 
 }  // namespace
 
-void DispatchKey(ViewerState& state) {
-  if (ExtendedKey || state.LastKey == ' ') {
+uint8_t DispatchCode(KeyCode key) { return key.ExtendedKey ? FoldScan(key.Code) : UpperChar(key.Code); }
+
+void HandleKey(ViewerState& state, KeyCode key) {
+  state.LastKey = DispatchCode(key);
+  if (key.ExtendedKey || state.LastKey == ' ') {
     DispatchExtended(state, state.LastKey);
   } else {
     DispatchPlain(state, state.LastKey);
@@ -78,8 +133,7 @@ void DispatchKey(ViewerState& state) {
 void RunMainLoop(ViewerState& state) {
   for (;;) {
     ShowPosition(state);
-    state.LastKey = UpperChar(ReadKeyCode());
-    DispatchKey(state);
+    HandleKey(state, ReadKeyCode());
   }
 }
 
@@ -88,7 +142,7 @@ void LineDown(ViewerState& state) {
   if (b >= state.LineCount) return;
   ScrollBody(0);
   state.DrawPos = state.LineStart[b + 1];
-  DrawRow(state, kLastBodyRow);
+  DrawRow(state, kLastBodyRow, static_cast<uint16_t>(b + 1));
 }
 
 void LineUp(ViewerState& state) {
@@ -97,10 +151,7 @@ void LineUp(ViewerState& state) {
   ScrollBody(1);
   state.DrawPos = state.LineStart[b - 23];
   state.BottomLine = static_cast<uint16_t>(b - 2);
-  uint8_t key = state.LastKey;
-  state.LastKey = kUpKeyCode;  // the line above the page always exists
-  DrawRow(state, kFirstBodyRow);
-  state.LastKey = key;
+  DrawRow(state, kFirstBodyRow, static_cast<uint16_t>(b - 23));  // the line above the page
 }
 
 void PageDown(ViewerState& state) {

@@ -1,12 +1,19 @@
 // The main loop and the six paging operations. Each operation either does nothing or leaves
 // BottomLine and rows 2 to 24 in agreement.
 #pragma once
+#include <cstdint>
 
+#include "screen/console.h"
 #include "viewer/viewer_state.h"
 
 [[noreturn]] void RunMainLoop(ViewerState& state);
-// Carries out one key code (LastKey, upper-cased) as the main loop does.
-void DispatchKey(ViewerState& state);
+// One step of the main loop for one key: LastKey := the key's dispatch code, then its
+// command. Extended keys (and the Space bar) go through the extended table, all other keys
+// through the plain table; a code without a command does nothing.
+void HandleKey(ViewerState& state, KeyCode key);
+// The code by which a key is dispatched: every code upper-cased, scan codes included, so
+// that some extended keys act as others (see kFoldedScans in main_loop.cpp).
+uint8_t DispatchCode(KeyCode key);
 
 void LineDown(ViewerState& state);
 void LineUp(ViewerState& state);

@@ -39,7 +39,7 @@ struct RowWriter {
 };
 
 uint8_t StyleColor(uint8_t code) {
-  return (code == 3 || code == 6 || code == 16) ? HighlightColor : NormalColor;
+  return (code == 3 || code == 6 || code == 16) ? Colors.HighlightColor : Colors.NormalColor;
 }
 
 uint8_t Margin() {
@@ -78,19 +78,19 @@ void DrawTitleBar(ViewerState& state) {
   for (uint16_t i = 2; i + 2 <= state.FirstTextPos && state.DrawColumn <= kScreenColumns; ++i) {
     uint8_t c = DocChar(state, i);
     uint16_t width = c == kTab ? kTabWidth : 1;
-    out.Put(state.DrawColumn, StatusColor, c == kTab ? ' ' : c, width);
+    out.Put(state.DrawColumn, Colors.StatusColor, c == kTab ? ' ' : c, width);
     state.DrawColumn += width;
   }
-  out.Put(state.DrawColumn, StatusColor, ' ', kScreenColumns);
-  out.Put(kScreenColumns, StatusColor, ' ');
+  out.Put(state.DrawColumn, Colors.StatusColor, ' ', kScreenColumns);
+  out.Put(kScreenColumns, Colors.StatusColor, ' ');
   out.Flush();
 }
 
-void DrawRow(ViewerState& state, uint8_t row) {
+void DrawRow(ViewerState& state, uint8_t row, uint16_t line) {
   RowWriter out(row);
   state.DrawColumn = 1;
-  if (row == kFirstBodyRow) CurrentColor = NormalColor;
-  if (state.BottomLine + 1 > state.LineCount && state.LastKey != 0x48) {
+  if (row == kFirstBodyRow) CurrentColor = Colors.NormalColor;
+  if (line > state.LineCount) {
     out.Put(1, CurrentColor, ' ', kScreenColumns);
   } else {
     out.Put(1, CurrentColor, ' ', Margin());
@@ -104,7 +104,8 @@ void DrawRow(ViewerState& state, uint8_t row) {
 }
 
 void RedrawPage(ViewerState& state) {
-  for (uint8_t row = kFirstBodyRow; row <= kLastBodyRow; ++row) DrawRow(state, row);
+  for (uint8_t row = kFirstBodyRow; row <= kLastBodyRow; ++row)
+    DrawRow(state, row, static_cast<uint16_t>(state.BottomLine + 1));
 }
 
 void ScrollBody(uint8_t direction) {
@@ -127,13 +128,13 @@ void DrawCommandLine(ViewerState&) {
   AppendChar(line, 25);
   AppendChar(line, ',');
   AppendText(line, "PgUp/Dn,Hm/End, Esc: quit L:  ");
-  WriteAt(1, kCommandRow, StatusColor, line);
-  if (Block().PrintAllowed || Block().FileAllowed) WriteAt(9, kCommandRow, StatusColor, "<P>rint, ");
+  WriteAt(1, kCommandRow, Colors.StatusColor, line);
+  if (Block().PrintAllowed || Block().FileAllowed) WriteAt(9, kCommandRow, Colors.StatusColor, "<P>rint, ");
 }
 
 void ShowPosition(ViewerState& state) {
   uint8_t kept = CurrentColor;
-  CurrentColor = StatusColor;
+  CurrentColor = Colors.StatusColor;
   WriteAt(1, kCommandRow, CurrentColor, state.BottomLine >= state.LineCount ? Text(" End   ") : Text(" More.."));
   MoveCursor(kPositionColumn, kCommandRow);
   WriteNumber(ConsoleOut, state.BottomLine, kPositionWidth);

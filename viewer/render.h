@@ -14,9 +14,12 @@ inline constexpr uint8_t kCommandRow = 25;
 inline constexpr uint16_t kMessageMs = 2000;
 
 void DrawTitleBar(ViewerState& state);
-// Draws the line at DrawPos on the row, leaves DrawPos at the next line, adds 1 to BottomLine.
-void DrawRow(ViewerState& state, uint8_t row);
-// DrawRow for rows 2 to 24; the caller first sets DrawPos and BottomLine for the top line.
+// Draws body line `line` on the row from its text at DrawPos and leaves DrawPos at the next
+// line, or blanks the row in CurrentColor when the line lies past the end (DrawPos stays).
+// Adds 1 to BottomLine either way.
+void DrawRow(ViewerState& state, uint8_t row, uint16_t line);
+// DrawRow for rows 2 to 24, the lines from BottomLine + 1 on; the caller first sets DrawPos
+// and BottomLine for the top line.
 void RedrawPage(ViewerState& state);
 // Direction 0 moves rows 3-24 up one row, anything else rows 2-23 down; the freed row is
 // blank in CurrentColor.

@@ -51,9 +51,9 @@ void ClassifyAdapter() {
 
 void ChooseBlockColors() {
   if (!IsColorScreen()) return ApplyColorScheme(0);
-  NormalColor = Block().BlockNormalColor;
-  HighlightColor = Block().BlockHighlightColor;
-  StatusColor = Block().BlockStatusColor;
+  Colors.NormalColor = Block().BlockNormalColor;
+  Colors.HighlightColor = Block().BlockHighlightColor;
+  Colors.StatusColor = Block().BlockStatusColor;
 }
 
 [[noreturn]] void RefuseParameter() {
@@ -78,15 +78,9 @@ void ApplyColorParameter(ViewerState& state) {
 
 void ApplyColorScheme(uint8_t scheme) {
   const ColorScheme& s = kSchemes[scheme < kSchemeCount ? scheme : 0];
-  NormalColor = s.normal;
-  HighlightColor = s.highlight;
-  StatusColor = s.status;
-}
-
-uint8_t ReadKeyCode() {
-  uint8_t c = ReadRawKey();
-  ExtendedKey = c == 0;
-  return ExtendedKey ? ReadRawKey() : c;
+  Colors.NormalColor = s.normal;
+  Colors.HighlightColor = s.highlight;
+  Colors.StatusColor = s.status;
 }
 
 void PrepareDocument(ViewerState& state) {
@@ -100,20 +94,26 @@ void PrepareDocument(ViewerState& state) {
   ApplyColorParameter(state);
   CursorOff();
   state.PageLength = 66;
-  InsertMode = true;
+  LineEditor.InsertMode = true;
+  LineEditor.EditableChars = Block().EditableChars;
   state.TextEnd = static_cast<uint16_t>(DocLength() - 1);  // ReadHeader stays within the text
   ReadHeader(state);
   state.DrawPos = state.FirstTextPos;
   BuildLineIndex(state);
 }
 
-void RunViewerOn(ViewerState& state) {
+void StartViewer(ViewerState& state) {
+  StartScreen();
   PrepareDocument(state);
   if (state.FirstTextPos > 1) DrawTitleBar(state);
   DrawCommandLine(state);
   state.LastKey = 0;
   state.BottomLine = 0;
   RedrawPage(state);
+}
+
+void RunViewerOn(ViewerState& state) {
+  StartViewer(state);
   RunMainLoop(state);
 }
 

@@ -1,5 +1,5 @@
-// The program's frame: start-up up to the first page, the colour schemes, the key reader
-// and the shut-down that restores the screen.
+// The program's frame: start-up up to the first page, the colour schemes and the shut-down
+// that restores the screen.
 #pragma once
 #include <cstdint>
 
@@ -11,13 +11,16 @@ inline constexpr uint8_t kSchemeCount = 19;  // schemes 0 to 18
 [[noreturn]] void RunViewer();
 // The same on a state record that the caller owns (the test host inspects it).
 [[noreturn]] void RunViewerOn(ViewerState& state);
+// Start-up up to the first page, as every run of the viewer begins (RunViewerOn, and the
+// randomised sessions, which then hand the keys to HandleKey one by one): the screen
+// (StartScreen), PrepareDocument, the title bar, the command line and the first page.
+void StartViewer(ViewerState& state);
 
 void ApplyColorScheme(uint8_t scheme);
-// Waits for one key: its character, or for an extended key its scan code with ExtendedKey set.
-uint8_t ReadKeyCode();
 // Blinking back on, the screen blank in the start attribute, the cursor home and visible, exit 0.
 [[noreturn]] void ShutDown(ViewerState& state);
 
 // Start-up steps 1 to 9 without drawing: colours, parameter, header and line index.
+// The caller has started the screen (StartScreen).
 // Exposed so that a host that does not draw (plain output) shares them.
 void PrepareDocument(ViewerState& state);

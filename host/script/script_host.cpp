@@ -8,8 +8,6 @@
 #include "host/posix/arguments.h"
 #include "host/posix/posix_files.h"
 #include "host/posix/printer_device.h"
-#include "screen/adapter.h"
-#include "screen/console.h"
 #include "screen/host_services.h"
 #include "viewer/start_up.h"
 
@@ -108,8 +106,6 @@ ViewerState& State() { return gState; }
 
 int RunProgram() {
   try {
-    StartConsole();
-    DetectScreen();
     gState = ViewerState{};
     RunViewerOn(gState);
   } catch (const ProgramExit& exit) {

@@ -56,7 +56,7 @@ uint64_t NowMs();                           // the virtual clock
 const std::vector<uint16_t>& Pauses();      // every pause, in milliseconds
 uint32_t Bells();
 
-// Runs the program as the terminal's entry point does (console, adapter, RunViewer) and
+// Runs the program as the terminal's entry point does (RunViewer on State()) and
 // returns its exit code, or -1 when the script ran out while it waited for a key.
 int RunProgram();
 // The state record of the last (or running) program.

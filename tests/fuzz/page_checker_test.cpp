@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PageCheckerTest,
     ::testing::Values(
         Fault{"NothingWrong", [](ViewerState&, DispatchedKey&) {}, ""},
-        Fault{"BodyCharacter", [](ViewerState&, DispatchedKey& k) { Poke(3, 7, 'X', NormalColor); k.before = fuzz::ReadScreen(); },
+        Fault{"BodyCharacter", [](ViewerState&, DispatchedKey& k) { Poke(3, 7, 'X', Colors.NormalColor); k.before = fuzz::ReadScreen(); },
               "column 3 of row 7 shows 'X'; a fresh redraw of the page shows 'n'"},
         Fault{"BodyAttribute", [](ViewerState&, DispatchedKey& k) { Poke(1, 9, 'L', 0x4F); k.before = fuzz::ReadScreen(); },
               "column 1 of row 9 is in attribute 4Fh"},
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
               "instead of 24"},
         Fault{"IndexChanged", [](ViewerState& s, DispatchedKey&) { ++s.LineStart[50]; }, "the line index changed"},
         Fault{"BlockTextChanged", [](ViewerState&, DispatchedKey&) { Block().DocText[40] ^= 1; }, "of the block changed"},
-        Fault{"PositionNumber", [](ViewerState&, DispatchedKey&) { Poke(79, 25, '9', StatusColor); },
+        Fault{"PositionNumber", [](ViewerState&, DispatchedKey&) { Poke(79, 25, '9', Colors.StatusColor); },
               "column 79 of row 25 shows '9' instead of '3'"},
         Fault{"CursorVisible", [](ViewerState&, DispatchedKey&) { CursorOn(); }, "the cursor is visible"},
         Fault{"HitColourWithoutHit", [](ViewerState&, DispatchedKey& k) { Poke(1, 12, 'L', 0x1A); k.before = fuzz::ReadScreen(); },

@@ -175,7 +175,7 @@ TEST(FindTextTest, FindAfterRepeatsStartsFromTheBodyAgain) {
 
 TEST(FindTextTest, RepeatBeforeAnyFindDoesNothing) {
   reader::Open(fixture::NumberedLines(40));
-  EditAccepted = 1;  // as if a dialog field had ended with Enter
+  LineEditor.EditAccepted = 1;  // as if a dialog field had ended with Enter
   Press('R');
   RunToEnd();
   EXPECT_TRUE(script::Pauses().empty());
@@ -192,7 +192,7 @@ TEST(FindTextTest, EscKeepsTheOldTextAndStopsRepeat) {
   Press('R');
   RunToEnd();
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(SearchText.chars), SearchText.length), "ab");
-  EXPECT_EQ(EditAccepted, 0);
+  EXPECT_EQ(LineEditor.EditAccepted, 0);
   EXPECT_EQ(script::State().HitLine, 1) << "the Repeat after Esc did nothing";
   EXPECT_TRUE(Messages().empty());
 }

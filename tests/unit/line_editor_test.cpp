@@ -54,6 +54,7 @@ void PowerOn(pc::Adapter adapter = pc::Adapter::Vga) {
   fixture::SetDocument(fixture::NumberedLines(3));
   StartConsole();
   DetectScreen();
+  LineEditor.EditableChars = Block().EditableChars;  // as start-up sets it
 }
 
 struct Edited {
@@ -76,7 +77,7 @@ struct EditCase {
   const char* name;
   const char* initial;
   uint8_t maxLength;
-  bool insert;          // InsertMode before the edit
+  bool insert;          // LineEditor.InsertMode before the edit
   const char* keys;
   const char* text;     // the result
   int cursorColumn;     // screen column of the cursor at the end (field at column 15)
@@ -133,13 +134,13 @@ class EditLineTest : public ::testing::TestWithParam<EditCase> {};
 TEST_P(EditLineTest, KeysGiveTextCursorAndFlag) {
   const EditCase& c = GetParam();
   PowerOn();
-  InsertMode = c.insert;
+  LineEditor.InsertMode = c.insert;
   Edited r = RunEdit(15, c.initial, c.maxLength, c.keys);
   EXPECT_EQ(r.text, c.text) << c.name;
   EXPECT_EQ(CursorColumn1(), c.cursorColumn) << c.name;
   EXPECT_EQ(pc::TheMachine().cursorRow + 1, 25) << c.name;
   EXPECT_EQ(r.accepted, c.accepted) << c.name;
-  EXPECT_EQ(InsertMode, c.insertAfter) << c.name;
+  EXPECT_EQ(LineEditor.InsertMode, c.insertAfter) << c.name;
   EXPECT_EQ(script::PendingKeys(), 0u) << c.name;
 }
 
@@ -195,7 +196,7 @@ TEST(EditLineTest, CursorVisibleOnlyWhileEditing) {
     EXPECT_FALSE(pc::CursorVisible(pc::TheMachine()));
     EXPECT_EQ(pc::TheMachine().cursorTop, 14);
     EXPECT_EQ(pc::TheMachine().cursorBottom, 0);
-    InsertMode = true;
+    LineEditor.InsertMode = true;
   }
 }
 
@@ -209,21 +210,21 @@ TEST(EditLineTest, FieldPastColumn80IsCutThere) {
 
 TEST(EditLineTest, LeavesCurrentColorAtNormalColor) {
   PowerOn();
-  NormalColor = 0x1B;
+  Colors.NormalColor = 0x1B;
   CurrentColor = 0x4E;
   RunEdit(7, "", 28, "<N>");
   EXPECT_EQ(CurrentColor, 0x1B);
-  NormalColor = 0x07;
+  Colors.NormalColor = 0x07;
 }
 
 TEST(EditLineTest, InsertModeCarriesToTheNextEdit) {
   PowerOn();
-  InsertMode = true;
+  LineEditor.InsertMode = true;
   RunEdit(7, "abc", 28, "<I><N>");
   Edited second = RunEdit(7, "abc", 28, "<H>X<N>");
   EXPECT_EQ(second.text, "Xbc");
   EXPECT_EQ(pc::TheMachine().cursorTop, 14) << "the same cursor shape in both modes";
-  InsertMode = true;
+  LineEditor.InsertMode = true;
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ TEST(PrintDialogTest, PromptKeepsTheRestOfTheCommandLine) {
   EXPECT_EQ(row.substr(0, 30), kDestination);
   EXPECT_EQ(row.substr(30, 10), "eat, F1: H") << "the command line beside the prompt";
   for (int col = 1; col <= 30; ++col) EXPECT_EQ(attrs[col - 1], 0x1E) << "column " << col;
-  EXPECT_EQ(attrs[30], StatusColor);
+  EXPECT_EQ(attrs[30], Colors.StatusColor);
 }
 
 // Ready exactly when status AND B8h = 90h.
@@ -200,7 +200,7 @@ TEST(PrintDialogTest, PrinterNotReadyAsksNothingMore) {
   script::QueueText("PPW");
   ASSERT_EQ(script::RunProgram(), -1);
   EXPECT_EQ(messages, std::vector<std::string>{"   PRINTER NOT READY    "});
-  EXPECT_EQ(script::AttrAt(1, 25), StatusColor) << "the command line is back";
+  EXPECT_EQ(script::AttrAt(1, 25), Colors.StatusColor) << "the command line is back";
   EXPECT_EQ(script::Bells(), 1u);
   EXPECT_EQ(script::PrinterBytes(), "");
 }

@@ -32,9 +32,9 @@ TEST_P(ColorParameterTest, SelectsSchemeOrRefuses) {
     EXPECT_EQ(script::PendingKeys(), 1u) << "refused before any key was read";
     return;
   }
-  EXPECT_EQ(NormalColor, c.normal);
-  EXPECT_EQ(HighlightColor, c.highlight);
-  EXPECT_EQ(StatusColor, c.status);
+  EXPECT_EQ(Colors.NormalColor, c.normal);
+  EXPECT_EQ(Colors.HighlightColor, c.highlight);
+  EXPECT_EQ(Colors.StatusColor, c.status);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,8 +58,8 @@ TEST(StartUpTest, MonochromeUsesSchemeZeroAndEscBlanksTheScreen) {
   fixture::SetDocument(fixture::NumberedLines(5));
   script::QueueKey(Char(script::kEsc));
   EXPECT_EQ(script::RunProgram(), 0);
-  EXPECT_EQ(NormalColor, 0x07);
-  EXPECT_EQ(StatusColor, 0x70);
+  EXPECT_EQ(Colors.NormalColor, 0x07);
+  EXPECT_EQ(Colors.StatusColor, 0x70);
   for (int row = 1; row <= 25; ++row) {
     EXPECT_EQ(script::RowText(row), std::string(80, ' '));
     for (int col = 1; col <= 80; ++col) ASSERT_EQ(script::AttrAt(col, row), 0x07);

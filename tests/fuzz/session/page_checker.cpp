@@ -166,12 +166,11 @@ bool StyleRunsCloseOnEveryLine(const ViewerState& state) {
   copy = state;
   bool closed = true;
   for (uint16_t line = 1; line <= state.LineCount && closed; ++line) {
-    copy.LastKey = 0;
     copy.DrawPos = copy.LineStart[line];
     copy.BottomLine = static_cast<uint16_t>(line - 1);
-    CurrentColor = NormalColor;
-    DrawRow(copy, kLastBodyRow);
-    closed = CurrentColor == NormalColor;
+    CurrentColor = Colors.NormalColor;
+    DrawRow(copy, kLastBodyRow, line);
+    closed = CurrentColor == Colors.NormalColor;
   }
   pc::TheMachine() = saved;
   CurrentColor = color;
@@ -222,7 +221,6 @@ Cells FreshPage(const ViewerState& state) {
   saved = pc::TheMachine();
   uint8_t color = CurrentColor;
   copy = state;
-  copy.LastKey = 0;
   copy.BottomLine = static_cast<uint16_t>(state.BottomLine - kBodyRows);
   copy.DrawPos = copy.LineStart[state.BottomLine - (kBodyRows - 1)];
   RedrawPage(copy);
@@ -314,7 +312,7 @@ std::string PageChecker::CheckRows1And25(const ViewerState& state) const {
   for (int c = 0; c < pc::kColumns; ++c) {
     if (now.Char(24, c) != static_cast<uint8_t>(expected[c]))
       return Cell(c + 1, 25) + " shows " + Glyph(now.Char(24, c)) + " instead of " + Glyph(static_cast<uint8_t>(expected[c]));
-    if (now.Attr(24, c) != StatusColor) return Cell(c + 1, 25) + " is not in the status colour";
+    if (now.Attr(24, c) != Colors.StatusColor) return Cell(c + 1, 25) + " is not in the status colour";
   }
   return "";
 }
@@ -350,7 +348,7 @@ std::string PageChecker::CheckBody(const ViewerState& state, const DispatchedKey
         mask[r][c] = true;
         continue;
       }
-      if (!closedRuns_ && (a == NormalColor || a == HighlightColor)) continue;
+      if (!closedRuns_ && (a == Colors.NormalColor || a == Colors.HighlightColor)) continue;
       char buffer[96];
       snprintf(buffer, sizeof buffer, " is in attribute %02Xh; a fresh redraw of the page gives %02Xh", a, fresh.Attr(r, c));
       return Cell(c + 1, r + 1) + buffer;
@@ -365,7 +363,7 @@ std::string PageChecker::CheckBody(const ViewerState& state, const DispatchedKey
       return "the hit ends at position " + std::to_string(end) + ", outside its line " + std::to_string(line) +
              " (lines " + std::to_string(state.LineCount) + ", text end " + std::to_string(state.TextEnd) + ")";
   }
-  if (!key.searchHit || hit == NormalColor || hit == HighlightColor) return "";
+  if (!key.searchHit || hit == Colors.NormalColor || hit == Colors.HighlightColor) return "";
   // The painted cells of a new hit, read along the hit row, spell the start of the key (a
   // match may have gaps: digits that the page shows and the search passes over).
   std::string painted;

@@ -11,9 +11,7 @@
 #include <sstream>
 
 #include "host/script/script_host.h"
-#include "screen/adapter.h"
 #include "screen/console.h"
-#include "screen/numbers.h"
 #include "tests/fuzz/session/document_maker.h"
 #include "tests/fuzz/session/page_checker.h"
 #include "tests/fuzz/session/user_model.h"
@@ -69,38 +67,31 @@ enum class Phase { StartUp, MainLoop, Command };
 struct BusyWait {};
 constexpr long kMaxPollsWithoutWait = 1000000;
 
-// The entry point and RunViewerOn up to the main loop, then the main loop itself with the
-// page checked between keys.
+// The viewer started as every run starts it, then the main loop's steps one key at a time,
+// with the page checked between keys.
 void Drive(ViewerState& state, Phase& phase, PageChecker& checker, SessionReport& report, const DocumentPlan& plan) {
-  StartConsole();
-  DetectScreen();
-  PrepareDocument(state);
+  StartViewer(state);
   if (plan.parameterRefused) {
     report.failure = "start-up accepted the refused parameter";
     return;
   }
-  if (state.FirstTextPos > 1) DrawTitleBar(state);
-  DrawCommandLine(state);
-  state.LastKey = 0;
-  state.BottomLine = 0;
-  RedrawPage(state);
   ShowPosition(state);
   report.failure = checker.Start(state);
   while (report.failure.empty()) {
     phase = Phase::MainLoop;
+    KeyCode read = ReadKeyCode();
     DispatchedKey key;
-    key.code = UpperChar(ReadKeyCode());
-    key.extended = ExtendedKey;
+    key.code = DispatchCode(read);
+    key.extended = read.ExtendedKey;
     key.bottomBefore = state.BottomLine;
     key.before = ReadScreen();
     size_t pauses = script::Pauses().size();
-    state.LastKey = key.code;
     phase = Phase::Command;
-    DispatchKey(state);
+    HandleKey(state, read);
     phase = Phase::MainLoop;
     key.messageShown = script::Pauses().size() > pauses;
     key.searchHit = (IsPlain(key, 'F') || IsPlain(key, 'R')) && !key.messageShown && SearchText.length > 0 &&
-                    EditAccepted != 0;
+                    LineEditor.EditAccepted != 0;
     Count(report, key, state);
     ShowPosition(state);
     report.failure = checker.AfterKey(state, key);

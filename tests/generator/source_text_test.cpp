@@ -117,8 +117,12 @@ TEST_P(TitleTextTest, MapsEveryGlyph) {
 INSTANTIATE_TEST_SUITE_P(
     Table, TitleTextTest,
     ::testing::Values(
-        // A title is drawn as glyphs, so even the glyphs of the reader's codes may stand in it.
-        TitleCase{"Guide \xE2\x99\xA5\t\xE2\x95\x94", Encoding::Utf8, "Guide \x03\t\xC9", false},
+        TitleCase{"Guide \xE2\x98\xBA\t\xE2\x95\x94", Encoding::Utf8, "Guide \x01\t\xC9", false},
+        // Glyphs whose bytes the reader reads as codes: 13 would split the header line.
+        TitleCase{"Guide \xE2\x99\xAA part two", Encoding::Utf8, "'\xE2\x99\xAA' is code 13, the reader's line end",
+                  true},
+        TitleCase{"\xE2\x99\xA5", Encoding::Utf8, "'\xE2\x99\xA5' is code 3, the reader's underline-on code", true},
+        TitleCase{"\xE2\x98\xBC", Encoding::Utf8, "'\xE2\x98\xBC' is code 15, the reader's link marker", true},
         TitleCase{"caf\x82", Encoding::Cp437, "caf\x82", false},
         TitleCase{"two\nlines", Encoding::Utf8, "it holds control character U+000A", true},
         TitleCase{"\xE2\x80\x9Cq\xE2\x80\x9D", Encoding::Utf8, "'\xE2\x80\x9C' is not in code page 437", true},

@@ -1,6 +1,8 @@
 #include "tools/tavrin/command_line.h"
 
 #include <algorithm>
+#include <cctype>
+#include <climits>
 #include <cstdlib>
 
 #include "tools/tavrin/text_codes.h"
@@ -58,11 +60,12 @@ char VerbLetter(Verb verb) { return verb == Verb::Make ? 'm' : verb == Verb::Che
 
 const char* VerbName(Verb verb) { return verb == Verb::Make ? "make" : verb == Verb::Check ? "check" : "extract"; }
 
+// Digits alone: strtol would also take a sign and leading white space of any kind.
 bool ParseNumber(const std::string& text, int base, long& out) {
-  if (text.empty()) return false;
+  if (text.empty() || !std::isxdigit(static_cast<unsigned char>(text[0]))) return false;
   char* end = nullptr;
   out = std::strtol(text.c_str(), &end, base);
-  return *end == '\0' && text[0] != '-' && text[0] != '+' && text[0] != ' ';
+  return *end == '\0';
 }
 
 bool ParseColors(const std::string& text, long (&colors)[3]) {
@@ -164,7 +167,7 @@ BlockOptions MakeBlockOptions(const CommandLine& c, Diagnostics& diagnostics) {
   options.flag = c.flag;
   std::string why;
   if (!MapPlainText(c.title, c.encoding, options.title, why)) diagnostics.Error({}, "the title is refused: " + why);
-  options.margin = static_cast<int>(std::min<long>(c.margin, 1000));
+  options.margin = static_cast<int>(std::min<long>(c.margin, INT_MAX));  // the number typed, for its message
   const char* names[3] = {"status", "normal", "highlight"};
   uint8_t* slots[3] = {&options.status, &options.normal, &options.highlight};
   for (int i = 0; i < 3; ++i) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace tavrin {
@@ -37,12 +38,13 @@ void SyncDirectory(const std::string& directory) {
   close(fd);
 }
 
-// Writes the bytes, flushes them to disk, sets mode 0755 and closes fd, whatever happens.
-bool FillExecutable(int fd, const std::string& temp, const std::vector<uint8_t>& bytes, std::string& why) {
+// Writes the bytes, flushes them to disk, sets the mode and closes fd, whatever happens.
+bool FillExecutable(int fd, const std::string& temp, const std::vector<uint8_t>& bytes, mode_t mode,
+                    std::string& why) {
   bool ok = false;
   if (!WriteAll(fd, bytes)) why = Reason("cannot write " + temp);
   else if (fsync(fd) != 0) why = Reason("cannot flush " + temp + " to disk");
-  else if (fchmod(fd, 0755) != 0) why = Reason("cannot make " + temp + " executable");
+  else if (fchmod(fd, mode) != 0) why = Reason("cannot make " + temp + " executable");
   else ok = true;
   if (close(fd) != 0 && ok) {
     why = Reason("cannot close " + temp);
@@ -57,9 +59,74 @@ bool Rename(const std::string& from, const std::string& to, std::string& why) {
   return false;
 }
 
+const char* KindOf(mode_t mode) {
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+// The file that a symbolic link finally names, or false when it names nothing.
+bool FollowLink(const std::string& path, std::string& target) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr) return false;
+  target = real;
+  std::free(real);
+  return true;
+}
+
+std::string Mebibytes(size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
+// Reads fd to its end into `out`, or stops once more than `limit` bytes came: a larger input
+// cannot be what the caller wants, and reading on would only fill the memory (/dev/zero).
+bool ReadUpTo(int fd, const std::string& path, size_t limit, std::string& out, std::string& why) {
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = Reason("cannot read " + path);
+      return false;
+    }
+    if (n == 0) return true;
+    out.append(buffer, static_cast<size_t>(n));
+    if (out.size() > limit) {
+      why = (path == "-" ? std::string("the standard input") : path) + " is larger than " + Mebibytes(limit) +
+            ", more than tavrin reads: no document or reader is that large";
+      return false;
+    }
+  }
+}
+
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::string& out, std::string& why) {
+bool ChooseOutputTarget(const std::string& path, OutputTarget& target, std::string& why) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) {
+    target = {path, 0755};
+    return true;  // a new file; a missing folder is reported when the file is created
+  }
+  std::string written = path;
+  if (S_ISLNK(info.st_mode) && (!FollowLink(path, written) || stat(written.c_str(), &info) != 0)) {
+    why = path + " is a symbolic link to nothing that can be written; nothing was written";
+    return false;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    why = path + " is a directory";
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    why = path + (written == path ? "" : " names " + written + ", which") + " is " + KindOf(info.st_mode) +
+          ", not a file; nothing was written";
+    return false;
+  }
+  mode_t bits = info.st_mode & 0777;
+  target = {written, bits | (bits & 0444) >> 2};
+  return true;
+}
+
+bool ReadWholeFile(const std::string& path, size_t limit, std::string& out, std::string& why) {
   int fd = path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY);
   if (fd < 0) {
     why = Reason("cannot open " + path);
@@ -72,28 +139,15 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string& why) 
     return false;
   }
   out.clear();
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      why = Reason("cannot read " + path);
-      if (fd != STDIN_FILENO) close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    out.append(buffer, static_cast<size_t>(n));
-  }
+  bool ok = ReadUpTo(fd, path, limit, out, why);
   if (fd != STDIN_FILENO) close(fd);
-  return true;
+  return ok;
 }
 
-bool WriteExecutableAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& why) {
-  struct stat info;
-  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    why = path + " is a directory";
-    return false;
-  }
+bool WriteExecutableAtomically(const std::string& name, const std::vector<uint8_t>& bytes, std::string& why) {
+  OutputTarget target;
+  if (!ChooseOutputTarget(name, target, why)) return false;
+  const std::string& path = target.path;
   std::string directory = DirectoryOf(path);
   std::string temp = (path.find('/') == std::string::npos ? "" : directory + "/") + ".tavrin-XXXXXX";
   int fd = mkstemp(temp.data());
@@ -101,7 +155,7 @@ bool WriteExecutableAtomically(const std::string& path, const std::vector<uint8_
     why = Reason("cannot create a file in " + directory);
     return false;
   }
-  if (!FillExecutable(fd, temp, bytes, why) || !Rename(temp, path, why)) {
+  if (!FillExecutable(fd, temp, bytes, target.mode, why) || !Rename(temp, path, why)) {
     unlink(temp.c_str());
     return false;
   }

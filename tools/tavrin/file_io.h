@@ -1,18 +1,38 @@
 // Whole-file reading and the all-or-nothing write of a made reader.
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace tavrin {
 
-// Reads the whole file ("-" is standard input). False with the reason in `why` on failure.
-bool ReadWholeFile(const std::string& path, std::string& out, std::string& why);
+// Bounds of what is read: far above what a document of 20000 characters can take in any
+// notation, and above any viewer or reader file.
+inline constexpr size_t kMaxDocumentBytes = size_t{4} << 20;
+inline constexpr size_t kMaxReaderBytes = size_t{64} << 20;
 
-// Writes `bytes` to `path` so that the file is complete or not there at all: a temporary file
-// in the same directory is written, flushed to disk, given mode 0755 and renamed over `path`.
-// On any failure the temporary file is removed, `path` is left as it was, and the reason is
-// in `why`.
+// Reads the whole file ("-" is standard input). False with the reason in `why` on failure,
+// and when the file holds more than `limit` bytes: reading stops there.
+bool ReadWholeFile(const std::string& path, size_t limit, std::string& out, std::string& why);
+
+// Where a reader named `path` is written, and its mode.
+struct OutputTarget {
+  std::string path;  // the file itself: for a symbolic link, the regular file it names
+  mode_t mode;
+};
+
+// A new file gets mode 0755; an existing regular file, or the one a symbolic link names,
+// keeps its permission bits with execute added where read is set. Anything else (a device,
+// a FIFO, a socket, a directory, a link to one of them or to nothing) is never replaced:
+// false with the reason in `why`.
+bool ChooseOutputTarget(const std::string& path, OutputTarget& target, std::string& why);
+
+// Writes `bytes` to the target that ChooseOutputTarget gives for `path` so that the file is
+// complete or not there at all: a temporary file in the target's directory is written,
+// flushed to disk, given its mode and renamed over the target. On any failure the temporary
+// file is removed, the target is left as it was, and the reason is in `why`.
 bool WriteExecutableAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& why);
 
 // True when both paths name the same existing file.

@@ -124,6 +124,13 @@ int PlainByte(char32_t c, Encoding encoding) {
   return UnicodeToCp437(c);
 }
 
+// A glyph whose byte the reader reads as a code: in a title, a line end would split the
+// header line and shift every line number; the others are not shown as they look.
+std::string TitleCodeRefusal(std::string_view glyph, uint8_t b) {
+  std::string meaning = CodeByteAdvice(b);
+  return "'" + std::string(glyph) + "' is code " + std::to_string(b) + ", " + meaning.substr(0, meaning.find(';'));
+}
+
 }  // namespace
 
 bool MapPlainText(std::string_view text, Encoding encoding, std::vector<uint8_t>& out, std::string& why) {
@@ -139,6 +146,10 @@ bool MapPlainText(std::string_view text, Encoding encoding, std::vector<uint8_t>
       bool control = c < 0x20 || c == 0x7F;
       why += control ? "it holds control character " + CodePointName(c)
                      : "'" + std::string(text.substr(at, used)) + "' is not in code page 437";
+      return false;
+    }
+    if (b != kTab && IsCodeByte(static_cast<uint8_t>(b))) {
+      why += TitleCodeRefusal(text.substr(at, used), static_cast<uint8_t>(b));
       return false;
     }
     out.push_back(static_cast<uint8_t>(b));

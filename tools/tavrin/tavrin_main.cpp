@@ -2,7 +2,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,15 +14,29 @@
 #include "tools/tavrin/extract.h"
 #include "tools/tavrin/file_io.h"
 #include "tools/tavrin/generator.h"
+#include "tools/tavrin/message_text.h"
 #include "tools/tavrin/reader_image.h"
 #include "tools/tavrin/text_codes.h"
 
 namespace tavrin {
 namespace {
 
+// A line for the user's terminal, with what it quotes made harmless.
+void Say(FILE* stream, const std::string& line) {
+  std::fprintf(stream, "%s\n", ShownSafely(line, LocaleIsUtf8()).c_str());
+}
+
 int Refuse(const std::string& message) {
-  std::fprintf(stderr, "tavrin: %s\n", message.c_str());
+  Say(stderr, "tavrin: " + message);
   return kExitRefused;
+}
+
+// The exit code once the standard output has been handed on: a failed write (a full disk, a
+// closed output) is reported, so that no lost output passes for success. A reader of a pipe
+// that went away ends the program quietly through SIGPIPE, as it ends a pager.
+int FinishOutput(int code) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
+  return Refuse(std::string("cannot write the standard output: ") + std::strerror(errno));
 }
 
 // Prints the diagnostics in the order of their places, those of the options first, up to a
@@ -32,15 +48,15 @@ void Print(const std::string& file, const Diagnostics& diagnostics) {
   });
   constexpr size_t kShown = 50;  // a file that is not text at all would give thousands
   for (size_t i = 0; i < list.size() && i < kShown; ++i)
-    std::fprintf(stderr, "%s\n", FormatDiagnostic(file, list[i]).c_str());
-  if (list.size() > kShown) std::fprintf(stderr, "%s: %zu more not shown\n", file.c_str(), list.size() - kShown);
+    Say(stderr, FormatDiagnostic(file, list[i]));
+  if (list.size() > kShown) Say(stderr, file + ": " + std::to_string(list.size() - kShown) + " more not shown");
 }
 
 // The document's text made and checked, with every error and warning printed; nullopt when
 // the file cannot be read.
 std::optional<MadeText> MakeCheckedText(const CommandLine& c, const BlockOptions& options, Diagnostics& diagnostics) {
   std::string source, why;
-  if (!ReadWholeFile(c.input, source, why)) {
+  if (!ReadWholeFile(c.input, kMaxDocumentBytes, source, why)) {
     Refuse(why);
     return std::nullopt;
   }
@@ -56,7 +72,7 @@ bool LoadViewer(const CommandLine& c, std::vector<uint8_t>& image, std::string& 
     return !image.empty();
   }
   std::string bytes;
-  if (!ReadWholeFile(c.viewer, bytes, why)) return false;
+  if (!ReadWholeFile(c.viewer, kMaxReaderBytes, bytes, why)) return false;
   image.assign(bytes.begin(), bytes.end());
   return true;
 }
@@ -83,18 +99,19 @@ int RunCheck(const CommandLine& c) {
   if (!made) return kExitRefused;
   const Usage& u = made->usage;
   int columns = kColumns - std::clamp(options.margin, 0, kMaxMargin);
-  std::printf("%s: %d of %d characters, %d of %d lines, widest line %d of %d columns", c.input.c_str(),
-              u.characters, kMaxTextLength, u.lines, kMaxBodyLines, u.widest, columns);
-  if (u.widestLine > 0) std::printf(" (line %d)", u.widestLine);
-  std::printf("\n");
-  return diagnostics.HasErrors() ? kExitRefused : kExitSuccess;
+  std::string line = c.input + ": " + std::to_string(u.characters) + " of " + std::to_string(kMaxTextLength) +
+                     " characters, " + std::to_string(u.lines) + " of " + std::to_string(kMaxBodyLines) +
+                     " lines, widest line " + std::to_string(u.widest) + " of " + std::to_string(columns) + " columns";
+  if (u.widestLine > 0) line += " (line " + std::to_string(u.widestLine) + ")";
+  Say(stdout, line);
+  return FinishOutput(diagnostics.HasErrors() ? kExitRefused : kExitSuccess);
 }
 
 bool WriteOut(const std::string& bytes) { return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size(); }
 
 int RunExtract(const CommandLine& c) {
   std::string bytes, why;
-  if (!ReadWholeFile(c.input, bytes, why)) return Refuse(why);
+  if (!ReadWholeFile(c.input, kMaxReaderBytes, bytes, why)) return Refuse(why);
   std::vector<uint8_t> image(bytes.begin(), bytes.end());
   std::optional<size_t> start = FindBlock(image, why);
   if (!start) return Refuse(c.input + ": " + why);
@@ -104,8 +121,8 @@ int RunExtract(const CommandLine& c) {
   if (c.raw) written = WriteOut(std::string(stored.text.begin(), stored.text.end()));
   else if (c.options) written = WriteOut(MakeOptions(extracted) + "\n");
   else written = WriteOut(extracted.notation);
-  if (std::fflush(stdout) != 0 || !written) return Refuse("cannot write the standard output");
-  return kExitSuccess;
+  if (!written) return Refuse(std::string("cannot write the standard output: ") + std::strerror(errno));
+  return FinishOutput(kExitSuccess);
 }
 
 int Run(int argc, char** argv) {
@@ -113,7 +130,8 @@ int Run(int argc, char** argv) {
   CommandLine command;
   std::string why;
   if (!ParseCommandLine(args, command, why)) {
-    std::fprintf(stderr, "tavrin: %s\n%s", why.c_str(), kUsageText);
+    Say(stderr, "tavrin: " + why);
+    std::fputs(kUsageText, stderr);
     return kExitUsage;
   }
   switch (command.verb) {
@@ -123,7 +141,7 @@ int Run(int argc, char** argv) {
     case Verb::Help: break;
   }
   std::fputs(kUsageText, stdout);
-  return kExitSuccess;
+  return FinishOutput(kExitSuccess);
 }
 
 }  // namespace

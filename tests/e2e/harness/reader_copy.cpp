@@ -17,7 +17,7 @@ namespace {
 // when either fails.
 size_t LoadReader(const std::string& reader, std::vector<uint8_t>& file, std::string& error) {
   std::string bytes;
-  if (!tavrin::ReadWholeFile(reader, bytes, error)) return std::string::npos;
+  if (!tavrin::ReadWholeFile(reader, tavrin::kMaxReaderBytes, bytes, error)) return std::string::npos;
   file.assign(bytes.begin(), bytes.end());
   std::optional<size_t> at = tavrin::FindBlock(file, error);
   return at ? *at : std::string::npos;

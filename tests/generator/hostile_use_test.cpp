@@ -1,0 +1,238 @@
+// The tavrin program against outputs and inputs that are not what they seem: targets that
+// are not files, links, endless inputs, outputs that fail, characters that a terminal would
+// take as controls, numbers in odd forms.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "tests/generator/generator_fixture.h"
+#include "tools/tavrin/message_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int code;
+  std::string out, err;
+};
+
+class HostileUseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = genfix::TempDirectory();
+    captures_ = genfix::TempDirectory();
+    std::vector<uint8_t> viewer = genfix::FakeViewer();
+    genfix::WriteFile(Path("viewer"), std::string(viewer.begin(), viewer.end()));
+    genfix::WriteFile(Path("doc.txt"), "hello\n");
+  }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  // Runs tavrin through the shell with its standard error captured; `out` is what its
+  // standard output goes to (a shell redirection); `env` comes before the command.
+  Result Tavrin(const std::string& args, const std::string& out = "", const std::string& env = "") const {
+    std::string outFile = captures_ + "/out", err = captures_ + "/err";
+    std::string command =
+        env + " " + std::string(TAVRIN_PROGRAM) + " " + args + " 2>" + err + " " + (out.empty() ? ">" + outFile : out);
+    int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, genfix::ReadFile(outFile), genfix::ReadFile(err)};
+  }
+
+  std::string MakeTo(const std::string& out) const {
+    return "make " + Path("doc.txt") + " -o " + out + " --viewer " + Path("viewer");
+  }
+
+  std::vector<std::string> Entries(const std::string& dir) const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string dir_, captures_;
+};
+
+// What an output name is before the run, to see that the run left it as it was.
+std::string Describe(const std::string& path) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) return "missing";
+  std::string kind = std::to_string(info.st_mode & S_IFMT);
+  if (S_ISLNK(info.st_mode)) return kind + " -> " + fs::read_symlink(path).string();
+  return kind + " size " + std::to_string(info.st_size);
+}
+
+bool MakeSocket(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::strcpy(address.sun_path, path.c_str());
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  bool ok = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  if (fd >= 0) close(fd);
+  return ok;
+}
+
+struct NotAFile {
+  const char* name;
+  std::function<bool(const std::string&)> make;  // false: this machine cannot make it
+  const char* said;
+};
+
+TEST_F(HostileUseTest, NeverReplacesWhatIsNotAFile) {
+  const NotAFile cases[] = {
+      {"fifo", [](const std::string& p) { return mkfifo(p.c_str(), 0644) == 0; }, "is a FIFO"},
+      {"socket", MakeSocket, "is a socket"},
+      {"device", [](const std::string& p) { return mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
+       "is a character device"},
+      {"link-to-null", [](const std::string& p) { return symlink("/dev/null", p.c_str()) == 0; },
+       "names /dev/null, which is a character device"},
+      {"link-to-stdout", [](const std::string& p) { return symlink("/proc/self/fd/1", p.c_str()) == 0; },
+       "names /dev/null, which is a character device"},
+      {"dangling-link", [](const std::string& p) { return symlink("nowhere", p.c_str()) == 0; },
+       "is a symbolic link to nothing"},
+      {"folder", [](const std::string& p) { return mkdir(p.c_str(), 0755) == 0; }, "is a directory"},
+  };
+  for (const NotAFile& c : cases) {
+    std::string target = Path(c.name);
+    if (!c.make(target)) {
+      std::printf("(%s: cannot be made here, not tried)\n", c.name);
+      continue;
+    }
+    std::string before = Describe(target);
+    std::vector<std::string> entries = Entries(dir_);
+    Result r = Tavrin(MakeTo(target), ">/dev/null");
+    EXPECT_EQ(r.code, 1) << c.name;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_EQ(Describe(target), before) << c.name;
+    EXPECT_EQ(Entries(dir_), entries) << c.name << ": nothing is left behind";
+  }
+}
+
+TEST_F(HostileUseTest, AStandardOutputThatIsAPipeIsNotWrittenEither) {
+  ASSERT_EQ(symlink("/proc/self/fd/1", Path("out").c_str()), 0);
+  Result r = Tavrin(MakeTo(Path("out")), "| cat >/dev/null");
+  EXPECT_NE(r.err.find("is a symbolic link to nothing that can be written"), std::string::npos) << r.err;
+  EXPECT_EQ(fs::read_symlink(Path("out")).string(), "/proc/self/fd/1");
+}
+
+TEST_F(HostileUseTest, ALinkToAFileHasItsFileReplacedInItsOwnFolder) {
+  fs::create_directory(Path("kept"));
+  genfix::WriteFile(Path("kept/reader"), "yesterday's reader");
+  chmod(Path("kept/reader").c_str(), 0640);
+  ASSERT_EQ(symlink("kept/reader", Path("link").c_str()), 0);
+  Result r = Tavrin(MakeTo(Path("link")));
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(fs::read_symlink(Path("link")).string(), "kept/reader") << "the link stays a link";
+  EXPECT_EQ(genfix::ReadFile(Path("kept/reader")).size(), fs::file_size(Path("viewer")));
+  EXPECT_EQ(Entries(Path("kept")), std::vector<std::string>{"reader"}) << "no temporary file is left";
+  EXPECT_EQ(fs::status(Path("kept/reader")).permissions(), static_cast<fs::perms>(0750));
+}
+
+TEST_F(HostileUseTest, AReplacedReaderKeepsItsPermissionsWithExecuteWhereReadIs) {
+  const std::pair<unsigned, unsigned> modes[] = {{0700, 0700}, {0640, 0750}, {0604, 0705}, {0444, 0555}, {0200, 0200}};
+  for (auto [before, after] : modes) {
+    std::string out = Path("reader-" + std::to_string(before));
+    genfix::WriteFile(out, "old");
+    chmod(out.c_str(), before);
+    ASSERT_EQ(Tavrin(MakeTo(out)).code, 0) << std::oct << before;
+    struct stat info;
+    ASSERT_EQ(stat(out.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, after) << std::oct << before;
+  }
+  ASSERT_EQ(Tavrin(MakeTo(Path("new"))).code, 0);
+  EXPECT_EQ(fs::status(Path("new")).permissions(), static_cast<fs::perms>(0755)) << "a new reader";
+}
+
+// Under a memory limit an input that never ends would end the program with an abort.
+TEST_F(HostileUseTest, AnEndlessInputIsRefusedAtItsBound) {
+  const std::string verbs[] = {"check /dev/zero", "make /dev/zero -o " + Path("out"), "extract /dev/zero",
+                               "make - -o " + Path("out") + " </dev/zero"};
+  for (const std::string& verb : verbs) {
+    int status = std::system(
+        ("ulimit -v 2000000; " + std::string(TAVRIN_PROGRAM) + " " + verb + " >/dev/null 2>" + captures_ + "/err")
+            .c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << verb;
+    EXPECT_NE(genfix::ReadFile(captures_ + "/err").find("is larger than"), std::string::npos) << verb;
+  }
+  EXPECT_FALSE(fs::exists(Path("out")));
+}
+
+TEST_F(HostileUseTest, AFailedStandardOutputIsReported) {
+  ASSERT_EQ(Tavrin(MakeTo(Path("reader"))).code, 0);
+  const std::string runs[] = {"check " + Path("doc.txt"), "extract " + Path("reader"), "--help"};
+  for (const std::string& args : runs) {
+    for (const char* out : {">/dev/full", ">&-"}) {
+      Result r = Tavrin(args, out);
+      EXPECT_EQ(r.code, 1) << args << " " << out;
+      EXPECT_NE(r.err.find("tavrin: cannot write the standard output: "), std::string::npos) << args << " " << out;
+    }
+  }
+}
+
+TEST_F(HostileUseTest, NumbersInOddFormsAreRefusedAndReportedAsTyped) {
+  Result big = Tavrin(MakeTo(Path("out")) + " --margin 99999999");
+  EXPECT_EQ(big.code, 1);
+  EXPECT_NE(big.err.find("error: the margin is 99999999; it may be 0 to 79"), std::string::npos) << big.err;
+  for (const char* value : {"\"$(printf '\\t5')\"", "\"$(printf '\\n5')\"", "' 5'"}) {
+    Result margin = Tavrin(MakeTo(Path("out")) + " --margin " + value);
+    EXPECT_EQ(margin.code, 2) << value;
+    EXPECT_NE(margin.err.find("--margin takes a number"), std::string::npos) << value;
+    Result colors = Tavrin(MakeTo(Path("out")) + " --colors 8A," + value + ",1E");
+    EXPECT_EQ(colors.code, 2) << value;
+  }
+  EXPECT_FALSE(fs::exists(Path("out")));
+}
+
+// Characters that a terminal takes as controls (C1 CSI and OSC, a right-to-left override)
+// in a text, a title and a file name.
+TEST_F(HostileUseTest, MessagesNameControlCharactersInsteadOfEchoingThem) {
+  std::string name = Path(
+      "x\xC2\x9B"
+      "2J.txt");
+  genfix::WriteFile(name,
+                    "a\xC2\x9B"
+                    "2J b\xC2\x9D"
+                    "0;t\x07 c\xE2\x80\xAE"
+                    "d\n");
+  for (const char* locale : {"C.UTF-8", "C"}) {
+    Result r = Tavrin("make '" + name + "' -o " + Path("out") + " --title 'T\xC2\x9C' --viewer " + Path("viewer"),
+                      ">/dev/null", "LC_ALL=" + std::string(locale));
+    EXPECT_EQ(r.code, 1) << locale;
+    for (const char* raw : {"\xC2\x9B", "\xC2\x9C", "\xC2\x9D", "\xE2\x80\xAE", "\x07"})
+      EXPECT_EQ(r.err.find(raw), std::string::npos) << locale << ": " << r.err;
+    for (const char* named : {"U+009B", "U+009C", "U+009D", "U+202E", "U+0007"})
+      EXPECT_NE(r.err.find(named), std::string::npos) << locale << ": " << named << " in " << r.err;
+  }
+}
+
+struct ShownCase {
+  const char* name;
+  std::string message;
+  bool utf8;
+  std::string shown;
+};
+
+TEST(ShownSafelyTest, NamesWhatATerminalWouldObey) {
+  const ShownCase cases[] = {
+      {"ascii", "plain 'text' ~", true, "plain 'text' ~"},
+      {"printable", "caf\xC3\xA9 \xE2\x99\xAA", true, "caf\xC3\xA9 \xE2\x99\xAA"},
+      {"printable-c", "caf\xC3\xA9", false, "cafU+00E9"},
+      {"c0", "a\x1B[2Jb\x7F", true, "aU+001B[2JbU+007F"},
+      {"c1", "\xC2\x9B\xC2\x80\xC2\x9F\xC2\xA0", true, "U+009BU+0080U+009F\xC2\xA0"},
+      {"bidi", "\xE2\x80\xAE\xE2\x81\xA6\xE2\x80\x8B\xEF\xBB\xBF", true, "U+202EU+2066U+200BU+FEFF"},
+      {"not-utf8", "\x9B\xFF", true, "\\x9B\\xFF"},
+  };
+  for (const ShownCase& c : cases) EXPECT_EQ(tavrin::ShownSafely(c.message, c.utf8), c.shown) << c.name;
+}
+
+}  // namespace

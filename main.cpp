@@ -1,6 +1,7 @@
 // The reader's entry point. On a terminal: the terminal host, then the viewer, which starts
-// the screen and ends the program itself. When the output is not
-// a terminal: the document body as plain text, as pagers do, and exit code 0.
+// the screen and ends the program itself. When the output is not a terminal, or the
+// terminal cannot show the screen: the document body as plain text, as pagers do, and exit
+// code 0.
 #include <unistd.h>
 
 #include "host/terminal/terminal_host.h"
@@ -23,7 +24,6 @@ namespace {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!isatty(STDOUT_FILENO)) WritePlain(argc, argv);
-  terminal::StartTerminalHost(argc, argv);
+  if (!isatty(STDOUT_FILENO) || !terminal::StartTerminalHost(argc, argv)) WritePlain(argc, argv);
   RunViewer();
 }

@@ -67,6 +67,7 @@ void ReadStrings(Capabilities& c) {
       {&c.rmkx, "rmkx"},   {&c.rmam, "rmam"},   {&c.smam, "smam"},   {&c.el, "el"},       {&c.ech, "ech"},
       {&c.clear, "clear"}, {&c.bel, "bel"},     {&c.hpa, "hpa"},     {&c.vpa, "vpa"},     {&c.cuf, "cuf"},
       {&c.cuf1, "cuf1"},   {&c.cub, "cub"},     {&c.cub1, "cub1"},   {&c.cud1, "cud1"},   {&c.cr, "cr"},       {&c.home, "home"},
+      {&c.tsl, "tsl"},     {&c.fsl, "fsl"},     {&c.dsl, "dsl"},
   };
   for (auto& s : strings) *s.field = String(s.name);
 }
@@ -89,12 +90,44 @@ bool LoadCapabilities(const char* term, Capabilities& caps, std::string& error) 
   caps.autoMargins = Flag("am");
   caps.lateWrap = Flag("xenl");
   ReadStrings(caps);
+  // XT is the extended flag of the xterm family; entries older than it are named xterm.
+  caps.xtermTitle = Flag("XT") || caps.name.rfind("xterm", 0) == 0;
   for (const KeyCapability& k : kKeyCapabilities) {
     std::string bytes = String(k.name);
     if (!bytes.empty()) caps.keys.push_back(KeyString{bytes, k.key});
   }
   if (previous != nullptr && previous != cur_term) del_curterm(previous);
   return true;
+}
+
+Capabilities BuiltInXterm(const char* term) {
+  Capabilities c;
+  c.name = term != nullptr ? term : "";
+  c.colors = 16;
+  c.bce = c.autoMargins = c.lateWrap = c.xtermTitle = true;
+  c.cup = "\x1b[%i%p1%d;%p2%dH", c.csr = "\x1b[%i%p1%d;%p2%dr", c.home = "\x1b[H", c.clear = "\x1b[H\x1b[2J";
+  c.ind = "\n", c.indn = "\x1b[%p1%dS", c.ri = "\x1bM", c.rin = "\x1b[%p1%dT";
+  c.il1 = "\x1b[L", c.il = "\x1b[%p1%dL", c.dl1 = "\x1b[M", c.dl = "\x1b[%p1%dM";
+  c.sgr0 = "\x1b[m", c.bold = "\x1b[1m", c.blink = "\x1b[5m", c.rev = "\x1b[7m", c.smul = "\x1b[4m";
+  c.setaf = "\x1b[%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;m";
+  c.setab = "\x1b[%?%p1%{8}%<%t4%p1%d%e10%p1%{8}%-%d%;m";
+  c.civis = "\x1b[?25l", c.cnorm = "\x1b[?25h", c.smcup = "\x1b[?1049h\x1b[22;0;0t", c.rmcup = "\x1b[?1049l\x1b[23;0;0t";
+  c.smkx = "\x1b[?1h\x1b=", c.rmkx = "\x1b[?1l\x1b>", c.rmam = "\x1b[?7l", c.smam = "\x1b[?7h";
+  c.el = "\x1b[K", c.ech = "\x1b[%p1%dX", c.bel = "\a", c.hpa = "\x1b[%i%p1%dG", c.vpa = "\x1b[%i%p1%dd";
+  c.cuf = "\x1b[%p1%dC", c.cuf1 = "\x1b[C", c.cub = "\x1b[%p1%dD", c.cub1 = "\b", c.cud1 = "\n", c.cr = "\r";
+  // Keys in keypad-transmit mode; the decoder reads the plain CSI forms by their grammar.
+  c.keys = {
+      {"\x1bOA", NamedKey::Up},     {"\x1bOB", NamedKey::Down},  {"\x1bOC", NamedKey::Right},
+      {"\x1bOD", NamedKey::Left},   {"\x1bOH", NamedKey::Home},  {"\x1bOF", NamedKey::End},
+      {"\x1b[1~", NamedKey::Home},  {"\x1b[4~", NamedKey::End},  {"\x1b[5~", NamedKey::PgUp},
+      {"\x1b[6~", NamedKey::PgDn},  {"\x1b[2~", NamedKey::Ins},  {"\x1b[3~", NamedKey::Del},
+      {"\x1bOP", NamedKey::F1},     {"\x1bOQ", NamedKey::F2},    {"\x1bOR", NamedKey::F3},
+      {"\x1bOS", NamedKey::F4},     {"\x1b[15~", NamedKey::F5},  {"\x1b[17~", NamedKey::F6},
+      {"\x1b[18~", NamedKey::F7},   {"\x1b[19~", NamedKey::F8},  {"\x1b[20~", NamedKey::F9},
+      {"\x1b[21~", NamedKey::F10},  {"\x1b[23~", NamedKey::F11}, {"\x1b[24~", NamedKey::F12},
+      {"\x1b[Z", NamedKey::BackTab}, {"\x1bOM", NamedKey::KeypadEnter},
+  };
+  return c;
 }
 
 std::string Param(const std::string& capability, int p1, int p2) {

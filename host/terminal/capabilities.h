@@ -22,11 +22,20 @@ struct Capabilities {
   std::string sgr0, setaf, setab, setf, setb, bold, blink, rev, smul;
   std::string civis, cnorm, smcup, rmcup, smkx, rmkx, rmam, smam;
   std::string el, ech, clear, bel, hpa, vpa, cuf, cuf1, cub, cub1, cud1, cr, home;
+  // The terminal's own title or status line: tsl (to it, at a column) and fsl (back from it),
+  // dsl (hide it); xtermTitle when the terminal takes xterm's title sequences.
+  std::string tsl, fsl, dsl;
+  bool xtermTitle = false;
   std::vector<KeyString> keys;
 };
 
 // Reads the entry of the terminal type; false (with the reason) when there is none.
 bool LoadCapabilities(const char* term, Capabilities& caps, std::string& error);
+
+// The built-in description of the xterm-compatible terminal that today's emulators speak,
+// for a terminal type without an entry: cursor addressing, scroll region, 16 colours,
+// alternate screen, the common key strings, xterm's title.
+Capabilities BuiltInXterm(const char* term);
 
 // The capability with its parameters filled in, without padding.
 std::string Param(const std::string& capability, int p1, int p2 = 0);

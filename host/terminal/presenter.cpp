@@ -386,7 +386,7 @@ struct Painter {
     int height = h.bottom - h.top + 1;
     int n = h.lines > 0 ? h.lines : -h.lines;
     return h.left == 0 && h.right == kPcColumns - 1 && h.bottom < kPcRows && h.top <= h.bottom && n < height &&
-           n > 0 && Rows() >= kPcRows && Columns() >= kPcColumns;
+           n > 0 && h.bottom < Rows() && Columns() >= kPcColumns;
   }
 
   // Draws what differs from the frame and places the cursor.
@@ -445,30 +445,31 @@ void ResetTerminalState(TerminalState& state, int rows, int columns) {
   state.front.cells.assign(static_cast<size_t>(rows) * columns, TermCell{kUnknownGlyph, {}});
 }
 
-void BuildFrame(const pc::Machine& m, const PresentOptions& options, int rows, int columns, Frame& frame) {
+void BuildFrame(const pc::Machine& m, const PresentOptions& options, int rows, int columns, Frame& frame,
+                int firstRow) {
   frame.grid.rows = rows;
   frame.grid.columns = columns;
   frame.grid.cells.assign(static_cast<size_t>(rows) * columns, BlankCell(kDefaultColor));
   RenderMode mode = options.mode;
   mode.blinkEnabled = m.blinkEnabled;
-  for (int r = 0; r < kPcRows && r < rows; ++r) {
+  for (int r = firstRow; r < kPcRows && r - firstRow < rows; ++r) {
     for (int c = 0; c < kPcColumns && c < columns; ++c) {
       bool hidden;
-      TermCell& cell = frame.grid.At(r, c);
+      TermCell& cell = frame.grid.At(r - firstRow, c);
       cell.style = StyleOfAttribute(pc::CellAttr(m, c, r), mode, hidden);
       uint8_t ch = pc::CellChar(m, c, r);
       cell.glyph = hidden || ch == 0 ? ' ' : ch;
     }
   }
-  frame.cursorVisible = pc::CursorVisible(m);
-  frame.cursorRow = m.cursorRow;
+  frame.cursorVisible = pc::CursorVisible(m) && m.cursorRow >= firstRow;
+  frame.cursorRow = m.cursorRow >= firstRow ? m.cursorRow - firstRow : 0;
   frame.cursorColumn = m.cursorColumn;
 }
 
 std::string NoticeText(int rows, int columns) {
-  char text[128];
-  std::snprintf(text, sizeof text, "This reader needs a terminal of %d x %d; this one is %d x %d.", kPcColumns,
-                kPcRows, columns, rows);
+  char text[160];
+  std::snprintf(text, sizeof text, "This reader needs a terminal of %d x %d; this one is %d x %d. Press Esc to leave.",
+                kPcColumns, kPcRows - 1, columns, rows);
   return text;
 }
 
@@ -477,8 +478,18 @@ void BuildNoticeFrame(int rows, int columns, Frame& frame) {
   frame.grid.columns = columns;
   frame.grid.cells.assign(static_cast<size_t>(rows) * columns, BlankCell(kDefaultColor));
   std::string text = NoticeText(rows, columns);
-  for (int c = 0; c < columns && c < static_cast<int>(text.size()) && rows > 0; ++c)
-    frame.grid.At(0, c).glyph = static_cast<uint8_t>(text[c]);
+  size_t at = 0;
+  for (int row = 0; row < rows && at < text.size() && columns > 0; ++row) {
+    size_t width = static_cast<size_t>(columns);
+    size_t end = std::min(text.size(), at + width);
+    if (end < text.size() && text[end] != ' ') {
+      size_t blank = text.rfind(' ', end);
+      if (blank != std::string::npos && blank > at) end = blank;  // else a word wider than the row is cut
+    }
+    for (size_t i = at; i < end; ++i) frame.grid.At(row, static_cast<int>(i - at)).glyph = static_cast<uint8_t>(text[i]);
+    at = end;
+    while (at < text.size() && text[at] == ' ') ++at;
+  }
   frame.cursorVisible = false;
 }
 

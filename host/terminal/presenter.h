@@ -59,12 +59,15 @@ struct PresentOptions {
 // The terminal state for a screen of the size whose content, modes and cursor are unknown.
 void ResetTerminalState(TerminalState& state, int rows, int columns);
 
-// The picture of the emulated screen at the top left of a terminal of rows x columns
-// (at least 80 x 25), blank in the terminal's default colours around it.
-void BuildFrame(const pc::Machine& machine, const PresentOptions& options, int rows, int columns, Frame& frame);
-// The picture for a terminal smaller than 80 x 25: a one-line notice of the size needed.
+// The picture of the emulated screen from its row `firstRow` (0-based) at the top left of a
+// terminal of rows x columns (at least 80 x 25 - firstRow), blank in the terminal's default
+// colours around it. The cursor is hidden while it stands on a row not shown.
+void BuildFrame(const pc::Machine& machine, const PresentOptions& options, int rows, int columns, Frame& frame,
+                int firstRow = 0);
+// The picture for a terminal smaller than 80 x 24: a notice of the size needed and that Esc
+// leaves, wrapped at blanks to the terminal's width.
 void BuildNoticeFrame(int rows, int columns, Frame& frame);
-// The text of that notice.
+// The text of that notice, on one line.
 std::string NoticeText(int rows, int columns);
 
 // Appends to `out` the bytes that change the terminal from `state` to `frame`, first

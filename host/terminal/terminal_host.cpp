@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <unistd.h>
@@ -19,8 +20,11 @@
 #include "host/terminal/glyphs.h"
 #include "host/terminal/key_decoder.h"
 #include "host/terminal/presenter.h"
+#include "host/terminal/reader_info.h"
+#include "host/terminal/screen_window.h"
 #include "host/terminal/session.h"
 #include "host/terminal/terminal_host_internal.h"
+#include "host/terminal/terminal_title.h"
 #include "screen/host_services.h"
 
 namespace terminal {
@@ -40,6 +44,9 @@ struct Host {
   bool entered = false;    // the screen is taken: alternate screen, keypad mode
   bool presented = false;  // the emulated screen was shown at least once
   int rows = pc::kRows, columns = pc::kColumns;
+  ScreenWindow window;      // the part of the emulated screen shown last
+  bool titleShown = false;  // the terminal's title holds the title bar's text
+  std::string title;
   std::string input;                // bytes read and not decoded yet
   std::deque<DecodedKey> queued;    // keys waiting for room in the keyboard buffer
   uint64_t lastByteMs = 0;
@@ -64,9 +71,25 @@ void EnterScreen() {
 // the final picture: at the emulated cursor, or on the line below it for a closing text.
 std::string CursorForTheUser(bool lineBelow) {
   const pc::Machine& m = pc::TheMachine();
-  if (!gHost.caps.smcup.empty() || m.cursorRow >= gHost.rows || m.cursorColumn >= gHost.columns) return {};
-  if (!lineBelow) return Param(gHost.caps.cup, m.cursorRow, m.cursorColumn);
-  return Param(gHost.caps.cup, m.cursorRow, 0) + (gHost.caps.ind.empty() ? std::string("\n") : gHost.caps.ind);
+  int row = std::max(m.cursorRow - gHost.window.firstRow, 0);
+  if (!gHost.caps.smcup.empty() || row >= gHost.rows || m.cursorColumn >= gHost.columns) return {};
+  if (!lineBelow) return Param(gHost.caps.cup, row, m.cursorColumn);
+  return Param(gHost.caps.cup, row, 0) + (gHost.caps.ind.empty() ? std::string("\n") : gHost.caps.ind);
+}
+
+// The title bar's text as the terminal's title while the terminal shows rows 2 to 25; the
+// title as it was once the title bar is shown again.
+void UpdateTitle(std::string& out) {
+  if (!gHost.window.fits || gHost.window.firstRow == 0) {
+    if (gHost.titleShown) out += RestoreTitle(gHost.caps);
+    gHost.titleShown = false;
+    return;
+  }
+  std::string text = TitleBarText(pc::TheMachine(), gHost.options.utf8);
+  if (!gHost.titleShown) out += SaveTitle(gHost.caps);
+  if (!gHost.titleShown || text != gHost.title) out += SetTitle(gHost.caps, text);
+  gHost.titleShown = true;
+  gHost.title = text;
 }
 
 // Leaves the screen as it was found: attributes, scroll region, cursor, keypad mode,
@@ -74,6 +97,8 @@ std::string CursorForTheUser(bool lineBelow) {
 void LeaveScreen(bool lineBelow = false) {
   if (gHost.entered) {
     std::string out;
+    if (gHost.titleShown) out += RestoreTitle(gHost.caps);
+    gHost.titleShown = false;
     AppendModeReset(gHost.caps, gHost.term, out);
     out += CursorForTheUser(lineBelow);
     out += gHost.caps.rmkx + gHost.caps.rmcup;
@@ -108,12 +133,15 @@ void ReadSize() {
 void PresentNow() {
   EnterScreen();
   pc::Machine& m = pc::TheMachine();
-  bool fits = gHost.rows >= pc::kRows && gHost.columns >= pc::kColumns;
-  if (fits) BuildFrame(m, gHost.options, gHost.rows, gHost.columns, gHost.frame);
+  gHost.window = WindowFor(gHost.rows, gHost.columns);
+  bool fits = gHost.window.fits;
+  if (fits) BuildFrame(m, gHost.options, gHost.rows, gHost.columns, gHost.frame, gHost.window.firstRow);
   else BuildNoticeFrame(gHost.rows, gHost.columns, gHost.frame);
   std::string out;
-  int hints = m.hintsOverflowed || !fits ? 0 : m.hintCount;
-  Present(gHost.caps, gHost.options, gHost.frame, m.hints, hints, gHost.term, out);
+  UpdateTitle(out);
+  pc::ScrollHint hints[pc::kMaxScrollHints];
+  int count = m.hintsOverflowed || !fits ? 0 : HintsOnTerminal(m.hints, m.hintCount, gHost.window.firstRow, hints);
+  Present(gHost.caps, gHost.options, gHost.frame, hints, count, gHost.term, out);
   m.hintCount = 0;
   m.hintsOverflowed = false;
   gHost.presented = true;
@@ -139,6 +167,22 @@ void FeedKeyboard() {
   std::exit(255);
 }
 
+// Esc while the terminal is too small leaves, as the notice says, with the notice gone.
+[[noreturn]] void LeaveFromNotice() {
+  CloseAllFiles();
+  if (gHost.caps.smcup.empty() && !gHost.caps.clear.empty()) {
+    std::string out;
+    AppendModeReset(gHost.caps, gHost.term, out);
+    WriteOut(out + gHost.caps.clear);
+  }
+  LeaveScreen();
+  std::exit(0);
+}
+
+bool LeavesFromNotice(const DecodedKey& k) {
+  return k.event == KeyEvent::Key && k.character == 0x1B && gHost.presented && !gHost.window.fits;
+}
+
 void Suspend();
 
 void Decode(bool timedOut) {
@@ -146,6 +190,7 @@ void Decode(bool timedOut) {
   DecodeKeys(gHost.decoder, gHost.input, timedOut, keys);
   for (const DecodedKey& k : keys) {
     if (k.event == KeyEvent::Break) BreakProgram();
+    if (LeavesFromNotice(k)) LeaveFromNotice();
     if (k.event == KeyEvent::Suspend) {
       Suspend();
       continue;
@@ -247,11 +292,20 @@ std::string ConsoleText() {
   return text;
 }
 
+[[noreturn]] void Fail(const std::string& message, int exitCode = 1) {
+  std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), message.c_str());
+  std::exit(exitCode);
+}
+
+// TAVRIN_ADAPTER, when set, names the adapter; any other value is refused before anything
+// is drawn.
 pc::Adapter ChooseAdapter(bool colorTerminal) {
   pc::Adapter adapter;
   const char* forced = std::getenv("TAVRIN_ADAPTER");
-  if (forced != nullptr && pc::ParseAdapterName(forced, adapter)) return adapter;
-  return colorTerminal ? pc::Adapter::Vga : pc::Adapter::Mda;
+  if (forced == nullptr || *forced == '\0') return colorTerminal ? pc::Adapter::Vga : pc::Adapter::Mda;
+  if (!pc::ParseAdapterName(forced, adapter))
+    Fail(std::string("TAVRIN_ADAPTER=") + forced + " is not an adapter: use mda, cga, ega or vga", 2);
+  return adapter;
 }
 
 bool NoColorAsked() {
@@ -259,32 +313,44 @@ bool NoColorAsked() {
   return value != nullptr && *value != '\0';
 }
 
-[[noreturn]] void Fail(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
-  std::exit(1);
+// The parameters kept for the system; --help and --version are answered here and end the
+// program.
+void KeepArguments(int argc, char** argv) {
+  SetProgramName(argc > 0 ? argv[0] : nullptr);
+  std::vector<std::string> args(argv + (argc > 0), argv + argc);
+  AnswerHelpOrVersion(args);
+  posix::KeepArguments(std::move(args));
+}
+
+// A terminal type that the screen can be drawn on; without one the document goes out as
+// plain text.
+bool DrawableTerminalType(const char* term) {
+  return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
 }
 
 }  // namespace
 
-void StartTerminalHost(int argc, char** argv) {
-  posix::KeepArguments(argc, argv);
-  gHost.interactive = true;
+bool StartTerminalHost(int argc, char** argv) {
+  KeepArguments(argc, argv);
   std::string error;
   const char* term = std::getenv("TERM");
-  if (!LoadCapabilities(term, gHost.caps, error)) Fail(std::string("viewer: TERM=") + (term ? term : "") + ": " + error);
-  if (gHost.caps.cup.empty()) Fail("viewer: this terminal cannot place the cursor");
-  if (!OpenSession(gHost.session, error)) Fail("viewer: " + error);
+  if (!DrawableTerminalType(term)) return false;
+  if (!LoadCapabilities(term, gHost.caps, error)) gHost.caps = BuiltInXterm(term);
+  if (gHost.caps.cup.empty()) return false;
   gHost.options.utf8 = LocaleIsUtf8();
   gHost.options.mode.depth = NoColorAsked() ? ColorDepth::None : DepthOf(gHost.caps);
   gHost.options.mode.adapter = ChooseAdapter(gHost.options.mode.depth != ColorDepth::None);
+  if (!OpenSession(gHost.session, error)) Fail(error);
+  gHost.interactive = true;
   gHost.decoder = MakeKeyDecoder(gHost.caps.keys, gHost.options.utf8);
   ReadSize();
   SetRawMode(gHost.session);
   pc::ResetMachine(gHost.options.mode.adapter);
+  return true;
 }
 
 void StartPlainHost(int argc, char** argv) {
-  posix::KeepArguments(argc, argv);
+  KeepArguments(argc, argv);
   gHost.interactive = false;
   gHost.options.utf8 = LocaleIsUtf8();
   gHost.options.mode.adapter = ChooseAdapter(!NoColorAsked());

@@ -4,11 +4,16 @@
 
 namespace terminal {
 
-// For a terminal on standard output: chooses the adapter, reads the terminal's capabilities,
-// takes the terminal (raw mode, signals) and powers on the emulated PC. The screen itself is
-// taken at the first presentation. Ends the program (exit code 1) when there is no usable
-// terminal.
-void StartTerminalHost(int argc, char** argv);
+// Both start by answering --help and --version (on the standard output, exit code 0) and
+// end the program with exit code 2 for a TAVRIN_ADAPTER that names no adapter.
+//
+// For a terminal on standard output: reads the terminal's capabilities (a built-in xterm
+// description for a type without an entry), chooses the adapter, takes the terminal (raw
+// mode, signals) and powers on the emulated PC. The screen itself is taken at the first
+// presentation. False, with nothing changed, when the terminal cannot show the screen (TERM
+// unset or dumb, no cursor addressing): the caller writes plain text instead. Ends the
+// program (exit code 1) when there is no terminal to read keys from.
+bool StartTerminalHost(int argc, char** argv);
 // For output that is not a terminal: the terminal is not touched, nothing is shown, and the
 // program's console text goes to the standard error.
 void StartPlainHost(int argc, char** argv);

@@ -205,14 +205,41 @@ TEST(PresenterTest, TheCursorShowsOnlyWhenTheEmulatedOneIsVisible) {
   EXPECT_EQ(Visible(s.Present()), Visible(s.caps.civis));
 }
 
-TEST(PresenterTest, TooSmallShowsTheNoticeOnly) {
+// The notice wrapped at blanks to the width; a word wider than a row is cut, and rows
+// beyond the terminal's last are left out.
+struct NoticeCase {
+  const char* name;
+  int rows, columns;
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.name; }
+
+class NoticeTest : public ::testing::TestWithParam<NoticeCase> {};
+
+TEST_P(NoticeTest, WrapsToTheWidth) {
+  const NoticeCase& c = GetParam();
   Frame frame;
-  BuildNoticeFrame(20, 60, frame);
-  std::string text = NoticeText(20, 60).substr(0, 60);
-  for (int c = 0; c < 60; ++c) EXPECT_EQ(frame.grid.At(0, c).glyph, c < static_cast<int>(text.size()) ? text[c] : ' ');
-  EXPECT_EQ(text.rfind("This reader needs a terminal of 80 x 25", 0), 0u);
+  BuildNoticeFrame(c.rows, c.columns, frame);
+  for (int r = 0; r < c.rows; ++r) {
+    std::string row;
+    for (int col = 0; col < c.columns; ++col) row += static_cast<char>(frame.grid.At(r, col).glyph);
+    std::string want = r < static_cast<int>(c.lines.size()) ? c.lines[r] : "";
+    EXPECT_EQ(row, want + std::string(c.columns - want.size(), ' ')) << "row " << r;
+  }
   EXPECT_FALSE(frame.cursorVisible);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, NoticeTest,
+    ::testing::Values(
+        NoticeCase{"OneRowWide", 3, 100, {"This reader needs a terminal of 80 x 24; this one is 100 x 3. Press Esc to leave."}},
+        NoticeCase{"Sixty", 20, 60, {"This reader needs a terminal of 80 x 24; this one is 60 x", "20. Press Esc to leave."}},
+        NoticeCase{"Narrow", 8, 12,
+                   {"This reader", "needs a", "terminal of", "80 x 24;", "this one is", "12 x 8.", "Press Esc to", "leave."}},
+        NoticeCase{"FewerRowsThanLines", 2, 12, {"This reader", "needs a"}},
+        NoticeCase{"WordWiderThanARow", 11, 3, {"Thi", "s", "rea", "der", "nee", "ds", "a", "ter", "min", "al", "of"}}),
+    [](const ::testing::TestParamInfo<NoticeCase>& info) { return info.param.name; });
 
 TEST(PresenterTest, ControlBytesOfTheScreenAreDrawnAsGlyphs) {
   PowerOn();

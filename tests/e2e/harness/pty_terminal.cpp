@@ -125,6 +125,10 @@ int PtyTerminal::OnTermProp(int prop, void* value, void* user) {
   auto* v = static_cast<VTermValue*>(value);
   if (prop == VTERM_PROP_ALTSCREEN) self->altScreen_ = v->boolean != 0;
   if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = v->boolean != 0;
+  if (prop == VTERM_PROP_TITLE) {
+    self->title_ = v->string != nullptr ? v->string : "";
+    ++self->titlesSet_;
+  }
   return 1;
 }
 

@@ -73,6 +73,9 @@ class PtyTerminal {
   bool CursorVisible() const { return cursorVisible_; }
   void CursorPosition(int& row, int& column) const;  // 1-based
   int Bells() const { return bells_; }
+  // The window title the program set last (empty before any), and how often it was set.
+  const std::string& Title() const { return title_; }
+  int TitlesSet() const { return titlesSet_; }
 
   // Every byte written so far, and marks to count the bytes of one step.
   const std::vector<Chunk>& Chunks() const { return chunks_; }
@@ -101,6 +104,8 @@ class PtyTerminal {
   VTermScreen* screen_ = nullptr;
   bool altScreen_ = false, cursorVisible_ = true;
   int bells_ = 0;
+  std::string title_;
+  int titlesSet_ = 0;
   uint64_t startMs_ = 0;
   std::vector<Chunk> chunks_;
   size_t total_ = 0;

@@ -1,0 +1,24 @@
+// What a reader says of itself: the name it was started by, for its messages, and its
+// answers to --help and --version.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace terminal {
+
+// Keeps the base name of the program's path (argv[0]).
+void SetProgramName(const char* path);
+// The name the program was started by, as its messages begin: "guide".
+const std::string& ProgramName();
+
+// The --help text: the parameter, the keys, the settings from the environment, plain text.
+std::string HelpText(const std::string& program);
+// The --version text: the Tavrin version and the document's title as glyphs of this
+// locale (UTF-8 characters, or ASCII stand-ins).
+std::string VersionText(bool utf8);
+
+// A single parameter --help or --version is answered on the standard output and ends the
+// program with exit code 0; any other parameters are left as they are.
+void AnswerHelpOrVersion(const std::vector<std::string>& args);
+
+}  // namespace terminal

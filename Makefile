@@ -1,11 +1,17 @@
 # Two commands: `make run` starts the reader, `make test` builds and runs every test.
 # Both install what they need on a fresh Debian machine first (scripts/ensure-deps).
+# `make install` puts tavrin, its man page and the manual's reader under PREFIX (in DESTDIR
+# when given); `make uninstall` removes exactly those files.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
+DESTDIR ?=
+BIN_DIR = $(DESTDIR)$(PREFIX)/bin
+MAN_DIR = $(DESTDIR)$(PREFIX)/share/man/man1
 
-.PHONY: run test build deps bench fuzz clean
+.PHONY: run test build reader configure deps install uninstall bench fuzz clean
 
-run: build
+run: reader
 	./$(BUILD)/reader
 
 test: build
@@ -15,8 +21,25 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Only what the reader needs: the viewer, the generator and the reader with the manual, none
+# of the test builds.
+reader: configure
+	cmake --build $(BUILD) -j $(JOBS) --target manual_reader tavrin
+
+configure: deps
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
 deps:
 	@scripts/ensure-deps
+
+install: reader
+	install -d "$(BIN_DIR)" "$(MAN_DIR)"
+	install -m 755 $(BUILD)/tavrin "$(BIN_DIR)/tavrin"
+	install -m 755 $(BUILD)/reader "$(BIN_DIR)/tavrin-manual"
+	install -m 644 docs/tavrin.1 "$(MAN_DIR)/tavrin.1"
+
+uninstall:
+	rm -f "$(BIN_DIR)/tavrin" "$(BIN_DIR)/tavrin-manual" "$(MAN_DIR)/tavrin.1"
 
 bench: build
 	@scripts/ensure-deps bench

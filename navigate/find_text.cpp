@@ -10,6 +10,7 @@
 #include "screen/numbers.h"
 #include "viewer/process_values.h"
 #include "viewer/render.h"
+#include "viewer/text_walk.h"
 
 namespace {
 
@@ -38,16 +39,6 @@ uint16_t ScanStart(const ViewerState& state, FindMode mode) {
   return static_cast<uint16_t>(state.LastHitPos + 1);
 }
 
-// The position after the link stretches that start at p (several links may follow each other).
-uint16_t PassLinks(const ViewerState& state, uint16_t p, uint16_t last) {
-  while (p <= last && DocChar(state, p) == kLinkMarker) {
-    ++p;
-    while (p <= last && IsStyleCode(DocChar(state, p))) ++p;
-    while (p <= last && IsDigit(DocChar(state, p))) ++p;
-  }
-  return p;
-}
-
 void CompareAt(ViewerState& state, uint8_t c) {
   if (UpperChar(c) == SearchKey[static_cast<uint8_t>(state.MatchIndex)]) {
     if (++state.MatchIndex > state.KeyLength) state.Searching = 0;
@@ -60,12 +51,16 @@ void CompareAt(ViewerState& state, uint8_t c) {
 // The scan stops at the text's last character: the blanks that fill the block after it are
 // not part of the document and must never match.
 void ScanText(ViewerState& state, uint16_t start) {
-  uint16_t last = state.TextEnd < kDocTextSize ? state.TextEnd : kDocTextSize;
-  for (state.ScanPos = start; state.Searching && state.ScanPos <= last; ++state.ScanPos) {
-    state.ScanPos = PassLinks(state, state.ScanPos, last);
-    if (state.ScanPos > last) return;
-    CompareAt(state, DocChar(state, state.ScanPos));
-    if (!state.Searching) return;
+  TextWalk walk = WalkText(state, start);
+  while (state.Searching) {
+    TextItem item = NextItem(walk);
+    if (item.piece == TextPiece::End) return;
+    if (item.piece == TextPiece::Link) {
+      walk.pos = item.stretchEnd;  // a link's stretch is passed over as the page hides it
+      continue;
+    }
+    state.ScanPos = item.pos;
+    CompareAt(state, item.code);
   }
 }
 

@@ -8,59 +8,48 @@
 
 #include "screen/adapter.h"
 #include "viewer/process_values.h"
+#include "viewer/text_walk.h"
 
 namespace {
 
-constexpr uint16_t kTabWidth = 8;
 constexpr uint16_t kHitRow = 12;
 constexpr uint16_t kFirstPageLines = kHitRow - 2;  // lines shown on their own row by a hit
 
-// Walks a line one character at a time, keeping what the search and the page make of it.
+// Walks a line piece by piece, keeping what the search and the page make of each.
 struct LineWalk {
-  uint16_t column;           // screen column of the current character
-  bool inLink = false;       // inside a link stretch as the search passes over it
-  bool linkDigits = false;   // the stretch has reached its digits
-  bool hiddenDigits = false; // digits here are hidden by the page (directly after a marker)
-  bool matchable = false;    // the current character is one the search compares
-  uint16_t width = 0;        // columns the current character takes on the page
+  TextWalk text;
+  uint16_t column = 1;         // screen column of the current piece
+  uint16_t width = 0;          // columns the current piece takes on the page
+  uint16_t stretchEnd = 0;     // the end of the last link's stretch, which the search passes over
+  bool matchable = false;      // the current piece is one the search compares
+  TextItem item;
 };
 
-void ClassifyForSearch(LineWalk& w, uint8_t c) {
-  bool styleBeforeDigits = w.inLink && !w.linkDigits && IsStyleCode(c);
-  if (c == kLinkMarker) {
-    w.inLink = true;
-    w.linkDigits = false;
-  } else if (w.inLink && IsDigit(c)) {
-    w.linkDigits = true;
-  } else if (!styleBeforeDigits) {
-    w.inLink = false;
-  }
-  w.matchable = !w.inLink && !IsStyleCode(c);
+LineWalk StartWalk(const ViewerState& state, uint16_t from, uint16_t to) {
+  LineWalk w;
+  w.text = WalkText(state, from, to);
+  w.column = static_cast<uint16_t>(Block().LeftMargin + 1);
+  return w;
 }
 
-void MeasureForPage(LineWalk& w, uint8_t c) {
-  bool hidden = c == kLinkMarker || (w.hiddenDigits && IsDigit(c)) || IsStyleCode(c);
-  w.hiddenDigits = c == kLinkMarker || (w.hiddenDigits && IsDigit(c));
-  w.width = hidden ? 0 : (c == kTab ? kTabWidth : 1);
-}
-
-// Moves the walk onto character c: its column is where the previous one ended.
-void Step(LineWalk& w, uint8_t c) {
+// Moves the walk onto the next piece, whose column is where the previous one ended; false at
+// the end. A link's marker and target digits and the style codes take no column, a tab eight.
+bool Step(LineWalk& w) {
+  w.item = NextItem(w.text);
+  if (w.item.piece == TextPiece::End) return false;
   w.column = static_cast<uint16_t>(w.column + w.width);
-  ClassifyForSearch(w, c);
-  MeasureForPage(w, c);
+  bool hidden = w.item.piece == TextPiece::Link || w.item.piece == TextPiece::Style;
+  if (w.item.piece == TextPiece::Link) w.stretchEnd = w.item.stretchEnd;
+  w.matchable = !hidden && w.item.pos >= w.stretchEnd;
+  w.width = hidden ? 0 : (w.item.piece == TextPiece::Tab ? kTabWidth : 1);
+  return true;
 }
 
-uint16_t StartColumn() { return static_cast<uint16_t>(Block().LeftMargin + 1); }
-
-// The characters the search compared from the start of the hit line up to the hit's end.
+// The pieces the search compared from the start of the hit line up to the hit's end.
 uint16_t CountMatchable(const ViewerState& state, uint16_t from, uint16_t to) {
-  LineWalk w{StartColumn()};
+  LineWalk w = StartWalk(state, from, to);
   uint16_t count = 0;
-  for (uint16_t p = from; p <= to; ++p) {
-    Step(w, DocChar(state, p));
-    count = static_cast<uint16_t>(count + w.matchable);
-  }
+  while (Step(w)) count = static_cast<uint16_t>(count + w.matchable);
   return count;
 }
 
@@ -79,15 +68,13 @@ void HighlightHit(ViewerState& state, uint8_t attribute) {
   // The match is the last n compared characters; a match never spans a line end.
   uint16_t skip = CountMatchable(state, from, to);
   skip = skip > SearchText.length ? static_cast<uint16_t>(skip - SearchText.length) : 0;
-  LineWalk w{StartColumn()};
-  for (uint16_t p = from; p <= to; ++p) {
-    uint8_t c = DocChar(state, p);
-    Step(w, c);
+  LineWalk w = StartWalk(state, from, to);
+  while (Step(w)) {
     if (!w.matchable) continue;
     if (skip > 0) {
       --skip;
     } else {
-      PaintCell(w.column, row, attribute, c);
+      PaintCell(w.column, row, attribute, w.item.code);
     }
   }
 }

@@ -6,6 +6,7 @@
 #include "screen/text_file.h"
 #include "viewer/process_values.h"
 #include "viewer/render.h"
+#include "viewer/text_walk.h"
 
 namespace {
 
@@ -13,30 +14,32 @@ constexpr uint8_t kBell = 7;
 constexpr uint16_t kMenuRow = 10;            // Alt-0 puts the line after the first pick here
 constexpr uint16_t kLinesAboveMenu = kMenuRow - kFirstBodyRow;
 
-// The text's last character: nothing after the text (the blanks that fill the block, or the
-// lines after a full line index) is ever read as a link, as the search and the page do.
-uint16_t LastPos(const ViewerState& state) { return state.TextEnd < kDocTextSize ? state.TextEnd : kDocTextSize; }
-
 void ShowFromLine(ViewerState& state, uint16_t top) {
   state.BottomLine = static_cast<uint16_t>(top - 1);
   state.DrawPos = state.LineStart[top];
   RedrawPage(state);
 }
 
-// Collects the digits after the marker into SearchText; digits past its 28 are dropped.
+// Collects the link's target digits into SearchText; digits past its 28 are dropped. Nothing
+// after the text (the blanks that fill the block, or the lines after a full line index) is
+// ever read as a link, as the search and the page do.
 void ReadLinkDigits(const ViewerState& state, uint16_t markerPos) {
   SearchText.length = 0;
-  uint16_t last = LastPos(state);
-  for (uint16_t q = static_cast<uint16_t>(markerPos + 1); q <= last && IsDigit(DocChar(state, q)); ++q)
-    AppendChar(SearchText, DocChar(state, q));
+  TextWalk walk = WalkText(state, markerPos);
+  TextItem link = NextItem(walk);
+  for (uint16_t q = static_cast<uint16_t>(link.pos + 1); q < link.next; ++q) AppendChar(SearchText, DocChar(state, q));
 }
 
-// The position of the link marker that follows the key digit at p, with at most style codes
-// between them; 0 when there is none.
-uint16_t MarkerAfter(const ViewerState& state, uint16_t p, uint16_t last) {
-  uint16_t q = static_cast<uint16_t>(p + 1);
-  while (q <= last && IsStyleCode(DocChar(state, q))) ++q;
-  return (q <= last && DocChar(state, q) == kLinkMarker) ? q : 0;
+// Whether, after the item, the last character read is the key digit with at most style codes
+// after it (`before`: whether it was so before the item). A link's target digits count as
+// characters read.
+bool KeyDigitLast(const ViewerState& state, const TextItem& item, uint8_t key, bool before) {
+  switch (item.piece) {
+    case TextPiece::Char: return item.code == key;
+    case TextPiece::Style: return before;
+    case TextPiece::Link: return item.next > item.pos + 1 && DocChar(state, static_cast<uint16_t>(item.next - 1)) == key;
+    default: return false;
+  }
 }
 
 // The first line whose start lies at or after p, or LineCount + 1.
@@ -67,13 +70,13 @@ void FollowLink(ViewerState& state, uint16_t markerPos) {
 
 void PickOnPage(ViewerState& state, uint8_t key) {
   uint16_t top = state.BottomLine > kBodyRows ? static_cast<uint16_t>(state.BottomLine - (kBodyRows - 1)) : 1;
-  uint16_t last = LastPos(state);
+  TextWalk walk = WalkText(state, state.LineStart[top]);
   uint8_t ends = 0;
-  for (uint16_t p = state.LineStart[top]; p <= last; ++p) {
-    uint8_t c = DocChar(state, p);
-    if (c == kCR && ++ends == kBodyRows) return;
-    uint16_t marker = c == key ? MarkerAfter(state, p, last) : 0;
-    if (marker != 0) return FollowLink(state, marker);
+  bool keyBefore = false;  // the key digit stands just before, style codes aside
+  for (TextItem item = NextItem(walk); item.piece != TextPiece::End; item = NextItem(walk)) {
+    if (item.piece == TextPiece::LineEnd && ++ends == kBodyRows) return;
+    if (item.piece == TextPiece::Link && keyBefore) return FollowLink(state, item.pos);
+    keyBefore = KeyDigitLast(state, item, key, keyBefore);
   }
 }
 

@@ -19,12 +19,12 @@ struct PrinterCode {
 };
 
 constexpr PrinterCode kPrinterCodes[] = {
-    {3, {'-', 1}, 2},   // underline on
-    {4, {'-', 0}, 2},   // underline off
-    {6, {'E', 0}, 1},   // emphasized on
-    {5, {'F', 0}, 1},   // emphasized off
-    {16, {'4', 0}, 1},  // italic on
-    {17, {'5', 0}, 1},  // italic off
+    {kUnderlineOn, {'-', 1}, 2},
+    {kUnderlineOff, {'-', 0}, 2},
+    {kBoldOn, {'E', 0}, 1},  // emphasized
+    {kBoldOff, {'F', 0}, 1},
+    {kItalicOn, {'4', 0}, 1},
+    {kItalicOff, {'5', 0}, 1},
 };
 static_assert(sizeof kPrinterCodes / sizeof kPrinterCodes[0] == 6, "one row per style code");
 
@@ -58,7 +58,7 @@ void EmitChar(uint8_t c) {
   if (c == kCR) {
     WriteLineEnd(PrintOut);
   } else if (c == kTab) {
-    WriteString(PrintOut, "        ");  // 8 blanks, whatever the column
+    WriteBlanks(PrintOut, kTabWidth);  // whatever the column
   } else if (ToFile) {
     EmitFileChar(c);
   } else {

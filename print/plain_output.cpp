@@ -7,6 +7,7 @@
 
 #include "screen/text_file.h"
 #include "viewer/document_block.h"
+#include "viewer/text_walk.h"
 
 namespace {
 
@@ -17,20 +18,13 @@ TextFile gPlainOut;
 
 bool IsControl(uint8_t c) { return c < 32 || c == kDeleteCode; }
 
-// The position after the link whose marker is at p: its marker, the style codes right
-// after it and its digits.
-uint16_t SkipLink(const ViewerState& state, uint16_t p, uint16_t end) {
-  ++p;
-  while (p <= end && IsStyleCode(DocChar(state, p))) ++p;
-  while (p <= end && IsDigit(DocChar(state, p))) ++p;
-  return p;
-}
-
-void WritePlainChar(uint8_t c) {
-  if (c == kCR) return WriteChar(gPlainOut, kPlainLineEnd);
-  if (c == kTab) return WriteString(gPlainOut, "        ");  // 8 blanks, whatever the column
-  if (IsStyleCode(c)) return;
-  WriteChar(gPlainOut, IsControl(c) ? ' ' : c);
+void WritePlainPiece(const TextItem& item) {
+  switch (item.piece) {
+    case TextPiece::LineEnd: return WriteChar(gPlainOut, kPlainLineEnd);
+    case TextPiece::Tab: return WriteBlanks(gPlainOut, kTabWidth);  // whatever the column
+    case TextPiece::Style: return;
+    default: WriteChar(gPlainOut, IsControl(item.code) ? ' ' : item.code);
+  }
 }
 
 }  // namespace
@@ -38,17 +32,15 @@ void WritePlainChar(uint8_t c) {
 void WriteBodyPlain(ViewerState& state) {
   BindStandardOutput(gPlainOut);
   OpenForWrite(gPlainOut);
-  uint16_t end = state.TextEnd < kDocTextSize ? state.TextEnd : kDocTextSize;
-  for (uint16_t p = state.FirstTextPos; p <= end;) {
-    uint8_t c = DocChar(state, p);
-    if (c == kLinkMarker) {
-      p = SkipLink(state, p, end);
-      continue;
+  TextWalk walk = WalkText(state, state.FirstTextPos);
+  for (TextItem item = NextItem(walk); item.piece != TextPiece::End; item = NextItem(walk)) {
+    if (item.piece == TextPiece::Link) {
+      walk.pos = item.stretchEnd;  // the marker, the style codes right after it and its digits
+    } else {
+      WritePlainPiece(item);
     }
-    WritePlainChar(c);
-    ++p;
   }
-  if (end >= state.FirstTextPos && DocChar(state, end) != kCR) WriteChar(gPlainOut, kPlainLineEnd);
+  if (walk.last >= state.FirstTextPos && DocChar(state, walk.last) != kCR) WriteChar(gPlainOut, kPlainLineEnd);
   TakeIoError();  // a reader of the output that went away early is no failure of ours
   CloseFile(gPlainOut);
   TakeIoError();

@@ -10,6 +10,7 @@
 #include "viewer/document_block.h"
 #include "viewer/process_values.h"
 #include "viewer/render.h"
+#include "viewer/text_walk.h"
 
 namespace {
 
@@ -64,29 +65,31 @@ bool BreakPage(ViewerState& state, bool pauseEachPage) {
   return true;
 }
 
-// Steps i over a link marker: the style codes right after it are sent, its digits are not.
-// i may end past the range. False when a file export has to stop.
-bool SkipLink(ViewerState& state, uint16_t& i, uint16_t end) {
-  ++i;
-  for (; i <= end && IsStyleCode(DocChar(state, i)); ++i)
+// Passes over the link's stretch: the style codes right after its marker are sent, its
+// digits are not. False when a file export has to stop.
+bool SkipLink(ViewerState& state, TextWalk& walk, const TextItem& link) {
+  for (uint16_t i = static_cast<uint16_t>(link.pos + 1); i < link.stylesEnd; ++i)
     if (!Send(state, DocChar(state, i))) return false;
-  while (i <= end && IsDigit(DocChar(state, i))) ++i;
+  walk.pos = link.stretchEnd;
   return true;
 }
 
+// Each step sends one character of the range; a link's stretch goes with the character after
+// it, which is sent as it is (a second marker there is no link).
 RunEnd SendRange(ViewerState& state, const PrintRange& range) {
-  uint16_t end = range.end < kDocTextSize ? range.end : kDocTextSize;
-  for (uint16_t i = range.start; i <= end; ++i) {
+  TextWalk walk = WalkText(state, range.start, range.end);
+  while (!AtEnd(walk)) {
     if (EscTyped()) {
       DrawCommandLine(state);
       return RunEnd::Cancelled;
     }
     if (PageIsFull(state) && !BreakPage(state, range.pauseEachPage)) return RunEnd::Stopped;
-    if (DocChar(state, i) == kLinkMarker) {
-      if (!SkipLink(state, i, end)) return RunEnd::Failed;
-      if (i > end) break;
+    TextItem item = PeekItem(walk);
+    if (item.piece == TextPiece::Link) {
+      if (!SkipLink(state, walk, item)) return RunEnd::Failed;
+      if (AtEnd(walk)) break;
     }
-    uint8_t c = DocChar(state, i);
+    uint8_t c = NextByte(walk);
     if (!Send(state, c)) return RunEnd::Failed;
     state.MidLine = c != kCR;
     if (c == kCR) ++LinesOnPage(state);

@@ -89,6 +89,10 @@ void WriteString(TextFile& file, Text text) {
   for (uint8_t i = 0; i < text.length; ++i) WriteChar(file, text.chars[i]);
 }
 
+void WriteBlanks(TextFile& file, uint8_t count) {
+  for (uint8_t i = 0; i < count; ++i) WriteChar(file, ' ');
+}
+
 void WriteNumber(TextFile& file, int32_t value, uint8_t width) {
   String255 digits;
   FormatNumber(value, width, digits);

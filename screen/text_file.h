@@ -35,6 +35,7 @@ void FlushFile(TextFile& file);     // hands everything written so far to the de
 
 void WriteChar(TextFile& file, uint8_t c);
 void WriteString(TextFile& file, Text text);
+void WriteBlanks(TextFile& file, uint8_t count);
 void WriteNumber(TextFile& file, int32_t value, uint8_t width);
 void WriteLineEnd(TextFile& file);  // CR LF
 

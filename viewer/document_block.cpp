@@ -17,8 +17,7 @@ constexpr DocumentBlock MakeShippedBlock() {
   DocumentBlock b{};
   b.EpsonCodes = 1;
   b.StyleToFile = 1;
-  constexpr int kStyles[] = {3, 4, 5, 6, 16, 17};
-  for (int c : kStyles) AddToSet(b.StyleCodes, c);
+  for (int c : kStyleCodeValues) AddToSet(b.StyleCodes, c);
   for (int c = '0'; c <= '9'; ++c) AddToSet(b.Digits, c);
   for (int c = 32; c <= 125; ++c) b.EditableChars[(c >> 3) - 4] = static_cast<uint8_t>(b.EditableChars[(c >> 3) - 4] | 1 << (c & 7));
   // The mark exists only here, inside the block, so that it is found exactly once.

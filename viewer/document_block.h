@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "viewer/text_codes.h"
+
 inline constexpr uint16_t kDocTextSize = 20000;   // characters of DocText, positions 1 to 20000
 inline constexpr uint16_t kBlockSize = 20100;
 
@@ -76,7 +78,3 @@ inline bool IsDigit(uint8_t c) { return InSet(Block().Digits, c); }
 // DocLength as stored, cut to 2..20001 so that TextEnd always lies within DocText.
 uint16_t DocLength();
 
-// Text codes with a meaning of their own.
-inline constexpr uint8_t kCR = 13;
-inline constexpr uint8_t kTab = 9;
-inline constexpr uint8_t kLinkMarker = 15;

@@ -6,10 +6,10 @@
 #include "screen/console.h"
 #include "screen/text_file.h"
 #include "viewer/process_values.h"
+#include "viewer/text_walk.h"
 
 namespace {
 
-constexpr uint8_t kTabWidth = 8;
 constexpr uint8_t kPositionColumn = 76;
 constexpr uint8_t kPositionWidth = 4;
 
@@ -38,36 +38,35 @@ struct RowWriter {
   }
 };
 
-uint8_t StyleColor(uint8_t code) {
-  return (code == 3 || code == 6 || code == 16) ? Colors.HighlightColor : Colors.NormalColor;
-}
+uint8_t StyleColor(uint8_t code) { return IsStyleOn(code) ? Colors.HighlightColor : Colors.NormalColor; }
 
 uint8_t Margin() {
   uint8_t margin = Block().LeftMargin;
   return margin < kScreenColumns ? margin : kScreenColumns;
 }
 
-// A line too wide for the row: the rest of it up to its CR is not shown.
-void SkipToLineEnd(ViewerState& state) {
-  while (state.DrawPos <= state.TextEnd && DocChar(state, state.DrawPos) != kCR) ++state.DrawPos;
+bool EndsRow(const ViewerState& state, const TextItem& item) {
+  return item.piece == TextPiece::End || item.piece == TextPiece::LineEnd || state.DrawColumn > kScreenColumns;
 }
 
+// Draws the line from DrawPos to its line end and leaves DrawPos on that line end. A line too
+// wide for the row: the rest of it up to its line end is not shown.
 void DrawLineText(ViewerState& state, RowWriter& out) {
-  while (state.DrawPos <= state.TextEnd && DocChar(state, state.DrawPos) != kCR &&
-         state.DrawColumn <= kScreenColumns) {
-    uint8_t c = DocChar(state, state.DrawPos++);
-    if (c == kTab) {
-      out.Put(state.DrawColumn, CurrentColor, ' ', kTabWidth);
-      state.DrawColumn += kTabWidth;
-    } else if (c == kLinkMarker) {
-      while (state.DrawPos <= state.TextEnd && IsDigit(DocChar(state, state.DrawPos))) ++state.DrawPos;
-    } else if (IsStyleCode(c)) {
-      CurrentColor = StyleColor(c);
-    } else {
-      out.Put(state.DrawColumn++, CurrentColor, c);
+  TextWalk walk = WalkText(state, state.DrawPos);
+  for (TextItem item = PeekItem(walk); !EndsRow(state, item); item = PeekItem(walk)) {
+    NextItem(walk);
+    switch (item.piece) {
+      case TextPiece::Tab:
+        out.Put(state.DrawColumn, CurrentColor, ' ', kTabWidth);
+        state.DrawColumn += kTabWidth;
+        break;
+      case TextPiece::Style: CurrentColor = StyleColor(item.code); break;
+      case TextPiece::Link: break;  // the marker and its target digits take no column
+      default: out.Put(state.DrawColumn++, CurrentColor, item.code);
     }
   }
-  if (state.DrawColumn > kScreenColumns) SkipToLineEnd(state);
+  if (state.DrawColumn > kScreenColumns) SkipToLineEnd(walk);
+  state.DrawPos = walk.pos;
 }
 
 }  // namespace

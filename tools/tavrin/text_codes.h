@@ -1,6 +1,6 @@
 // The codes and limits of the reader's document text, as the generator writes and checks
-// them. The block layout and the viewer's own limits come from the viewer's headers, so the
-// generator follows them if they change.
+// them. The codes (viewer/text_codes.h), the block layout and the viewer's own limits come
+// from the viewer's headers, so the generator follows them if they change.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -11,14 +11,12 @@
 
 namespace tavrin {
 
-inline constexpr uint8_t kUnderlineOn = 3, kUnderlineOff = 4;
-inline constexpr uint8_t kBoldOn = 6, kBoldOff = 5;
-inline constexpr uint8_t kItalicOn = 16, kItalicOff = 17;
 inline constexpr uint8_t kLineFeed = 10;
 
 inline bool IsStyleByte(uint8_t c) {
-  return c == kUnderlineOn || c == kUnderlineOff || c == kBoldOn || c == kBoldOff || c == kItalicOn ||
-         c == kItalicOff;
+  for (uint8_t style : kStyleCodeValues)
+    if (c == style) return true;
+  return false;
 }
 inline bool IsDigitByte(uint8_t c) { return c >= '0' && c <= '9'; }
 
@@ -26,7 +24,6 @@ inline bool IsDigitByte(uint8_t c) { return c >= '0' && c <= '9'; }
 // codes, the link marker, the tab and the line end.
 inline bool IsCodeByte(uint8_t c) { return IsStyleByte(c) || c == kLinkMarker || c == kTab || c == kCR; }
 
-inline constexpr int kTabWidth = 8;                          // a tab is always eight blanks
 inline constexpr int kColumns = kScreenColumns;              // a body row: margin plus line
 inline constexpr int kTitleColumns = kScreenColumns - 1;     // column 80 of the title bar stays blank
 inline constexpr int kMaxMargin = kScreenColumns - 1;        // leaves at least one column of text

@@ -1,0 +1,47 @@
+// The one reader of the document's codes: a walk over DocText from a position to a last
+// position that yields its pieces (characters, tabs, style codes, line ends and links with
+// their target digits) and never reads past the text's last character, whatever the caller
+// asks. Rendering, search, highlighting, links, the plain output and the print run all read
+// the text through it.
+#pragma once
+#include <cstdint>
+
+#include "viewer/viewer_state.h"
+
+enum class TextPiece : uint8_t { Char, Tab, Style, LineEnd, Link, End };
+
+struct TextItem {
+  TextPiece piece = TextPiece::End;
+  uint8_t code = 0;  // the byte at pos (the marker for a link; 0 at the end)
+  uint16_t pos = 0;  // its position
+  // A link: pos is its marker, its target is the digits directly after it, up to `next`.
+  uint16_t next = 0;  // the position after the item: for a link, after its target digits
+  // A link's stretch, which the search, the plain output and the print run pass over as one:
+  // the style codes right after the marker (up to stylesEnd), then digits (up to stretchEnd).
+  // For a link with target digits the stretch is the link itself.
+  uint16_t stylesEnd = 0;
+  uint16_t stretchEnd = 0;
+};
+
+struct TextWalk {
+  const ViewerState* state = nullptr;
+  uint16_t pos = 1;   // the next position to read
+  uint16_t last = 0;  // the last position that may be read: at most TextEnd and 20000
+};
+
+// A walk from `from` up to `last`, cut to the text's last character.
+TextWalk WalkText(const ViewerState& state, uint16_t from, uint16_t last);
+// A walk from `from` to the text's last character.
+TextWalk WalkText(const ViewerState& state, uint16_t from);
+
+// The item at the walk's position (End past its last position); the walk does not move.
+TextItem PeekItem(const TextWalk& walk);
+// The item at the walk's position; the walk moves past it.
+TextItem NextItem(TextWalk& walk);
+// The byte at the walk's position taken as a character, whatever it is; the walk moves one on.
+// 0 at the end, where the walk stays.
+uint8_t NextByte(TextWalk& walk);
+inline bool AtEnd(const TextWalk& walk) { return walk.pos > walk.last; }
+
+// Moves the walk to the next line end (or its end); the line end itself is not read.
+void SkipToLineEnd(TextWalk& walk);

@@ -1,7 +1,7 @@
 // The reader's entry point. On a terminal: the terminal host, then the viewer, which starts
 // the screen and ends the program itself. When the output is not a terminal, or the
 // terminal cannot show the screen: the document body as plain text, as pagers do, and exit
-// code 0.
+// code 0 (1 when it could not be written).
 #include <unistd.h>
 
 #include "host/terminal/terminal_host.h"
@@ -17,8 +17,7 @@ namespace {
   StartScreen();
   static ViewerState state;  // static: the record is large
   PrepareDocument(state);
-  WriteBodyPlain(state);
-  Terminate(kExitOk);
+  terminal::EndPlainOutput(WriteBodyPlain(state));
 }
 
 }  // namespace

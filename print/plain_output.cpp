@@ -29,7 +29,7 @@ void WritePlainPiece(const TextItem& item) {
 
 }  // namespace
 
-void WriteBodyPlain(ViewerState& state) {
+uint16_t WriteBodyPlain(ViewerState& state) {
   BindStandardOutput(gPlainOut);
   OpenForWrite(gPlainOut);
   TextWalk walk = WalkText(state, state.FirstTextPos);
@@ -41,7 +41,8 @@ void WriteBodyPlain(ViewerState& state) {
     }
   }
   if (walk.last >= state.FirstTextPos && DocChar(state, walk.last) != kCR) WriteChar(gPlainOut, kPlainLineEnd);
-  TakeIoError();  // a reader of the output that went away early is no failure of ours
+  uint16_t error = TakeIoError();  // the first failed write; those after it were skipped
   CloseFile(gPlainOut);
-  TakeIoError();
+  uint16_t closing = TakeIoError();
+  return error != 0 ? error : closing;
 }

@@ -13,5 +13,6 @@ void ShowPrinting();
 bool PrinterReady();
 // The document body as plain text on the standard output, for a reader whose output is not
 // a terminal: style characters and links dropped, tabs as 8 blanks, every line ended by LF,
-// other control characters as blanks.
-void WriteBodyPlain(ViewerState& state);
+// other control characters as blanks. Returns the I/O error code of the writes, 0 when all
+// went out.
+uint16_t WriteBodyPlain(ViewerState& state);

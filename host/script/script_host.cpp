@@ -42,6 +42,13 @@ constexpr int16_t kPrinterHandle = 0;
 
 std::string ToString(Text t) { return std::string(reinterpret_cast<const char*>(t.chars), t.length); }
 
+// A file's bytes: to its descriptor, or recorded for the standard output (descriptor -1).
+uint16_t WriteTo(int fd, const uint8_t* bytes, uint16_t count) {
+  if (fd >= 0) return posix::WriteAll(fd, bytes, count);
+  gHost.standardOutput.append(reinterpret_cast<const char*>(bytes), count);
+  return kDosOk;
+}
+
 bool DeliverNext() {
   if (gHost.keys.empty()) return false;
   if (pc::KeyBufferFull()) return true;
@@ -179,20 +186,16 @@ uint16_t HostWriteFile(int16_t handle, const uint8_t* bytes, uint16_t count) {
   }
   auto it = gHost.files.find(handle);
   if (it == gHost.files.end()) return kDosInvalidHandle;
-  if (it->second < 0) {
-    gHost.standardOutput.append(reinterpret_cast<const char*>(bytes), count);
-    return kDosOk;
-  }
   if (gHost.failCode != 0) {
     uint16_t good = static_cast<uint16_t>(gHost.failAfter < count ? gHost.failAfter : count);
-    if (good > 0) posix::WriteAll(it->second, bytes, good);
+    if (good > 0) script::WriteTo(it->second, bytes, good);
     gHost.failAfter -= good;
     if (good == count) return kDosOk;
     uint16_t code = gHost.failCode;
     if (gHost.failOnce) gHost.failCode = 0;
     return code;
   }
-  return posix::WriteAll(it->second, bytes, count);
+  return script::WriteTo(it->second, bytes, count);
 }
 
 uint16_t HostCloseFile(int16_t handle) {

@@ -65,7 +65,8 @@ ViewerState& State();
 // The printer "LPT1".
 void SetPrinterStatus(uint8_t status);  // as interrupt 17h reports it; 90h is ready
 const std::string& PrinterBytes();
-// The next write to a file (not the printer) fails with the code; 0 turns this off.
+// The next write to a file or the standard output (not the printer) fails with the code; 0
+// turns this off.
 // `afterBytes` lets that many bytes of the write succeed first.
 void FailFileWrites(uint16_t code, size_t afterBytes = 0);
 // FailFileWrites for one write only: the writes after the failing one succeed again.

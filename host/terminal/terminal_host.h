@@ -1,6 +1,7 @@
 // The terminal host: the emulated PC shown on the user's terminal and fed from its keys.
 // It defines the hooks of host/pc/emulated_pc.h and the services of screen/host_services.h.
 #pragma once
+#include <cstdint>
 
 namespace terminal {
 
@@ -17,5 +18,9 @@ bool StartTerminalHost(int argc, char** argv);
 // For output that is not a terminal: the terminal is not touched, nothing is shown, and the
 // program's console text goes to the standard error.
 void StartPlainHost(int argc, char** argv);
+// Ends the plain output with the I/O error code of its writes: exit code 0 when it was all
+// written (or its pipe's reader went away, as for a pager), else a message on the standard
+// error and exit code 1.
+[[noreturn]] void EndPlainOutput(uint16_t ioError);
 
 }  // namespace terminal

@@ -1,5 +1,7 @@
 // The reader on real terminal types: colours cell by cell, the ways out and what they leave
 // on the user's terminal, signals, resize, suspend, and what one scroll costs in bytes.
+#include <fcntl.h>
+
 #include <csignal>
 #include <cstdio>
 #include <sys/wait.h>
@@ -218,12 +220,61 @@ std::string ReadCommand(const std::string& command, int& status) {
   return out;
 }
 
+// Code page 437 in the locale's character set, with a stand-in for what the set lacks: the
+// bytes 9Bh, 9Dh and 9Ch (the glyphs cent, yen, pound) never go out as 8-bit CSI, OSC, ST.
 TEST(TerminalTest, PlainTextIsInTheLocalesEncoding) {
-  std::string path = ReaderWith("plain437", Document{"#T\rcaf\x82 \xb0\r"});
+  std::string path = ReaderWith("plain437", Document{"#T\rcaf\x82 \xb0 \x9f \x9b\x9d\x9c\r"});
+  const std::pair<const char*, std::string> cases[] = {
+      {"C.UTF-8", "caf\u00e9 \u2591 \u0192 \u00a2\u00a5\u00a3\n"},
+      {"C", "cafe # f cYL\n"},
+      {"de_DE.ISO-8859-1", "caf\xe9 # f \xa2\xa5\xa3\n"},
+      {"en_US.CP1252", "caf\xe9 # f \xa2\xa5\xa3\n"},  // its 83h for the florin is a C1 byte elsewhere
+  };
+  for (const auto& [locale, expected] : cases) {
+    int status = -1;
+    EXPECT_EQ(ReadCommand(std::string("env LC_ALL=") + locale + " " + path, status), expected) << locale;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << locale;
+  }
+}
+
+// The standard output on a pipe whose reader has gone, as `reader | head` leaves it: the exit
+// status and what went to the standard error.
+int RunIntoClosedPipe(const std::string& program, std::string& err) {
+  int out[2];
+  if (pipe(out) != 0) return -1;
+  close(out[0]);
+  std::string errFile = ::testing::TempDir() + "closed-pipe-err-" + std::to_string(getpid());
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, STDERR_FILENO);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
   int status = -1;
-  EXPECT_EQ(ReadCommand("env LC_ALL=C.UTF-8 " + path, status), "caf\u00e9 \u2591\n");
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(ReadCommand("env LC_ALL=C " + path, status), "caf\x82 \xb0\n") << "code page 437 as stored";
+  waitpid(pid, &status, 0);
+  err = ReadText(errFile);
+  return status;
+}
+
+TEST(TerminalTest, PlainTextThatCannotBeWrittenIsReported) {
+  std::string path = ReaderWith("unwritten", Document{NumberedDocument(3)});
+  const std::pair<const char*, const char*> cases[] = {{">/dev/full", "No space left on device"},
+                                                       {">&-", "Bad file descriptor"}};
+  for (const auto& [out, reason] : cases) {
+    int status = -1;
+    std::string err = ReadCommand("{ " + path + " " + out + "; } 2>&1", status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
+    EXPECT_EQ(err, "tavrin-e2e-" + std::to_string(getpid()) + "-unwritten: cannot write the standard output: " +
+                       reason + "\n")
+        << out;
+  }
+  std::string err;
+  int status = RunIntoClosedPipe(path, err);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a closed pipe ends quietly";
+  EXPECT_EQ(err, "");
 }
 
 TEST(TerminalTest, PlainTextWhenTheOutputIsNotATerminal) {

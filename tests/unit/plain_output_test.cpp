@@ -50,3 +50,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A disk that fills up after 4096 bytes of a 6000-byte body: the failure is the result, and
+// nothing is written after the failed write.
+TEST(PlainOutputFailureTest, AFailedWriteIsTheResult) {
+  script::Reset();
+  fixture::SetDocument("#T\r" + std::string(5999, 'x') + "\r");
+  StartConsole();
+  DetectScreen();
+  ViewerState& state = script::State();
+  state = ViewerState{};
+  PrepareDocument(state);
+  script::FailFileWrites(kDosDiskWriteError, 4096);
+  EXPECT_EQ(WriteBodyPlain(state), kDosDiskWriteError);
+  EXPECT_EQ(script::StandardOutputBytes().size(), 4096u);
+  script::FailFileWrites(0);
+  EXPECT_EQ(WriteBodyPlain(state), kDosOk);
+  EXPECT_EQ(script::StandardOutputBytes().size(), 4096u + 6000u);
+}
+
+}  // namespace

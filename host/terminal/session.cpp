@@ -121,9 +121,9 @@ void PutBackSignals(unsigned bits) {
 
 void DefaultStopSignal(bool useDefault) { Install(SIGTSTP, useDefault ? SIG_DFL : OnSignal); }
 
-WaitResult WaitForEvent(const Session& s, int timeoutMs) {
+WaitResult WaitForEvent(const Session& s, int timeoutMs, bool takeInput) {
   if (gSignals != 0) return WaitResult::Signal;
-  struct pollfd fds[2] = {{s.in, POLLIN, 0}, {gWake[0], POLLIN, 0}};
+  struct pollfd fds[2] = {{takeInput ? s.in : -1, POLLIN, 0}, {gWake[0], POLLIN, 0}};
   int n = poll(fds, 2, timeoutMs);
   if (n < 0) return errno == EINTR ? WaitResult::Signal : WaitResult::HungUp;
   if (n == 0) return WaitResult::Timeout;

@@ -39,7 +39,8 @@ void DefaultStopSignal(bool useDefault);
 
 enum class WaitResult : uint8_t { Input, Signal, Timeout, HungUp };
 // Sleeps until the terminal has input, a signal came, or timeoutMs passed (-1: no limit).
-WaitResult WaitForEvent(const Session& session, int timeoutMs);
+// Without takeInput the terminal's input is left where it is, for a later wait.
+WaitResult WaitForEvent(const Session& session, int timeoutMs, bool takeInput = true);
 // Reads what the terminal has; false when it is gone (end of file or an I/O error).
 bool ReadAvailable(const Session& session, std::string& bytes);
 // Writes all bytes; false when the terminal is gone.

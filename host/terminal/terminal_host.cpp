@@ -31,7 +31,10 @@ namespace terminal {
 namespace {
 
 constexpr int kPollPresentMs = 33;  // polls of the key-waiting test present at most ~30/s
+// Past this many keys waiting, the terminal's input stays unread until the program has
+// taken some: it waits in the terminal (or stops its sender), so no key is lost.
 constexpr size_t kMaxQueuedKeys = 4096;
+constexpr uint8_t kEscCharacter = 0x1B;
 
 struct Host {
   bool interactive = false;
@@ -195,7 +198,7 @@ void Decode(bool timedOut) {
       Suspend();
       continue;
     }
-    if (gHost.queued.size() < kMaxQueuedKeys) gHost.queued.push_back(k);
+    gHost.queued.push_back(k);  // one read's worth past kMaxQueuedKeys at most
   }
   FeedKeyboard();
 }
@@ -250,7 +253,7 @@ void Pump(int timeoutMs) {
     }
     wait = wait < 0 ? static_cast<int>(left) : std::min(wait, static_cast<int>(left));
   }
-  switch (WaitForEvent(gHost.session, wait)) {
+  switch (WaitForEvent(gHost.session, wait, gHost.queued.size() < kMaxQueuedKeys)) {
     case WaitResult::Signal: HandleSignals(); break;
     case WaitResult::HungUp: EndOnSignal(SIGHUP);
     case WaitResult::Input:
@@ -265,6 +268,20 @@ void Pump(int timeoutMs) {
 }
 
 bool KeyInBuffer() { return pc::TheMachine().keyCount > 0; }
+
+bool EscWaiting() {
+  const pc::Machine& m = pc::TheMachine();
+  for (int i = 0; i < m.keyCount; ++i)
+    if ((m.keys[(m.keyHead + i) % pc::kKeyBufferSize] & 0xFF) == kEscCharacter) return true;
+  return std::any_of(gHost.queued.begin(), gHost.queued.end(),
+                     [](const DecodedKey& k) { return k.character == kEscCharacter; });
+}
+
+// Keys that end a message's pause early: more than the PC's keyboard buffer holds (the rest
+// wait in the queue behind it), or an Esc anywhere among them. They are still handled after
+// the message, in order; but a run of typed-ahead keys, each showing a message (R held down
+// after a failed search), never holds the reader for minutes, and Esc acts at once.
+bool KeysPressing() { return !gHost.queued.empty() || EscWaiting(); }
 
 // Takes what has been typed already, without sleeping.
 void TakeTypedAhead() {
@@ -383,9 +400,12 @@ void Terminate(uint8_t exitCode) {
 
 void PauseMs(uint16_t milliseconds) {
   if (!gHost.interactive) return;
+  terminal::TakeTypedAhead();
+  if (terminal::KeysPressing()) return;  // not even shown: keys typed ahead skip frames
   terminal::PresentNow();
   uint64_t deadline = terminal::MonotonicMs() + milliseconds;
-  for (uint64_t now = terminal::MonotonicMs(); now < deadline; now = terminal::MonotonicMs())
+  for (uint64_t now = terminal::MonotonicMs(); now < deadline && !terminal::KeysPressing();
+       now = terminal::MonotonicMs())
     terminal::Pump(static_cast<int>(deadline - now));
 }
 

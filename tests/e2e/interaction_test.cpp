@@ -54,6 +54,44 @@ TEST(InteractionTest, KeysTypedDuringAMessageAreHandledAfterIt) {
   EXPECT_EQ(t.RowText(25).substr(0, 7), " More..");
 }
 
+TEST(InteractionTest, AFewKeysTypedDuringAMessageWaitForItsEnd) {
+  PtyTerminal t(SpawnOf(Numbered40()));
+  ASSERT_TRUE(t.WaitForRow(1, "Test document"));
+  t.Send("fzzz\r");
+  ASSERT_TRUE(t.WaitForText("NOT FOUND"));
+  t.Send(keys::kDown + keys::kDown + keys::kDown);
+  t.Settle(1000, 1000);
+  EXPECT_NE(t.ScreenText().find("NOT FOUND"), std::string::npos) << "the message keeps its pause";
+  EXPECT_EQ(t.RowText(2).substr(0, 6), "Line 1") << "the keys wait for it";
+  EXPECT_TRUE(t.WaitForRow(2, "Line 4", 6000)) << "then all three are handled";
+}
+
+// R held down after a failed search: each R fails again with its message. The messages end
+// early while more keys wait than the keyboard buffer holds, or while an Esc waits.
+TEST(InteractionTest, EscActsAtOnceBehindRepeatedFailedSearches) {
+  PtyTerminal t(SpawnOf(Numbered40()));
+  ASSERT_TRUE(t.WaitForRow(1, "Test document"));
+  t.Send("fzzz\r");
+  ASSERT_TRUE(t.WaitForText("NOT FOUND"));
+  t.Send(std::string(60, 'R') + keys::kEsc);
+  EXPECT_EQ(t.WaitExit(15000), 0) << "not 60 messages of two seconds";
+  EXPECT_FALSE(t.AltScreen());
+  EXPECT_TRUE(t.ModesRestored());
+}
+
+// More keys than the reader queues: the rest wait in the terminal, and the Esc after them
+// is not lost.
+TEST(InteractionTest, NoKeyIsLostPastAFullQueue) {
+  PtyTerminal t(SpawnOf(Numbered40()));
+  ASSERT_TRUE(t.WaitForRow(1, "Test document"));
+  t.Send("fzzz\r");
+  ASSERT_TRUE(t.WaitForText("NOT FOUND"));
+  t.Send(std::string(6000, 'R') + keys::kEsc);
+  EXPECT_EQ(t.WaitExit(20000), 0) << "the Esc after 6000 keys";
+  EXPECT_FALSE(t.AltScreen());
+  EXPECT_TRUE(t.ModesRestored());
+}
+
 TEST(InteractionTest, CtrlCDuringAMessageEndsBeforeTheMessageDoes) {
   PtyTerminal t(SpawnOf(Numbered40()));
   ASSERT_TRUE(t.WaitForRow(1, "Test document"));

@@ -48,5 +48,12 @@ bench: build
 fuzz: build
 	scripts/fuzz-long
 
+# The reader as a DOS program: build/dos/READER.COM (the manual) and build/dos/VIEWER.COM.
+.PHONY: dos
+dos: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target dos_reader dos_viewer
+	@ls -l $(BUILD)/dos/READER.COM
+
 clean:
 	rm -rf $(BUILD)

@@ -12,6 +12,7 @@ namespace tavrin {
 const char kUsageText[] =
     "usage: tavrin make DOC -o OUT [--title TEXT] [--allow none|printer|file]\n"
     "                  [--margin N] [--colors STATUS,NORMAL,HIGHLIGHT] [--cp437] [--viewer PATH]\n"
+    "                  [--target posix|dos]\n"
     "       tavrin check DOC [--title TEXT] [--allow ...] [--margin N] [--colors ...] [--cp437]\n"
     "       tavrin extract READER [--raw | --options] [--cp437]\n"
     "\n"
@@ -28,6 +29,8 @@ const char kUsageText[] =
     "  --colors S,N,H   attribute bytes in hex for the status rows, the text and style runs\n"
     "                   on a colour screen (default 8A,1B,1E)\n"
     "  --viewer PATH    the viewer or reader to copy instead of the one built into tavrin\n"
+    "  --target WHAT    posix (default): a reader for this system; dos: a DOS .COM reader\n"
+    "                   (386 or later); the document's limits are the same\n"
     "\n"
     "Notation: {b}bold{/b} {u}underline{/u} {i}italic{/i}, {@57} a link to line 57,\n"
     "{#name} an anchor on its line and {@name} a link to it, {{ a literal brace, {xHH} a\n"
@@ -47,7 +50,7 @@ constexpr Option kOptions[] = {
     {"-o", true, "m"},        {"--output", true, "m"},     {"--title", true, "mc"},
     {"--allow", true, "mc"},  {"--margin", true, "mc"},    {"--colors", true, "mc"},
     {"--viewer", true, "m"},  {"--cp437", false, "mce"},   {"--raw", false, "e"},
-    {"--options", false, "e"},
+    {"--options", false, "e"},  {"--target", true, "mc"},
 };
 
 // Sets the reason for bad usage; returns false for the caller to pass on.
@@ -85,6 +88,10 @@ bool ApplyValue(const std::string& name, const std::string& value, CommandLine& 
   if (name == "-o" || name == "--output") c.output = value;
   else if (name == "--title") c.title = value;
   else if (name == "--viewer") c.viewer = value;
+  else if (name == "--target") {
+    if (value != "posix" && value != "dos") return Fail(why, "--target takes posix or dos, not '" + value + "'");
+    c.dosTarget = value == "dos";
+  }
   else if (name == "--allow") {
     if (value == "none") c.flag = kFlagNone;
     else if (value == "printer") c.flag = kFlagPrinter;

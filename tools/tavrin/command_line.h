@@ -20,6 +20,7 @@ struct CommandLine {
   std::string input;   // DOC for make and check, READER for extract
   std::string output;  // make's -o
   std::string viewer;  // --viewer: empty for the viewer built into tavrin
+  bool dosTarget = false;  // --target dos: the built-in DOS viewer, a .COM program
   Encoding encoding = Encoding::Utf8;
   std::string title;
   uint8_t flag = '#';

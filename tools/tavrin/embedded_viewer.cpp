@@ -1,18 +1,26 @@
-// The viewer's file, included byte for byte at build time. TAVRIN_VIEWER_FILE (a string) names it; the
-// build recompiles this file whenever the viewer changes.
+// The viewers' files, included byte for byte at build time. TAVRIN_VIEWER_FILE and
+// TAVRIN_DOS_VIEWER_FILE (strings) name them; the build recompiles this file whenever a
+// viewer changes.
 #include "tools/tavrin/embedded_viewer.h"
 
+// Defines the symbols NAME_begin and NAME_end around the file's bytes.
+#define TAVRIN_INCLUDE_FILE(name, file)            \
+  asm(".section .rodata\n"                         \
+      ".balign 16\n"                               \
+      ".globl " #name "_begin, " #name "_end\n"    \
+      ".hidden " #name "_begin, " #name "_end\n"   \
+      #name "_begin:\n"                            \
+      ".incbin \"" file "\"\n"                     \
+      #name "_end:\n"                              \
+      ".previous\n");                              \
+  extern "C" const uint8_t name##_begin[];         \
+  extern "C" const uint8_t name##_end[];
+
 #ifdef TAVRIN_VIEWER_FILE
-asm(".section .rodata\n"
-    ".balign 16\n"
-    ".globl tavrin_viewer_begin, tavrin_viewer_end\n"
-    ".hidden tavrin_viewer_begin, tavrin_viewer_end\n"
-    "tavrin_viewer_begin:\n"
-    ".incbin \"" TAVRIN_VIEWER_FILE "\"\n"
-    "tavrin_viewer_end:\n"
-    ".previous\n");
-extern "C" const uint8_t tavrin_viewer_begin[];
-extern "C" const uint8_t tavrin_viewer_end[];
+TAVRIN_INCLUDE_FILE(tavrin_viewer, TAVRIN_VIEWER_FILE)
+#endif
+#ifdef TAVRIN_DOS_VIEWER_FILE
+TAVRIN_INCLUDE_FILE(tavrin_dos_viewer, TAVRIN_DOS_VIEWER_FILE)
 #endif
 
 namespace tavrin {
@@ -20,6 +28,14 @@ namespace tavrin {
 std::vector<uint8_t> EmbeddedViewer() {
 #ifdef TAVRIN_VIEWER_FILE
   return {tavrin_viewer_begin, tavrin_viewer_end};
+#else
+  return {};
+#endif
+}
+
+std::vector<uint8_t> EmbeddedDosViewer() {
+#ifdef TAVRIN_DOS_VIEWER_FILE
+  return {tavrin_dos_viewer_begin, tavrin_dos_viewer_end};
 #else
   return {};
 #endif

@@ -8,5 +8,7 @@ namespace tavrin {
 
 // A copy of the built-in viewer's file; empty when tavrin was built without one.
 std::vector<uint8_t> EmbeddedViewer();
+// The same for the DOS viewer, a .COM program.
+std::vector<uint8_t> EmbeddedDosViewer();
 
 }  // namespace tavrin

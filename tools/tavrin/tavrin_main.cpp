@@ -67,8 +67,10 @@ std::optional<MadeText> MakeCheckedText(const CommandLine& c, const BlockOptions
 
 bool LoadViewer(const CommandLine& c, std::vector<uint8_t>& image, std::string& why) {
   if (c.viewer.empty()) {
-    image = EmbeddedViewer();
-    if (image.empty()) why = "this tavrin was built without a viewer; name one with --viewer PATH";
+    image = c.dosTarget ? EmbeddedDosViewer() : EmbeddedViewer();
+    if (image.empty())
+      why = std::string("this tavrin was built without a ") + (c.dosTarget ? "DOS " : "") +
+            "viewer; name one with --viewer PATH";
     return !image.empty();
   }
   std::string bytes;

@@ -1,0 +1,37 @@
+// What the parts of the DOS host share: the raw DOS calls, the Ctrl-Break flag, and the
+// points at which a test build of the program takes its scripted keys and records screens.
+#pragma once
+#include <cstdint>
+
+#include "screen/pc_interface.h"
+
+namespace dos {
+
+inline constexpr uint8_t kDosInterrupt = 0x21;
+inline constexpr uint16_t kCarryFlag = 0x0001;
+inline constexpr uint16_t kBiosDataSegment = 0x0040;
+
+// Set by the Ctrl-Break handlers (interrupts 1Bh and 23h); read and cleared by the host.
+extern "C" volatile uint8_t gBreakRequested;
+
+// Interrupt 21h: the function in AH with the other registers as given; the carry flag of
+// the result says an error, whose DOS code is then in AX.
+RegisterBlock CallDos(RegisterBlock regs);
+bool Failed(const RegisterBlock& regs);
+
+// Start-up of the host: the command tail, the break and critical-error handlers.
+void StartHost();
+// Puts the vectors that the host changed back; DOS restores 23h and 24h itself, not 1Bh.
+void RestoreVectors();
+// Ends the program as Ctrl-Break does when a break was requested; else returns.
+void TakeBreak();
+
+// Hooks of the build: no-ops in the shipped program, the script and the screen recorder
+// in the test build.
+void HookStart();
+void HookKeyWait();  // the program is about to wait for a key that is not there
+bool HookPause();    // at each pause; false skips the wait
+void HookPortWrite(uint16_t port, uint8_t value);
+void HookExit(uint8_t exitCode);  // just before the program ends
+
+}  // namespace dos

@@ -1,0 +1,282 @@
+// The DOS program in DOSBox against the emulated PC: the same document and keys must give
+// the same screens, cell for cell, on each of the four machines; the adapter class, the
+// blink switch, a refused colour parameter, Ctrl-Break and the shipped READER.COM.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/script/script_host.h"
+#include "tests/dos/dosbox_run.h"
+#include "tests/e2e/harness/reader_copy.h"
+#include "viewer/document_block.h"
+#include "viewer/process_values.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using script::Char;
+using script::Extended;
+using script::Key;
+
+struct Machine {
+  const char* name;  // DOSBox's machine
+  pc::Adapter adapter;
+  int kind;  // the adapter class that the program must find
+};
+
+constexpr Machine kMachines[] = {
+    {"hercules", pc::Adapter::Mda, 1},
+    {"cga", pc::Adapter::Cga, 2},
+    {"ega", pc::Adapter::Ega, 3},
+    {"vgaonly", pc::Adapter::Vga, 3},
+};
+
+void PrintTo(const Machine& machine, std::ostream* out) { *out << machine.name; }
+
+constexpr uint8_t kAlt0 = 0x81, kAlt1 = 0x78;
+const Key kBreak{0xFF, 0xFF};  // the test build's Ctrl-Break
+
+// The printer status that DOSBox's BIOS reports: no printer, so not ready.
+constexpr uint8_t kDosBoxPrinterStatus = 0x00;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::vector<Key> Typed(const std::string& text) {
+  std::vector<Key> keys;
+  for (char c : text) keys.push_back(Char(static_cast<uint8_t>(c)));
+  return keys;
+}
+
+std::vector<Key> Join(std::initializer_list<std::vector<Key>> parts) {
+  std::vector<Key> keys;
+  for (const auto& part : parts) keys.insert(keys.end(), part.begin(), part.end());
+  return keys;
+}
+
+// Paging, a search with its highlight and Repeat, a menu pick and links, the help box, an
+// export to a folder that does not exist, an export of the whole text, the same again with
+// the style characters over the file that now exists, the printer that is not ready, Esc.
+std::vector<Key> MainFlowKeys() {
+  return Join({
+      {Extended(script::kPgDn), Extended(script::kDown), Extended(script::kUp), Extended(script::kPgUp)},
+      Typed("f"),
+      Typed("needle"),
+      {Char(script::kEnter)},
+      Typed("rr"),
+      {Extended(script::kHome)},
+      Typed("2"),
+      {Extended(kAlt1), Extended(kAlt0)},
+      {Extended(script::kF1), Char(' ')},
+      Typed("pfwn"),
+      Typed("NODIR/OUT"),
+      {Char(script::kEnter)},
+      Typed("pfwn"),
+      {Char(script::kEnter)},
+      Typed("pfwy"),
+      {Char(script::kEnter)},
+      Typed("y"),
+      Typed("ppw"),
+      {Extended(script::kEnd), Char(script::kEsc)},
+  });
+}
+
+// The screen-only export of the first page, then Esc: what the shipped reader is given.
+std::vector<Key> FirstScreenExportKeys() { return Join({Typed("pfsn"), {Char(script::kEnter), Char(script::kEsc)}}); }
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+std::string Cells() {
+  const pc::Machine& m = pc::TheMachine();
+  return std::string(reinterpret_cast<const char*>(m.page), pc::kPageBytes);
+}
+
+struct Emulated {
+  std::vector<dosbox::Screen> screens;
+  int exitCode = 0;
+  int adapterKind = 0;
+  std::string exported;  // OUTFILE, when the keys export
+};
+
+// The same program on the emulated PC, in a fresh working directory for its export.
+Emulated RunEmulated(pc::Adapter adapter, const DocumentBlock& block, const std::string& parameters,
+                     const std::vector<Key>& keys) {
+  Emulated run;
+  char pattern[] = "/tmp/tavrin-emulated-XXXXXX";
+  fs::path folder = mkdtemp(pattern);
+  fs::path previous = fs::current_path();
+  fs::current_path(folder);
+  script::Reset(adapter);
+  gDocumentBlock = block;
+  script::SetArguments(Words(parameters));
+  script::SetPrinterStatus(kDosBoxPrinterStatus);
+  script::QueueKeys(keys);
+  script::SetOnKeyWait([&] { run.screens.push_back({'K', Cells()}); });
+  script::SetOnPause([&] { run.screens.push_back({'P', Cells()}); });
+  run.exitCode = script::RunProgram();
+  run.screens.push_back({'X', Cells()});
+  run.adapterKind = AdapterKind;
+  run.exported = ReadFile(folder / "OUTFILE");
+  fs::current_path(previous);
+  fs::remove_all(folder);
+  return run;
+}
+
+std::string RowText(const std::string& cells, int row) {
+  std::string text;
+  for (int col = 0; col < 80; ++col) {
+    unsigned char c = static_cast<unsigned char>(cells[(row * 80 + col) * 2]);
+    text += c >= 32 && c < 127 ? static_cast<char>(c) : '.';
+  }
+  return text;
+}
+
+std::string RowAttributes(const std::string& cells, int row) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string text;
+  for (int col = 0; col < 80; ++col) {
+    unsigned char a = static_cast<unsigned char>(cells[(row * 80 + col) * 2 + 1]);
+    text += kHex[a >> 4];
+    text += kHex[a & 15];
+  }
+  return text;
+}
+
+// The rows where two screens differ, as text and attributes, for a failure's message.
+std::string Difference(const std::string& dos, const std::string& emulated) {
+  std::string text;
+  for (int row = 0; row < 25; ++row) {
+    if (dos.compare(row * 160, 160, emulated, row * 160, 160) == 0) continue;
+    text += "row " + std::to_string(row + 1) + "\n  DOSBox:   " + RowText(dos, row) + "\n            " +
+            RowAttributes(dos, row) + "\n  emulated: " + RowText(emulated, row) + "\n            " +
+            RowAttributes(emulated, row) + "\n";
+  }
+  return text;
+}
+
+void ExpectSameScreens(const std::vector<dosbox::Screen>& dos, const std::vector<dosbox::Screen>& emulated) {
+  ASSERT_EQ(dos.size(), emulated.size()) << "screens recorded";
+  for (size_t i = 0; i < dos.size(); ++i) {
+    ASSERT_EQ(dos[i].kind, emulated[i].kind) << "screen " << i;
+    ASSERT_TRUE(dos[i].cells == emulated[i].cells) << "screen " << i << " (" << dos[i].kind << ") differs:\n"
+                                                   << Difference(dos[i].cells, emulated[i].cells);
+  }
+}
+
+DocumentBlock BlockOf(const std::string& program) {
+  DocumentBlock block{};
+  std::string error;
+  EXPECT_TRUE(e2e::ReadBlock(program, block, error)) << error;
+  return block;
+}
+
+class DosMachine : public testing::TestWithParam<Machine> {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(dosbox::DosBoxPath().empty()) << "DOSBox is not installed (scripts/ensure-deps installs it)";
+  }
+  void TearDown() override {
+    if (!folder_.empty() && !std::getenv("TAVRIN_KEEP_DOSBOX")) fs::remove_all(folder_);
+  }
+
+  dosbox::Run RunInDosBox(const std::string& program, const std::string& parameters, const std::vector<Key>& keys,
+                          const std::string& typist = "") {
+    dosbox::Run run = dosbox::RunProgram(GetParam().name, program, parameters, keys, typist);
+    folder_ = run.folder;
+    EXPECT_TRUE(run.ran) << "DOSBox did not end by itself in time:\n" << run.log;
+    return run;
+  }
+
+  std::string folder_;
+};
+
+TEST_P(DosMachine, MainFlowsGiveTheEmulatedPcsScreens) {
+  const Machine& machine = GetParam();
+  dosbox::Run dos = RunInDosBox(TAVRIN_DOS_GUIDE, "10", MainFlowKeys());
+  ASSERT_TRUE(dos.hasResult) << dos.log;
+  Emulated emulated = RunEmulated(machine.adapter, BlockOf(TAVRIN_DOS_GUIDE), "10", MainFlowKeys());
+
+  ExpectSameScreens(dos.screens, emulated.screens);
+  EXPECT_EQ(dos.result.exitCode, 0);
+  EXPECT_EQ(emulated.exitCode, 0);
+  EXPECT_EQ(dos.errorLevel, 0);
+  EXPECT_EQ(dos.result.adapterKind, machine.kind);
+  EXPECT_EQ(emulated.adapterKind, machine.kind);
+  EXPECT_EQ(dos.result.screenSegment, machine.kind == 1 ? 0xB000 : 0xB800);
+  EXPECT_EQ(dos.result.retraceWait, machine.kind == 2);
+  // The blink switch: off at start and on at the end through the mode control port on the
+  // colour adapter without EGA or VGA; the port is not touched on the others.
+  std::vector<uint8_t> expectedWrites;
+  if (machine.kind == 2) expectedWrites = {0x09, 0x29};
+  EXPECT_EQ(dos.result.modeControlWrites, expectedWrites);
+
+  std::string exported = ReadFile(fs::path(dos.folder) / "OUTFILE");
+  EXPECT_FALSE(exported.empty());
+  EXPECT_TRUE(exported == emulated.exported) << "the export differs from the emulated PC's";
+  RecordProperty("stack_bytes", dos.result.stackUsed);
+}
+
+TEST_P(DosMachine, RefusedColourParameterShowsItsTextAndEndsWithItsCode) {
+  dosbox::Run dos = RunInDosBox(TAVRIN_DOS_GUIDE, "19", {});
+  ASSERT_TRUE(dos.hasResult) << dos.log;
+  Emulated emulated = RunEmulated(GetParam().adapter, BlockOf(TAVRIN_DOS_GUIDE), "19", {});
+  ExpectSameScreens(dos.screens, emulated.screens);
+  EXPECT_EQ(dos.result.exitCode, 2);
+  EXPECT_EQ(emulated.exitCode, 2);
+  EXPECT_EQ(dos.errorLevel, 2);
+  ASSERT_FALSE(dos.screens.empty());
+  EXPECT_NE(dos.screens.back().cells.find("V\x07"
+                                          "a\x07"
+                                          "l\x07"
+                                          "i\x07"
+                                          "d\x07"),
+            std::string::npos);
+}
+
+// Ctrl-Break: "^C" at the cursor, the screen left as it is, exit code 255 as on POSIX.
+TEST_P(DosMachine, CtrlBreakEndsAtOnceWithCode255) {
+  dosbox::Run dos = RunInDosBox(TAVRIN_DOS_GUIDE, "", {Extended(script::kPgDn), kBreak});
+  ASSERT_TRUE(dos.hasResult) << dos.log;
+  EXPECT_EQ(dos.result.exitCode, 255);
+  EXPECT_EQ(dos.errorLevel, 255);
+  ASSERT_EQ(dos.screens.size(), 3u);  // the first page, the second, the exit
+  const std::string& last = dos.screens.back().cells;
+  std::string text;
+  for (size_t i = 0; i < last.size(); i += 2) text += last[i];
+  EXPECT_NE(text.find("^C"), std::string::npos);
+  EXPECT_NE(text.find("Line 45 of the guide"), std::string::npos) << "the page stays on the screen";
+  // No shut-down: the blink switch stays as start-up left it.
+  std::vector<uint8_t> expectedWrites;
+  if (GetParam().kind == 2) expectedWrites = {0x09};
+  EXPECT_EQ(dos.result.modeControlWrites, expectedWrites);
+}
+
+// The shipped READER.COM, not the test build: keys typed by TYPIST.COM export the lines
+// of its first screen, then Esc leaves with exit code 0.
+TEST_P(DosMachine, ShippedReaderShowsItsFirstScreenAndLeavesOnEsc) {
+  dosbox::Run dos = RunInDosBox(TAVRIN_DOS_READER, "", FirstScreenExportKeys(), TAVRIN_DOS_TYPIST);
+  EXPECT_EQ(dos.errorLevel, 0) << dos.log;
+  Emulated emulated = RunEmulated(GetParam().adapter, BlockOf(TAVRIN_DOS_READER), "", FirstScreenExportKeys());
+  EXPECT_EQ(emulated.exitCode, 0);
+  std::string exported = ReadFile(fs::path(dos.folder) / "OUTFILE");
+  EXPECT_FALSE(exported.empty());
+  EXPECT_TRUE(exported == emulated.exported) << "DOSBox:\n" << exported << "\nemulated:\n" << emulated.exported;
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, DosMachine, testing::ValuesIn(kMachines),
+                         [](const testing::TestParamInfo<Machine>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -10,6 +10,7 @@ SECTIONS {
   ASSERT(__init_end == __init_start, "no constructors run in this start-up: initialise data statically")
   .bss (NOLOAD) : { __bss_start = .; *(.bss .bss.*) *(COMMON) __bss_end = .; }
   __stack_top = 0xFFF0;
-  ASSERT(__bss_end + 0x1000 <= __stack_top, "the program leaves less than 4 KiB of stack in its 64 KiB")
+  /* __stack_reserve: given on the command line, 4 KiB for the shipped program */
+  ASSERT(__bss_end + __stack_reserve <= __stack_top, "the program leaves too little stack in its 64 KiB")
   /DISCARD/ : { *(.eh_frame*) *(.note*) *(.comment) *(.debug*) }
 }

@@ -67,7 +67,7 @@ uint16_t HostCloseFile(int16_t handle) {
   return dos::Failed(r) ? r.ax : uint16_t{kDosOk};
 }
 
-bool HostPathExists(Text name) {
+bool FileExists(Text name) {
   DosName dosName = MakeName(name);
   RegisterBlock r;
   r.ax = 0x4300;  // get the attributes

@@ -100,14 +100,14 @@ void TakeBreak() {
   EmptyKeyBuffer();
   constexpr uint8_t kBreakText[] = {'^', 'C', '\r', '\n'};
   for (uint8_t c : kBreakText) ConsoleWriteChar(c);
-  HostTerminate(kExitBreak);
+  Terminate(kExitBreak);
 }
 
 }  // namespace dos
 
 // Counts timer ticks, sleeping between them; one more than the whole ticks, since the
 // first one may come at once.
-void HostPauseMs(uint16_t milliseconds) {
+void PauseMs(uint16_t milliseconds) {
   if (!dos::HookPause()) return;
   uint16_t ticks = static_cast<uint16_t>((milliseconds + dos::kMsPerTick - 1) / dos::kMsPerTick + 1);
   uint16_t last = MemoryLoadWord(dos::kBiosDataSegment, dos::kTickOffset);
@@ -122,19 +122,19 @@ void HostPauseMs(uint16_t milliseconds) {
   }
 }
 
-uint8_t HostArgumentCount() {
+uint8_t ArgumentCount() {
   uint8_t count = 0, start, length;
   while (dos::FindArgument(static_cast<uint8_t>(count + 1), start, length)) ++count;
   return count;
 }
 
-void HostArgumentText(uint8_t n, String255& text) {
+void ArgumentText(uint8_t n, String255& text) {
   uint8_t start = 0, length = 0;
   text.length = 0;
   if (n >= 1 && dos::FindArgument(n, start, length)) Assign(text, Text(dos::gTail + start, length));
 }
 
-void HostTerminate(uint8_t exitCode) {
+void Terminate(uint8_t exitCode) {
   dos::HookExit(exitCode);
   dos::RestoreVectors();
   RegisterBlock r;

@@ -21,7 +21,7 @@ bool Failed(const RegisterBlock& regs);
 
 // Start-up of the host: the command tail, the break and critical-error handlers.
 void StartHost();
-// Puts the vectors that the host changed back; DOS restores 23h and 24h itself, not 1Bh.
+// Puts back the vectors that the host changed; DOS restores 23h and 24h itself, not 1Bh.
 void RestoreVectors();
 // Ends the program as Ctrl-Break does when a break was requested; else returns.
 void TakeBreak();

@@ -226,6 +226,8 @@ TEST_P(DosMachine, MainFlowsGiveTheEmulatedPcsScreens) {
   std::string exported = ReadFile(fs::path(dos.folder) / "OUTFILE");
   EXPECT_FALSE(exported.empty());
   EXPECT_TRUE(exported == emulated.exported) << "the export differs from the emulated PC's";
+  // The shipped program keeps 4 KiB of stack above its data (host/dos/com.ld).
+  EXPECT_LT(dos.result.stackUsed, 4096);
   RecordProperty("stack_bytes", dos.result.stackUsed);
 }
 
@@ -275,6 +277,38 @@ TEST_P(DosMachine, ShippedReaderShowsItsFirstScreenAndLeavesOnEsc) {
   EXPECT_FALSE(exported.empty());
   EXPECT_TRUE(exported == emulated.exported) << "DOSBox:\n" << exported << "\nemulated:\n" << emulated.exported;
 }
+
+// The parameters as DOS hands them over, in the command tail of the PSP: the first page in
+// the scheme chosen, or the refusal, as on the emulated PC with the same words.
+struct TailCase {
+  const char* name;
+  const char* parameters;
+  int exitCode;  // -1: the first page waits for a key
+};
+
+constexpr TailCase kTailCases[] = {
+    {"Hexadecimal", "$A", -1},  {"LeadingBlanks", "    3", -1}, {"TwoWordsIgnored", "7 99", -1},
+    {"NotANumber", "seven", 2}, {"Negative", "-1", 2},          {"NumberThenText", "1x", 2},
+};
+
+void PrintTo(const TailCase& c, std::ostream* out) { *out << c.name; }
+
+class DosCommandTail : public testing::TestWithParam<TailCase> {};
+
+TEST_P(DosCommandTail, GivesTheParametersOfTheEmulatedPc) {
+  ASSERT_FALSE(dosbox::DosBoxPath().empty()) << "DOSBox is not installed (scripts/ensure-deps installs it)";
+  const TailCase& c = GetParam();
+  dosbox::Run dos = dosbox::RunProgram("vgaonly", TAVRIN_DOS_GUIDE, c.parameters, {});
+  ASSERT_TRUE(dos.hasResult) << dos.log;
+  Emulated emulated = RunEmulated(pc::Adapter::Vga, BlockOf(TAVRIN_DOS_GUIDE), c.parameters, {});
+  fs::remove_all(dos.folder);
+  ExpectSameScreens(dos.screens, emulated.screens);
+  EXPECT_EQ(dos.result.exitCode, c.exitCode);
+  EXPECT_EQ(emulated.exitCode, c.exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parameters, DosCommandTail, testing::ValuesIn(kTailCases),
+                         [](const testing::TestParamInfo<TailCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Machines, DosMachine, testing::ValuesIn(kMachines),
                          [](const testing::TestParamInfo<Machine>& info) { return std::string(info.param.name); });

@@ -2,8 +2,10 @@
 // bar shows it: the header line without its flag, tabs as blanks.
 #include "host/terminal/reader_info.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/terminal/glyphs.h"
 #include "viewer/document_block.h"
@@ -32,9 +34,13 @@ std::string DocumentTitle(bool utf8) {
   return title;
 }
 
+// A failed write (a full disk, a closed output) is said, so that no lost text passes for
+// success.
 void WriteAndExit(const std::string& text) {
   bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  std::exit(std::fflush(stdout) == 0 && written ? 0 : 1);
+  if (std::fflush(stdout) == 0 && written) std::exit(0);
+  std::fprintf(stderr, "%s: cannot write the standard output: %s\n", gProgramName.c_str(), std::strerror(errno));
+  std::exit(1);
 }
 
 }  // namespace
@@ -78,7 +84,8 @@ std::string HelpText(const std::string& program) {
          "When the output is not a terminal (a pipe or a file), or TERM is unset or dumb, the\n"
          "reader writes its document as plain text and ends with exit code 0.\n"
          "\n"
-         "Exit codes: 0 done, 2 a refused parameter or setting, 255 Ctrl-C.\n";
+         "Exit codes: 0 done, 1 plain text that could not be written, 2 a refused parameter or\n"
+         "setting, 255 Ctrl-C.\n";
 }
 
 std::string VersionText(bool utf8) {

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "tests/e2e/reader_fixture.h"
@@ -262,7 +263,9 @@ int RunIntoClosedPipe(const std::string& program, std::string& err) {
 TEST(TerminalTest, PlainTextThatCannotBeWrittenIsReported) {
   std::string path = ReaderWith("unwritten", Document{NumberedDocument(3)});
   const std::pair<const char*, const char*> cases[] = {{">/dev/full", "No space left on device"},
-                                                       {">&-", "Bad file descriptor"}};
+                                                       {">&-", "Bad file descriptor"},
+                                                       {"--help >/dev/full", "No space left on device"},
+                                                       {"--version >&-", "Bad file descriptor"}};
   for (const auto& [out, reason] : cases) {
     int status = -1;
     std::string err = ReadCommand("{ " + path + " " + out + "; } 2>&1", status);
@@ -275,6 +278,23 @@ TEST(TerminalTest, PlainTextThatCannotBeWrittenIsReported) {
   int status = RunIntoClosedPipe(path, err);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a closed pipe ends quietly";
   EXPECT_EQ(err, "");
+}
+
+// A disk that fills up part of the way: an 8 KiB file system of its own (a tmpfs in a mount
+// namespace of the test's own, where this machine lets root make one).
+TEST(TerminalTest, PlainTextOnAFullDiskIsReported) {
+  std::string path = ReaderWith("fulldisk", Document{NumberedDocument(1500)});
+  std::string dir = ::testing::TempDir() + "tavrin-full-disk-" + std::to_string(getpid());
+  mkdir(dir.c_str(), 0755);
+  std::string script = "mount -t tmpfs -o size=8k tmpfs " + dir + " || exit; " + path + " >" + dir +
+                       "/doc.txt; echo \"exit $?\"; wc -c <" + dir + "/doc.txt";
+  int status = -1;
+  std::string out = ReadCommand("unshare -m sh -c '" + script + "' 2>&1", status);
+  rmdir(dir.c_str());
+  if (out.find("exit ") == std::string::npos) GTEST_SKIP() << "no tmpfs can be mounted here: " << out;
+  EXPECT_NE(out.find("fulldisk: cannot write the standard output: No space left on device\n"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("exit 1\n8192\n"), std::string::npos) << out;
 }
 
 TEST(TerminalTest, PlainTextWhenTheOutputIsNotATerminal) {

@@ -4,7 +4,8 @@
 // yet first passes the test build's hook.
 #include "host/dos/dos_host.h"
 
-extern "C" void DosInterrupt(uint32_t number, RegisterBlock* regs);
+// Written in assembly (start.cpp): its arguments on the stack, whatever the build passes in registers.
+extern "C" __attribute__((regparm(0))) void DosInterrupt(uint32_t number, RegisterBlock* regs);
 
 namespace {
 

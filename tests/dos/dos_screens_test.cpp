@@ -89,8 +89,12 @@ std::vector<Key> MainFlowKeys() {
   });
 }
 
-// The screen-only export of the first page, then Esc: what the shipped reader is given.
-std::vector<Key> FirstScreenExportKeys() { return Join({Typed("pfsn"), {Char(script::kEnter), Char(script::kEsc)}}); }
+// What the shipped reader is given: a search that fails (its message pauses for real), the
+// help box, the screen-only export of the first page, then Esc.
+std::vector<Key> FirstScreenExportKeys() {
+  return Join({Typed("fzqzq"), {Char(script::kEnter), Extended(script::kF1), Char(' ')}, Typed("pfsn"),
+               {Char(script::kEnter), Char(script::kEsc)}});
+}
 
 std::vector<std::string> Words(const std::string& text) {
   std::istringstream in(text);
@@ -266,8 +270,9 @@ TEST_P(DosMachine, CtrlBreakEndsAtOnceWithCode255) {
   EXPECT_EQ(dos.result.modeControlWrites, expectedWrites);
 }
 
-// The shipped READER.COM, not the test build: keys typed by TYPIST.COM export the lines
-// of its first screen, then Esc leaves with exit code 0.
+// The shipped READER.COM, not the test build: keys typed by TYPIST.COM lead it through a
+// message, the help box and the export of the lines of its first screen, then Esc leaves
+// with exit code 0.
 TEST_P(DosMachine, ShippedReaderShowsItsFirstScreenAndLeavesOnEsc) {
   dosbox::Run dos = RunInDosBox(TAVRIN_DOS_READER, "", FirstScreenExportKeys(), TAVRIN_DOS_TYPIST);
   EXPECT_EQ(dos.errorLevel, 0) << dos.log;

@@ -75,17 +75,17 @@ INSTANTIATE_TEST_SUITE_P(
     Table, WidthLimitTest,
     ::testing::Values(
         WidthCase{std::string(80, 'x'), 0, ""},
-        WidthCase{std::string(81, 'x'), 0, "1:81: error: the line is 81 columns wide; 80 fit beside a margin of 0\n"},
+        WidthCase{std::string(81, 'x'), 0, "1:81: error: the line is 81 columns wide; 80 fit beside a margin of 0 (--wrap folds wide lines)\n"},
         WidthCase{std::string(75, 'x'), 5, ""},
-        WidthCase{std::string(76, 'x'), 5, "1:76: error: the line is 76 columns wide; 75 fit beside a margin of 5\n"},
+        WidthCase{std::string(76, 'x'), 5, "1:76: error: the line is 76 columns wide; 75 fit beside a margin of 5 (--wrap folds wide lines)\n"},
         WidthCase{"\t\t\t\t\t\t\t\t\t\t", 0, ""},                // ten tabs: 80 columns
         WidthCase{"\t\t\t\t\t\t\t\t\t\tx", 0,
-                  "1:11: error: the line is 81 columns wide; 80 fit beside a margin of 0\n"},
+                  "1:11: error: the line is 81 columns wide; 80 fit beside a margin of 0 (--wrap folds wide lines)\n"},
         WidthCase{std::string(73, 'x') + "\t", 0,
-                  "1:74: error: the line is 81 columns wide; 80 fit beside a margin of 0\n"},  // the tab
+                  "1:74: error: the line is 81 columns wide; 80 fit beside a margin of 0 (--wrap folds wide lines)\n"},  // the tab
         WidthCase{"{b}" + std::string(80, 'x') + "{/b}{@3}", 0, ""},  // styles and links take nothing
         WidthCase{std::string(80, 'x') + "{{", 0,
-                  "1:81: error: the line is 81 columns wide; 80 fit beside a margin of 0\n"},
+                  "1:81: error: the line is 81 columns wide; 80 fit beside a margin of 0 (--wrap folds wide lines)\n"},
         WidthCase{"x", 79, ""},
         WidthCase{"x", 80, "error: the margin is 80; it may be 0 to 79\n"}));
 

@@ -106,7 +106,7 @@ TEST_F(CliTest, RefusedDocumentWritesNothingAndLeavesTheInput) {
   EXPECT_EQ(r.code, 1);
   std::string file = Path("bad.txt");
   EXPECT_EQ(r.err, file + ":2:5: error: a link to line 9, which does not exist: the text has 3 lines\n" + file +
-                       ":3:81: error: the line is 81 columns wide; 80 fit beside a margin of 0\n");
+                       ":3:81: error: the line is 81 columns wide; 80 fit beside a margin of 0 (--wrap folds wide lines)\n");
   EXPECT_FALSE(fs::exists(Path("bad")));
   EXPECT_EQ(Entries(), entries) << "no temporary file is left";
   EXPECT_EQ(genfix::ReadFile(Path("bad.txt")), doc);
@@ -164,11 +164,13 @@ TEST_F(CliTest, CheckReportsTheSpaceUsed) {
 }
 
 TEST_F(CliTest, ShowsFiftyDiagnosticsAtMost) {
-  genfix::WriteFile(Path("binary"), std::string(120, '\xFF') + "\n");
-  Result r = Tavrin("check " + Path("binary"));
+  std::string doc;
+  for (int i = 0; i < 120; ++i) doc += "{zz}\n";
+  genfix::WriteFile(Path("notation"), doc);
+  Result r = Tavrin("check " + Path("notation"));
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 51);
-  EXPECT_NE(r.err.find(Path("binary") + ": 70 more not shown\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(Path("notation") + ": 70 more not shown\n"), std::string::npos) << r.err;
 }
 
 TEST_F(CliTest, ReadsStandardInputAndCodePage437) {

@@ -82,10 +82,15 @@ TEST_P(SourceRefusalTest, RefusesWithPlace) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SourceRefusalTest,
     ::testing::Values(
-        RefusalCase{"ok\nab\xFF\n", Encoding::Utf8, "2:3: error: this is not UTF-8 (for a code page 437 file, use --cp437)"},
-        RefusalCase{"x\xC3", Encoding::Utf8, "1:2: error: this is not UTF-8 (for a code page 437 file, use --cp437)"},
+        RefusalCase{"ok\nab\xFF\n", Encoding::Utf8,
+                    "2:3: error: this is not UTF-8; it reads as Latin-1: convert it with iconv -f latin1 -t utf-8"},
+        RefusalCase{"x\xC3", Encoding::Utf8,
+                    "1:2: error: this is not UTF-8; it reads as Latin-1: convert it with iconv -f latin1 -t utf-8"},
+        RefusalCase{"caf\x82 \x93x\x94\n", Encoding::Utf8,
+                    "1:4: error: this is not UTF-8 (3 bytes, the first here); for a code page 437 file, use --cp437"},
         RefusalCase{"ab\x1B[m\n", Encoding::Utf8, "1:3: error: control character U+001B; write its byte as {x1B}"},
-        RefusalCase{"\xE2\x80\x9Cq\n", Encoding::Utf8, "1:1: error: '\xE2\x80\x9C' (U+201C) is not in code page 437; type \" instead"},
+        RefusalCase{"q\xD0\xB6\n", Encoding::Utf8, "1:2: error: U+0436 is not in code page 437"},
+        RefusalCase{"\xE2\x82\xAC" "5\n", Encoding::Utf8, "1:1: error: U+20AC is not in code page 437; write EUR instead"},
         RefusalCase{"a\n\xC3\xA9\xE2\x99\xA5\n", Encoding::Utf8, "2:2: error: '\xE2\x99\xA5' is code 3, the reader's underline-on code; write {u}"},
         RefusalCase{"\xE2\x98\xBC\n", Encoding::Utf8, "1:1: error: '\xE2\x98\xBC' is code 15, the reader's link marker; write a link as {@LINE} or {@ANCHOR}"},
         RefusalCase{"\xE2\x99\xAA\n", Encoding::Utf8, "1:1: error: '\xE2\x99\xAA' is code 13, the reader's line end; start a new line"},

@@ -73,9 +73,11 @@ uint8_t DigitBefore(const Body& body, size_t marker) {
   return i > 0 && IsDigitByte(body.bytes[i - 1]) ? body.bytes[i - 1] : 0;
 }
 
-// Whether another of the first nine links stands on the line of pick k or next to it: then
-// pick k belongs to a menu, where the digits should be the numbers of the Alt keys.
+// Whether another of the first nine links stands on the line of pick k or next to it, or
+// pick k is the only one: then it belongs to a menu, where the digits should be the numbers
+// of the Alt keys.
 bool InMenu(const std::vector<const LinkSpan*>& picks, size_t k) {
+  if (picks.size() == 1) return true;
   for (size_t other = 0; other < picks.size(); ++other)
     if (other != k && std::abs(picks[other]->pos.line - picks[k]->pos.line) <= 1) return true;
   return false;
@@ -97,12 +99,20 @@ void CheckMenuLinks(const Body& body, Diagnostics& diagnostics) {
   for (size_t k = 0; k < picks.size(); ++k) {
     uint8_t digit = DigitBefore(body, picks[k]->marker);
     int number = static_cast<int>(k + 1);
-    if (digit == 0 || digit == '0' + number || !InMenu(picks, k)) continue;
+    if (digit == 0 || digit == '0' || digit == '0' + number || !InMenu(picks, k)) continue;
     diagnostics.Warn(picks[k]->pos, "Alt-" + std::to_string(number) +
                                         " follows this link, but the digit before it is " +
                                         std::string(1, static_cast<char>(digit)) +
                                         "; the entries of a menu go in the order 1 to 9");
   }
+}
+
+// The 0 key follows no link, and Alt-0 goes to the menu, so a 0 before a link makes no entry.
+void CheckZeroDigits(const Body& body, Diagnostics& diagnostics) {
+  for (const LinkSpan& link : body.links)
+    if (!link.raw && DigitBefore(body, link.marker) == '0')
+      diagnostics.Warn(link.pos, "a 0 before a link makes no menu entry: the 0 key follows no link, and Alt-0 "
+                                 "goes to the menu");
 }
 
 void CheckColor(uint8_t attribute, const char* name, Diagnostics& diagnostics) {
@@ -127,7 +137,7 @@ int LineWidth(const std::vector<uint8_t>& text, size_t begin, size_t end) {
   return width;
 }
 
-Usage CheckLimits(const Body& body, const BlockOptions& options, Diagnostics& diagnostics) {
+Usage CheckLimits(const Body& body, const BlockOptions& options, Diagnostics& diagnostics, bool folded) {
   Usage usage;
   size_t headerSize = HeaderLine(options).size();
   usage.characters = static_cast<int>(headerSize + body.bytes.size());
@@ -145,13 +155,15 @@ Usage CheckLimits(const Body& body, const BlockOptions& options, Diagnostics& di
     if (width > limit)
       diagnostics.Error(body.origin[FirstOverflow(body.bytes, start, i, limit)],
                         "the line is " + std::to_string(width) + " columns wide; " + std::to_string(limit) +
-                            " fit beside a margin of " + std::to_string(options.margin));
+                            " fit beside a margin of " + std::to_string(options.margin) +
+                            (folded ? "" : " (--wrap folds wide lines)"));
     start = i + 1;
   }
   CheckLength(body, headerSize, diagnostics);
   CheckLineCount(body, diagnostics);
   CheckMark(body, diagnostics);
   CheckMenuLinks(body, diagnostics);
+  CheckZeroDigits(body, diagnostics);
   CheckColor(options.normal, "normal", diagnostics);
   CheckColor(options.highlight, "highlight", diagnostics);
   CheckColor(options.status, "status", diagnostics);

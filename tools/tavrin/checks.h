@@ -39,10 +39,11 @@ struct Usage {
 // Checks the limits: length, line count, line widths against the margin, the title width,
 // the margin's range and the locator mark (which must not occur in the text, since the
 // reader's block has to be found by it exactly once). Errors name the first place past a
-// limit. Warns when more links stand in the first 99 lines than Alt-1 to Alt-9 can reach,
-// when the digit before one of the first nine in a menu (next to another of them) is not
-// the n of the Alt-n that follows it,
-// and when a colour draws text in the colour of its own background.
-Usage CheckLimits(const Body& body, const BlockOptions& options, Diagnostics& diagnostics);
+// limit; unless the lines were `folded`, a line too wide says that --wrap folds it. Warns
+// when more links stand in the first 99 lines than Alt-1 to Alt-9 can reach, when the digit
+// before one of the first nine in a menu (next to another of them, or the only one) is not
+// the n of the Alt-n that follows it, when the digit before a link is 0 (no key follows
+// it), and when a colour draws text in the colour of its own background.
+Usage CheckLimits(const Body& body, const BlockOptions& options, Diagnostics& diagnostics, bool folded = false);
 
 }  // namespace tavrin

@@ -12,8 +12,9 @@ namespace tavrin {
 const char kUsageText[] =
     "usage: tavrin make DOC -o OUT [--title TEXT] [--allow none|printer|file]\n"
     "                  [--margin N] [--colors STATUS,NORMAL,HIGHLIGHT] [--cp437] [--viewer PATH]\n"
-    "                  [--target posix|dos]\n"
+    "                  [--target posix|dos] [--wrap] [--literal] [--strict]\n"
     "       tavrin check DOC [--title TEXT] [--allow ...] [--margin N] [--colors ...] [--cp437]\n"
+    "                  [--wrap] [--literal] [--strict]\n"
     "       tavrin extract READER [--raw | --options] [--cp437]\n"
     "\n"
     "make     writes OUT, a reader that shows DOC: a copy of the viewer with DOC in its block.\n"
@@ -22,7 +23,8 @@ const char kUsageText[] =
     "         --options: the make options that give the same title, flag, margin, colours).\n"
     "\n"
     "DOC is UTF-8 text (\"-\" reads standard input); --cp437 reads it as code page 437 bytes\n"
-    "(and makes extract write them). Line ends may be LF, CRLF or CR.\n"
+    "(and makes extract write them). Line ends may be LF, CRLF or CR. Convert a Latin-1 file\n"
+    "first: iconv -f latin1 -t utf-8 doc.txt > doc-utf8.txt\n"
     "  --title TEXT     shown in the title bar, at most 79 columns\n"
     "  --allow WHAT     none (default), printer (P prints), file (P prints or exports)\n"
     "  --margin N       blank columns in front of every line, 0 to 79 (default 0)\n"
@@ -31,6 +33,15 @@ const char kUsageText[] =
     "  --viewer PATH    the viewer or reader to copy instead of the one built into tavrin\n"
     "  --target WHAT    posix (default): a reader for this system; dos: a DOS .COM reader\n"
     "                   (386 or later); the document's limits are the same\n"
+    "  --wrap           fold lines wider than the row (80 columns less the margin) at blanks;\n"
+    "                   a continuation keeps the indentation, and links still find their lines\n"
+    "  --literal        no notation: every brace is a brace, the text shows as it is\n"
+    "  --strict         refuse the characters that would be written in a nearest form\n"
+    "\n"
+    "Characters that code page 437 lacks are written in their nearest form, with a warning\n"
+    "for each kind: dashes as - (an em dash as --), curly quotes as straight ones, ... for an\n"
+    "ellipsis, (c) (R) TM, special spaces as blanks, zero-width characters and soft hyphens\n"
+    "dropped, Latin letters without the mark that the code page lacks. Others are errors.\n"
     "\n"
     "Notation: {b}bold{/b} {u}underline{/u} {i}italic{/i}, {@57} a link to line 57,\n"
     "{#name} an anchor on its line and {@name} a link to it, {{ a literal brace, {xHH} a\n"
@@ -50,7 +61,8 @@ constexpr Option kOptions[] = {
     {"-o", true, "m"},        {"--output", true, "m"},     {"--title", true, "mc"},
     {"--allow", true, "mc"},  {"--margin", true, "mc"},    {"--colors", true, "mc"},
     {"--viewer", true, "m"},  {"--cp437", false, "mce"},   {"--raw", false, "e"},
-    {"--options", false, "e"},  {"--target", true, "mc"},
+    {"--options", false, "e"},  {"--target", true, "mc"},    {"--wrap", false, "mc"},
+    {"--literal", false, "mc"}, {"--strict", false, "mc"},
 };
 
 // Sets the reason for bad usage; returns false for the caller to pass on.
@@ -109,6 +121,9 @@ void ApplyFlag(const std::string& name, CommandLine& c) {
   if (name == "--cp437") c.encoding = Encoding::Cp437;
   else if (name == "--raw") c.raw = true;
   else if (name == "--options") c.options = true;
+  else if (name == "--wrap") c.text.wrap = true;
+  else if (name == "--literal") c.text.literal = true;
+  else if (name == "--strict") c.text.strict = true;
 }
 
 bool ParseVerb(const std::string& word, Verb& verb) {

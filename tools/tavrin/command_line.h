@@ -6,6 +6,7 @@
 #include "tools/tavrin/checks.h"
 #include "tools/tavrin/diagnostics.h"
 #include "tools/tavrin/source_text.h"
+#include "tools/tavrin/text_options.h"
 
 namespace tavrin {
 
@@ -22,6 +23,7 @@ struct CommandLine {
   std::string viewer;  // --viewer: empty for the viewer built into tavrin
   bool dosTarget = false;  // --target dos: the built-in DOS viewer, a .COM program
   Encoding encoding = Encoding::Utf8;
+  TextOptions text;    // --wrap, --literal, --strict
   std::string title;
   uint8_t flag = '#';
   long margin = 0;

@@ -2,6 +2,7 @@
 // the way they are printed: "FILE:LINE:COLUMN: error: MESSAGE", as compilers do, so that an
 // editor can jump to the place.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ class Diagnostics {
   bool HasErrors() const;
   int ErrorCount() const;
   const std::vector<Diagnostic>& List() const { return list_; }
+  // Gives every diagnostic with a place in the text the place that `move` makes of it, as
+  // when the text is folded after they were found.
+  void MovePlaces(const std::function<SourcePos(SourcePos)>& move);
 
  private:
   std::vector<Diagnostic> list_;

@@ -1,15 +1,28 @@
 #include "tools/tavrin/generator.h"
 
+#include <algorithm>
+
+#include "tools/tavrin/input_kind.h"
 #include "tools/tavrin/notation.h"
 #include "tools/tavrin/reader_image.h"
+#include "tools/tavrin/text_codes.h"
 
 namespace tavrin {
 
-MadeText MakeText(std::string_view source, Encoding encoding, const BlockOptions& options, Diagnostics& diagnostics) {
-  std::vector<SourceLine> lines = ReadSource(source, encoding, diagnostics);
-  Body body = ParseNotation(lines, diagnostics);
+MadeText MakeText(std::string_view source, Encoding encoding, const BlockOptions& options, Diagnostics& diagnostics,
+                  const TextOptions& textOptions) {
   MadeText made;
-  made.usage = CheckLimits(body, options, diagnostics);
+  if (!IsTextFile(source, encoding)) {
+    diagnostics.Error({}, "not a text file");
+    made.isText = false;
+    return made;
+  }
+  std::vector<SourceLine> lines = ReadSource(source, encoding, diagnostics, textOptions);
+  NotationOptions notation;
+  notation.literal = textOptions.literal;
+  if (textOptions.wrap) notation.wrapWidth = kColumns - std::clamp(options.margin, 0, kMaxMargin);
+  Body body = ParseNotation(lines, diagnostics, notation);
+  made.usage = CheckLimits(body, options, diagnostics, textOptions.wrap);
   if (diagnostics.HasErrors()) return made;
   made.text = HeaderLine(options);
   made.text.insert(made.text.end(), body.bytes.begin(), body.bytes.end());

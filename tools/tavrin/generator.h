@@ -9,18 +9,21 @@
 #include "tools/tavrin/checks.h"
 #include "tools/tavrin/diagnostics.h"
 #include "tools/tavrin/source_text.h"
+#include "tools/tavrin/text_options.h"
 
 namespace tavrin {
 
 struct MadeText {
   std::vector<uint8_t> text;  // header line and body, as DocText holds it; empty when refused
   Usage usage;                // measured whether or not the text was refused
+  bool isText = true;         // false: refused at once as no text file, nothing measured
 };
 
-// Maps, parses and checks the source; the text is refused when `diagnostics` holds any error
-// afterwards, counting those it held before (from the command line).
-MadeText MakeText(std::string_view source, Encoding encoding, const BlockOptions& options,
-                                 Diagnostics& diagnostics);
+// Maps, parses, folds and checks the source; the text is refused when `diagnostics` holds
+// any error afterwards, counting those it held before (from the command line). A file that
+// is no text at all gets the one error "not a text file".
+MadeText MakeText(std::string_view source, Encoding encoding, const BlockOptions& options, Diagnostics& diagnostics,
+                  const TextOptions& textOptions = {});
 
 // Rewrites the block of the viewer image with the text and options. False with the reason in
 // `why` when the image has no valid block, or when the result would not hold its mark once.

@@ -1,5 +1,6 @@
-// Two passes over the source lines: the first reads every notation and collects the anchors,
-// the second writes the body bytes with each link's line number resolved.
+// Passes over the source lines: the first reads every notation into pieces, then the lines
+// may be folded, the anchors are collected, and the last pass writes the body bytes with
+// each link's line number resolved.
 #include "tools/tavrin/notation.h"
 
 #include <map>
@@ -8,17 +9,10 @@
 #include "codepage/cp437.h"
 #include "codepage/utf8.h"
 #include "tools/tavrin/text_codes.h"
+#include "tools/tavrin/wrap.h"
 
 namespace tavrin {
 namespace {
-
-struct Piece {
-  enum Kind { Char, Style, LineLink, AnchorLink, Anchor, RawByte } kind;
-  uint8_t byte = 0;   // Char, Style, RawByte
-  std::string text;   // the digits of a LineLink, the name of an AnchorLink or Anchor
-  SourcePos pos;
-};
-using PieceLine = std::vector<Piece>;
 
 struct StyleName {
   const char* on;
@@ -99,16 +93,23 @@ std::optional<Piece> ReadNotation(const std::string& inside, SourcePos pos, Diag
   return std::nullopt;
 }
 
-PieceLine ReadLine(const SourceLine& line, int number, Diagnostics& diagnostics) {
+Piece CharPiece(const SourceChar& c, SourcePos pos) {
+  Piece p{Piece::Char, c.byte, {}, pos};
+  p.noBreak = c.noBreak;
+  return p;
+}
+
+PieceLine ReadLine(const SourceLine& line, int number, bool literal, Diagnostics& diagnostics) {
   PieceLine pieces;
+  pieces.endColumn = line.empty() ? 1 : line.back().column + 1;
   for (size_t i = 0; i < line.size(); ++i) {
     SourcePos pos{number, line[i].column};
-    if (line[i].byte != '{') {
-      pieces.push_back({Piece::Char, line[i].byte, {}, pos});
+    if (literal || line[i].byte != '{') {
+      pieces.pieces.push_back(CharPiece(line[i], pos));
       continue;
     }
     if (i + 1 < line.size() && line[i + 1].byte == '{') {
-      pieces.push_back({Piece::Char, '{', {}, pos});
+      pieces.pieces.push_back({Piece::Char, '{', {}, pos});
       ++i;
       continue;
     }
@@ -120,7 +121,7 @@ PieceLine ReadLine(const SourceLine& line, int number, Diagnostics& diagnostics)
     }
     std::string inside;
     for (size_t k = i + 1; k < close; ++k) inside += static_cast<char>(line[k].byte);
-    if (std::optional<Piece> piece = ReadNotation(inside, pos, diagnostics)) pieces.push_back(*piece);
+    if (std::optional<Piece> piece = ReadNotation(inside, pos, diagnostics)) pieces.pieces.push_back(*piece);
     i = close;
   }
   return pieces;
@@ -135,7 +136,7 @@ using Anchors = std::map<std::string, AnchorPlace>;
 Anchors CollectAnchors(const std::vector<PieceLine>& lines, Diagnostics& diagnostics) {
   Anchors anchors;
   for (size_t n = 0; n < lines.size(); ++n) {
-    for (const Piece& p : lines[n]) {
+    for (const Piece& p : lines[n].pieces) {
       if (p.kind != Piece::Anchor) continue;
       auto [it, added] = anchors.insert({p.text, {static_cast<int>(n + 1), p.pos}});
       if (!added)
@@ -186,17 +187,31 @@ struct StyleTracker {
   }
 };
 
+// Where the lines of the author's text stand in the body: [n] is the body line where text
+// line n starts, the same number unless lines were folded.
+struct LineNumbers {
+  std::vector<int> firstLine;  // [0] unused
+  int TextLines() const { return static_cast<int>(firstLine.size()) - 1; }
+};
+
+LineNumbers SameLines(size_t count) {
+  LineNumbers numbers;
+  for (size_t n = 0; n <= count; ++n) numbers.firstLine.push_back(static_cast<int>(n));
+  return numbers;
+}
+
 class BodyWriter {
  public:
-  BodyWriter(const Anchors& anchors, int lineCount, Diagnostics& diagnostics)
-      : anchors_(anchors), diagnostics_(diagnostics) {
+  BodyWriter(const Anchors& anchors, const LineNumbers& numbers, int lineCount, Diagnostics& diagnostics)
+      : anchors_(anchors), numbers_(numbers), diagnostics_(diagnostics) {
     body_.lineCount = lineCount;
   }
 
-  void WriteLine(const PieceLine& line, int number, int endColumn) {
-    for (const Piece& p : line) WritePiece(p);
-    styles_.EndLine(diagnostics_);
-    Put(kCR, {number, endColumn});
+  // A folded line's runs go on in the next line, so its end warns of none.
+  void WriteLine(const PieceLine& line, int number) {
+    for (const Piece& p : line.pieces) WritePiece(p);
+    if (!line.continues) styles_.EndLine(diagnostics_);
+    Put(kCR, {number, line.endColumn});
   }
 
   Body Finish() {
@@ -214,14 +229,14 @@ class BodyWriter {
     switch (p.kind) {
       case Piece::Char: Put(p.byte, p.pos); break;
       case Piece::Style:
-        styles_.Switch(p.byte, p.pos, diagnostics_);
+        if (!p.synthetic) styles_.Switch(p.byte, p.pos, diagnostics_);
         Put(p.byte, p.pos);
         break;
       case Piece::RawByte:
         if (p.byte == kLinkMarker) body_.links.push_back({body_.bytes.size(), body_.bytes.size() + 1, p.pos, true});
         Put(p.byte, p.pos);
         break;
-      case Piece::LineLink: WriteLink(p, p.text, LinkLineNumber(p.text)); break;
+      case Piece::LineLink: WriteLineLink(p); break;
       case Piece::AnchorLink: WriteAnchorLink(p); break;
       case Piece::Anchor: break;
     }
@@ -233,16 +248,24 @@ class BodyWriter {
       diagnostics_.Error(p.pos, "no anchor {#" + p.text + "} in the text");
       return;
     }
-    WriteLink(p, std::to_string(it->second.line), it->second.line);
+    WriteLink(p, std::to_string(it->second.line));
   }
 
-  void WriteLink(const Piece& p, const std::string& digits, int line) {
-    if (line < 1 || line > body_.lineCount) {
+  // A line number names a line of the author's text; folded, it names where that line starts.
+  void WriteLineLink(const Piece& p) {
+    int line = LinkLineNumber(p.text);
+    int lines = numbers_.TextLines();
+    if (line < 1 || line > lines) {
       diagnostics_.Error(p.pos, "a link to line " + (line < 1 ? p.text : std::to_string(line)) +
-                                    ", which does not exist: the text has " + std::to_string(body_.lineCount) +
-                                    (body_.lineCount == 1 ? " line" : " lines"));
+                                    ", which does not exist: the text has " + std::to_string(lines) +
+                                    (lines == 1 ? " line" : " lines"));
       return;
     }
+    int folded = numbers_.firstLine[line];
+    WriteLink(p, folded == line ? p.text : std::to_string(folded));
+  }
+
+  void WriteLink(const Piece& p, const std::string& digits) {
     size_t marker = body_.bytes.size();
     Put(kLinkMarker, p.pos);
     for (char d : digits) Put(static_cast<uint8_t>(d), p.pos);
@@ -264,6 +287,7 @@ class BodyWriter {
   }
 
   const Anchors& anchors_;
+  const LineNumbers& numbers_;
   Diagnostics& diagnostics_;
   StyleTracker styles_;
   Body body_;
@@ -279,15 +303,20 @@ int LinkLineNumber(std::string_view digits) {
   return std::stoi(std::string(digits.substr(first)));
 }
 
-Body ParseNotation(const std::vector<SourceLine>& lines, Diagnostics& diagnostics) {
+Body ParseNotation(const std::vector<SourceLine>& lines, Diagnostics& diagnostics, const NotationOptions& options) {
   std::vector<PieceLine> pieces;
-  for (size_t n = 0; n < lines.size(); ++n) pieces.push_back(ReadLine(lines[n], static_cast<int>(n + 1), diagnostics));
-  Anchors anchors = CollectAnchors(pieces, diagnostics);
-  BodyWriter writer(anchors, static_cast<int>(lines.size()), diagnostics);
-  for (size_t n = 0; n < lines.size(); ++n) {
-    int endColumn = lines[n].empty() ? 1 : lines[n].back().column + 1;
-    writer.WriteLine(pieces[n], static_cast<int>(n + 1), endColumn);
+  for (size_t n = 0; n < lines.size(); ++n)
+    pieces.push_back(ReadLine(lines[n], static_cast<int>(n + 1), options.literal, diagnostics));
+  LineNumbers numbers = SameLines(lines.size());
+  if (options.wrapWidth > 0) {
+    FoldedText folded = FoldLines(std::move(pieces), options.wrapWidth);
+    diagnostics.MovePlaces([&](SourcePos p) { return folded.Place(p); });
+    pieces = std::move(folded.lines);
+    numbers.firstLine = std::move(folded.firstLine);
   }
+  Anchors anchors = CollectAnchors(pieces, diagnostics);
+  BodyWriter writer(anchors, numbers, static_cast<int>(pieces.size()), diagnostics);
+  for (size_t n = 0; n < pieces.size(); ++n) writer.WriteLine(pieces[n], static_cast<int>(n + 1));
   return writer.Finish();
 }
 

@@ -7,8 +7,10 @@
 //   {xHH}      the byte HH (two hex digits), for bytes that have no glyph to type
 //
 // Anchor names start with a letter and go on with letters, digits, "-", "_" and ".". Each
-// source line becomes one body line, so line numbers are those an editor shows. The body
-// ends with a CR whether or not the source ends with a line end.
+// source line becomes one body line, so line numbers are those an editor shows, unless
+// lines are folded: then {@57} goes to where line 57 starts and {@name} to the part of the
+// folded line that holds {#name}. The body ends with a CR whether or not the source ends
+// with a line end. A literal text has no notation: every character is itself.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -41,11 +43,18 @@ struct Body {
 // (none, all zeros, too many, a number of more than six digits).
 int LinkLineNumber(std::string_view digits);
 
-// Parses the notation and resolves the links to line numbers. Errors: an unknown or
+struct NotationOptions {
+  bool literal = false;  // no notation: braces are braces
+  int wrapWidth = 0;     // fold lines wider than this many columns; 0 folds none
+};
+
+// Parses the notation, folds the lines when asked (moving the places of the messages
+// already given to the folded text), and resolves the links to line numbers. Errors: an unknown or
 // unclosed notation, an anchor defined twice, a link to a line or anchor that does not exist,
 // a digit directly after a link (the reader would read it as part of the line number), a
 // {x0D} (a CR is a line end). Warnings: a style run still open at the end of its line, an
 // off code whose run is not open, an off code that on the screen also ends another run.
-Body ParseNotation(const std::vector<SourceLine>& lines, Diagnostics& diagnostics);
+Body ParseNotation(const std::vector<SourceLine>& lines, Diagnostics& diagnostics,
+                  const NotationOptions& options = {});
 
 }  // namespace tavrin

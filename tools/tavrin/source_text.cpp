@@ -1,49 +1,98 @@
 #include "tools/tavrin/source_text.h"
 
+#include <map>
+#include <optional>
 #include <string>
 
 #include "codepage/cp437.h"
 #include "codepage/utf8.h"
+#include "tools/tavrin/input_kind.h"
+#include "tools/tavrin/substitutions.h"
 #include "tools/tavrin/text_codes.h"
 
 namespace tavrin {
 namespace {
 
-// What a byte is called in a refusal, and how to write it instead.
-std::string CodeByteAdvice(uint8_t b) {
+// What a code byte is called in a refusal, and how the notation writes it.
+struct CodeByteText {
+  const char* name;
+  const char* advice;
+  bool needsNotation;  // the advice is notation, which a literal text does not have
+};
+
+CodeByteText DescribeCodeByte(uint8_t b) {
   switch (b) {
-    case kUnderlineOn: return "the reader's underline-on code; write {u}";
-    case kUnderlineOff: return "the reader's underline-off code; write {/u}";
-    case kBoldOn: return "the reader's bold-on code; write {b}";
-    case kBoldOff: return "the reader's bold-off code; write {/b}";
-    case kItalicOn: return "the reader's italic-on code; write {i}";
-    case kItalicOff: return "the reader's italic-off code; write {/i}";
-    case kLinkMarker: return "the reader's link marker; write a link as {@LINE} or {@ANCHOR}";
-    case kTab: return "a tab in the reader; type a tab";
-    default: return "the reader's line end; start a new line";
+    case kUnderlineOn: return {"the reader's underline-on code", "write {u}", true};
+    case kUnderlineOff: return {"the reader's underline-off code", "write {/u}", true};
+    case kBoldOn: return {"the reader's bold-on code", "write {b}", true};
+    case kBoldOff: return {"the reader's bold-off code", "write {/b}", true};
+    case kItalicOn: return {"the reader's italic-on code", "write {i}", true};
+    case kItalicOff: return {"the reader's italic-off code", "write {/i}", true};
+    case kLinkMarker: return {"the reader's link marker", "write a link as {@LINE} or {@ANCHOR}", true};
+    case kTab: return {"a tab in the reader", "type a tab", false};
+    default: return {"the reader's line end", "start a new line", false};
   }
 }
 
-// Hints for characters that editors put in on their own.
-const char* ReplacementHint(char32_t c) {
-  switch (c) {
-    case 0x2018: case 0x2019: case 0x201A: case 0x2032: return "; type ' instead";
-    case 0x201C: case 0x201D: case 0x201E: case 0x2033: return "; type \" instead";
-    case 0x2013: case 0x2014: case 0x2212: case 0x2010: case 0x2011: return "; type - instead";
-    case 0x2026: return "; type ... instead";
-    case 0x20AC: return "; write EUR instead";
-    default: return "";
+std::string CodeByteAdvice(uint8_t b, bool literal = false) {
+  CodeByteText text = DescribeCodeByte(b);
+  if (literal && text.needsNotation) return std::string(text.name) + ", which a literal text cannot hold";
+  return std::string(text.name) + "; " + text.advice;
+}
+
+// Hints for characters that have no nearest form of their own.
+const char* ReplacementHint(char32_t c) { return c == 0x20AC ? "; write EUR instead" : ""; }
+
+// The count of a character or kind that a message reports once, and its first place.
+struct Count {
+  int count = 0;
+  SourcePos first;
+
+  void Add(SourcePos pos) {
+    if (count++ == 0) first = pos;
   }
+  std::string Times() const {
+    return count == 1 ? "" : " (" + std::to_string(count) + " times, the first here)";
+  }
+};
+
+// A character refused once for all its occurrences: it has no nearest form, or --strict
+// refuses the one it has.
+struct Missing {
+  char32_t c;
+  Count seen;
+  std::optional<Substitution> refused;  // the form --strict refused
+};
+
+// What a refused substitution would have written, for the message.
+std::string FormShown(const Substitution& s) {
+  if (s.form.empty()) return "dropped";
+  if (s.form == " ") return "written as a blank";
+  if (s.form == "\x07") return "written as the bullet of code page 437";
+  return "written as " + s.form;
+}
+
+std::string HexByte(char32_t c) {
+  const char* digits = "0123456789ABCDEF";
+  return {digits[c >> 4 & 15], digits[c & 15]};
 }
 
 struct Reader {
+  Reader(std::string_view t, Encoding e, Diagnostics& d, const TextOptions& o)
+      : text(t), encoding(e), diagnostics(d), options(o) {}
+
   std::string_view text;
   Encoding encoding;
   Diagnostics& diagnostics;
+  TextOptions options;
   std::vector<SourceLine> lines;
   SourceLine current;
   int line = 1;
   int column = 1;
+  Count notUtf8;
+  Count substituted[kSubstitutionKinds];
+  std::vector<Missing> missing;
+  std::map<char32_t, size_t> missingIndex;
 
   void EndLine() {
     lines.push_back(std::move(current));
@@ -51,8 +100,10 @@ struct Reader {
     ++line;
     column = 1;
   }
-  void Refuse(const std::string& message) { diagnostics.Error({line, column}, message); }
-  void Take(uint8_t b) { current.push_back({b, column}); }
+  SourcePos Here() const { return {line, column}; }
+  void Refuse(const std::string& message) { diagnostics.Error(Here(), message); }
+  void Take(uint8_t b, bool noBreak = false) { current.push_back({b, column++, noBreak}); }
+  void Skip() { ++column; }  // a refused character keeps its column
 
   // One character at text[at]; returns the number of bytes it used.
   size_t Step(size_t at) {
@@ -61,15 +112,16 @@ struct Reader {
       EndLine();
       return raw == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
     }
-    size_t used = encoding == Encoding::Utf8 ? TakeUtf8(at) : TakeCp437(raw);
-    ++column;
-    return used;
+    return encoding == Encoding::Utf8 ? TakeUtf8(at) : TakeCp437(raw);
   }
 
   size_t TakeCp437(uint8_t b) {
-    if (b == kTab) Take(b);
-    else if (IsCodeByte(b)) Refuse("byte " + std::to_string(b) + " is " + CodeByteAdvice(b));
-    else Take(b);
+    if (b != kTab && IsCodeByte(b)) {
+      Refuse("byte " + std::to_string(b) + " is " + CodeByteAdvice(b, options.literal));
+      Skip();
+    } else {
+      Take(b);
+    }
     return 1;
   }
 
@@ -77,39 +129,85 @@ struct Reader {
     char32_t c;
     size_t used = DecodeUtf8(text, at, c);
     if (used == 0) {
-      Refuse("this is not UTF-8 (for a code page 437 file, use --cp437)");
+      notUtf8.Add(Here());
+      Skip();
       return 1;
     }
-    if (c == '\t') {
-      Take(kTab);
-    } else if (c < 0x20 || c == 0x7F) {
-      Refuse("control character " + CodePointName(c) + "; write its byte as {x" + HexByte(c) + "}");
-    } else if (int b = UnicodeToCp437(c); b < 0) {
-      Refuse("'" + std::string(text.substr(at, used)) + "' (" + CodePointName(c) + ") is not in code page 437" +
-             ReplacementHint(c));
-    } else if (IsCodeByte(static_cast<uint8_t>(b))) {
-      Refuse("'" + std::string(text.substr(at, used)) + "' is code " + std::to_string(b) + ", " +
-             CodeByteAdvice(static_cast<uint8_t>(b)));
-    } else {
-      Take(static_cast<uint8_t>(b));
-    }
+    if (c == '\t') Take(kTab);
+    else if (c < 0x20 || c == 0x7F) RefuseControl(c);
+    else if (int b = UnicodeToCp437(c); b >= 0) TakeGlyph(static_cast<uint8_t>(b), text.substr(at, used));
+    else TakeNearest(c);
     return used;
   }
 
-  static std::string HexByte(char32_t c) {
-    const char* digits = "0123456789ABCDEF";
-    return {digits[c >> 4 & 15], digits[c & 15]};
+  void RefuseControl(char32_t c) {
+    std::string advice = options.literal ? ", which a literal text cannot hold" : "; write its byte as {x" + HexByte(c) + "}";
+    Refuse("control character " + CodePointName(c) + advice);
+    Skip();
+  }
+
+  void TakeGlyph(uint8_t b, std::string_view typed) {
+    if (!IsCodeByte(b)) return Take(b);
+    Refuse("'" + std::string(typed) + "' is code " + std::to_string(b) + ", " + CodeByteAdvice(b, options.literal));
+    Skip();
+  }
+
+  // A character that code page 437 lacks: its nearest form, counted by kind, or a refusal
+  // counted by character.
+  void TakeNearest(char32_t c) {
+    std::optional<Substitution> nearest = FindSubstitution(c);
+    if (!nearest || options.strict) {
+      NoteMissing(c, nearest);
+      Skip();
+      return;
+    }
+    substituted[static_cast<int>(nearest->kind)].Add(Here());
+    for (char f : nearest->form) Take(static_cast<uint8_t>(f), nearest->noBreak);
+  }
+
+  void NoteMissing(char32_t c, const std::optional<Substitution>& refused) {
+    auto [it, added] = missingIndex.insert({c, missing.size()});
+    if (added) missing.push_back({c, {}, refused});
+    missing[it->second].seen.Add(Here());
+  }
+
+  // The messages counted over the whole text, each at its first place.
+  void Report() {
+    ReportNotUtf8();
+    for (int k = 0; k < kSubstitutionKinds; ++k) ReportSubstitution(static_cast<SubstitutionKind>(k), substituted[k]);
+    for (const Missing& m : missing) {
+      std::string advice = m.refused ? "; without --strict it is " + FormShown(*m.refused) : ReplacementHint(m.c);
+      diagnostics.Error(m.seen.first, CodePointName(m.c) + " is not in code page 437" + m.seen.Times() + advice);
+    }
+  }
+
+  void ReportNotUtf8() {
+    if (notUtf8.count == 0) return;
+    std::string where = notUtf8.count == 1 ? "" : " (" + std::to_string(notUtf8.count) + " bytes, the first here)";
+    std::string hint = LooksLikeLatin1(text) ? "; it reads as Latin-1: convert it with iconv -f latin1 -t utf-8"
+                                             : "; for a code page 437 file, use --cp437";
+    diagnostics.Error(notUtf8.first, "this is not UTF-8" + where + hint);
+  }
+
+  void ReportSubstitution(SubstitutionKind kind, const Count& c) {
+    if (c.count == 0) return;
+    std::string n = std::to_string(c.count);
+    std::string change = SubstitutionChange(kind);
+    diagnostics.Warn(c.first, std::string(SubstitutionWhat(kind)) + ": " + n + " " + change +
+                                  (c.count == 1 ? " here; --strict refuses it" : ", the first here; --strict refuses them"));
   }
 };
 
 }  // namespace
 
-std::vector<SourceLine> ReadSource(std::string_view text, Encoding encoding, Diagnostics& diagnostics) {
-  Reader reader{text, encoding, diagnostics, {}, {}};
+std::vector<SourceLine> ReadSource(std::string_view text, Encoding encoding, Diagnostics& diagnostics,
+                                   const TextOptions& options) {
+  Reader reader(text, encoding, diagnostics, options);
   size_t at = 0;
   if (encoding == Encoding::Utf8 && text.substr(0, 3) == "\xEF\xBB\xBF") at = 3;
   while (at < text.size()) at += reader.Step(at);
   if (!reader.current.empty()) reader.EndLine();
+  reader.Report();
   return std::move(reader.lines);
 }
 

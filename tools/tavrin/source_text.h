@@ -1,29 +1,37 @@
 // The author's file as lines of code page 437 bytes. Line ends may be LF, CRLF or CR; the
-// text is UTF-8 (each character mapped to its code page 437 byte) or raw code page 437.
-// Every byte keeps the column it came from, so later checks can name their place.
+// text is UTF-8 (each character mapped to its code page 437 byte, or to its nearest form
+// when the code page lacks it) or raw code page 437. Every byte keeps its column in the text
+// as the block will hold it, so later checks can name their place.
 #pragma once
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "tools/tavrin/diagnostics.h"
+#include "tools/tavrin/text_options.h"
 
 namespace tavrin {
 
 enum class Encoding { Utf8, Cp437 };
 
 struct SourceChar {
-  uint8_t byte;  // the code page 437 byte
-  int column;    // 1-based, in characters of the source line
+  uint8_t byte;          // the code page 437 byte
+  int column;            // 1-based, in characters of the line after substitution
+  bool noBreak = false;  // a no-break space: a fold never breaks the line here
 };
 using SourceLine = std::vector<SourceChar>;
 
 // Splits and maps the text. A final line end ends the last line rather than starting an
 // empty one; an empty text has no lines. A UTF-8 byte order mark at the start is dropped.
-// Refused, each with its place: bytes that are not UTF-8, characters with no code page 437
-// glyph, control characters other than the tab, and glyphs whose byte the reader takes as
-// a code (style codes, link marker, tab, line end), which only the notation may write.
-std::vector<SourceLine> ReadSource(std::string_view text, Encoding encoding, Diagnostics& diagnostics);
+// A typographic character that code page 437 lacks is written as its nearest form, with one
+// warning per kind of substitution giving the count and the first place; with `strict` it
+// is refused instead. Refused: bytes that are not UTF-8 (one error for all, with a hint on
+// how to convert the file), characters with no code page 437 glyph and no nearest form (one
+// error per distinct character, with its count and first place), and, each at its place,
+// control characters other than the tab and glyphs whose byte the reader takes as a code
+// (style codes, link marker, tab, line end), which only the notation may write.
+std::vector<SourceLine> ReadSource(std::string_view text, Encoding encoding, Diagnostics& diagnostics,
+                                   const TextOptions& options = {});
 
 // Maps a line of text that has no notation, such as a title given on the command line.
 // Every glyph is allowed, since a title is drawn as glyphs; control characters other than

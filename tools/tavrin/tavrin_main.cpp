@@ -60,7 +60,7 @@ std::optional<MadeText> MakeCheckedText(const CommandLine& c, const BlockOptions
     Refuse(why);
     return std::nullopt;
   }
-  MadeText made = MakeText(source, c.encoding, options, diagnostics);
+  MadeText made = MakeText(source, c.encoding, options, diagnostics, c.text);
   Print(c.input == "-" ? "<stdin>" : c.input, diagnostics);
   return made;
 }
@@ -98,7 +98,7 @@ int RunCheck(const CommandLine& c) {
   Diagnostics diagnostics;
   BlockOptions options = MakeBlockOptions(c, diagnostics);
   std::optional<MadeText> made = MakeCheckedText(c, options, diagnostics);
-  if (!made) return kExitRefused;
+  if (!made || !made->isText) return kExitRefused;
   const Usage& u = made->usage;
   int columns = kColumns - std::clamp(options.margin, 0, kMaxMargin);
   std::string line = c.input + ": " + std::to_string(u.characters) + " of " + std::to_string(kMaxTextLength) +

@@ -1,0 +1,53 @@
+// Byte statistics of an input file: NUL bytes, bytes outside UTF-8, and Latin-1's ranges.
+#include "tools/tavrin/input_kind.h"
+
+#include <cstdint>
+
+#include "codepage/utf8.h"
+#include "tools/tavrin/text_codes.h"
+
+namespace tavrin {
+namespace {
+
+// Bytes that are not part of a well-formed UTF-8 character.
+size_t CountNonUtf8(std::string_view bytes) {
+  size_t bad = 0;
+  char32_t c;
+  for (size_t at = 0; at < bytes.size();) {
+    size_t used = DecodeUtf8(bytes, at, c);
+    if (used == 0) ++bad, used = 1;
+    at += used;
+  }
+  return bad;
+}
+
+bool IsReaderCode(uint8_t b) { return IsStyleByte(b) || b == kLinkMarker; }
+
+// Three bytes in a row from code page 437's box-drawing range are a frame, not Latin-1 words.
+constexpr int kBoxRun = 3;
+bool IsBoxByte(uint8_t b) { return b >= 0xB0 && b <= 0xDF; }
+
+}  // namespace
+
+bool IsTextFile(std::string_view bytes, Encoding encoding) {
+  bool nul = bytes.find('\0') != std::string_view::npos;
+  if (encoding == Encoding::Utf8) return !nul && CountNonUtf8(bytes) * 2 <= bytes.size();
+  if (!nul) return true;
+  for (char c : bytes)
+    if (IsReaderCode(static_cast<uint8_t>(c))) return false;
+  return true;
+}
+
+bool LooksLikeLatin1(std::string_view bytes) {
+  int run = 0;
+  for (char c : bytes) {
+    uint8_t b = static_cast<uint8_t>(c);
+    bool allowed = (b >= 0x20 && b != 0x7F && (b < 0x80 || b >= 0xA0)) || b == '\t' || b == '\n' || b == '\r';
+    if (!allowed) return false;
+    run = IsBoxByte(b) ? run + 1 : 0;
+    if (run == kBoxRun) return false;
+  }
+  return true;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,19 @@
+// What kind of file an author handed in: text at all, and for a file that is not UTF-8,
+// whether it reads as Latin-1, so that the right conversion can be suggested.
+#pragma once
+#include <string_view>
+
+#include "tools/tavrin/source_text.h"
+
+namespace tavrin {
+
+// False for a file that is no text: in UTF-8, one that holds a NUL byte or whose bytes are
+// mostly not UTF-8; in code page 437, where every byte is a glyph, one that holds NUL bytes
+// and the reader's codes together (a text of that code page has neither).
+bool IsTextFile(std::string_view bytes, Encoding encoding);
+
+// True when every byte is printable ASCII, a tab, a line end or a Latin-1 character from
+// U+00A0 on, and no run of box-drawing bytes shows a code page 437 file.
+bool LooksLikeLatin1(std::string_view bytes);
+
+}  // namespace tavrin

@@ -1,0 +1,48 @@
+// One line of an author's text read into pieces: characters and notation, each whole, with
+// its place. The notation reader makes them, folding rearranges them into lines that fit
+// the row, and the body writer turns them into the reader's bytes.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/tavrin/diagnostics.h"
+#include "tools/tavrin/text_codes.h"
+
+namespace tavrin {
+
+struct Piece {
+  enum Kind { Char, Style, LineLink, AnchorLink, Anchor, RawByte } kind;
+  uint8_t byte = 0;        // Char, Style, RawByte
+  std::string text;        // the digits of a LineLink, the name of an AnchorLink or Anchor
+  SourcePos pos;           // its first character in the text as folded
+  bool noBreak = false;    // a Char that is a no-break space
+  bool synthetic = false;  // a style code that a fold added to close or reopen a run
+};
+
+struct PieceLine {
+  std::vector<Piece> pieces;
+  int endColumn = 1;       // the column just after the line's last character
+  bool continues = false;  // folded: the text goes on in the next line
+};
+
+// The columns a piece takes on a body row: a tab eight, a character one, notation none
+// (a {xHH} as its byte would).
+inline int PieceWidth(const Piece& p) {
+  if (p.kind != Piece::Char && p.kind != Piece::RawByte) return 0;
+  if (p.byte == kTab) return kTabWidth;
+  return p.kind == Piece::RawByte && (IsStyleByte(p.byte) || p.byte == kLinkMarker) ? 0 : 1;
+}
+
+// A blank or tab written as a character: where a fold may break a line.
+inline bool IsBlankPiece(const Piece& p) { return p.kind == Piece::Char && (p.byte == ' ' || p.byte == kTab); }
+
+// A style code, however written, as the index of its run (0 underline, 1 bold, 2 italic)
+// and whether it opens it; -1 for any other piece.
+inline int StyleRun(const Piece& p, bool& opens) {
+  if ((p.kind != Piece::Style && p.kind != Piece::RawByte) || !IsStyleByte(p.byte)) return -1;
+  opens = p.byte == kUnderlineOn || p.byte == kBoldOn || p.byte == kItalicOn;
+  return p.byte == kUnderlineOn || p.byte == kUnderlineOff ? 0 : p.byte == kBoldOn || p.byte == kBoldOff ? 1 : 2;
+}
+
+}  // namespace tavrin

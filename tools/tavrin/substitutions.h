@@ -1,0 +1,29 @@
+// Typographic characters that code page 437 lacks, each with the nearest form that it has:
+// dashes, curly quotes, ellipses, signs, special spaces, invisible characters and Latin
+// letters with marks. A small fixed table, consulted only for characters without a glyph.
+#pragma once
+#include <optional>
+#include <string>
+
+namespace tavrin {
+
+enum class SubstitutionKind { Dash, Quote, Ellipsis, Copyright, Registered, TradeMark, Times, Bullet, Angle,
+                              Space, ZeroWidth, SoftHyphen, Letter };
+inline constexpr int kSubstitutionKinds = 13;
+
+struct Substitution {
+  SubstitutionKind kind;
+  std::string form;      // code page 437 bytes written in its place; empty: dropped
+  bool noBreak = false;  // a space that keeps its words together, so a fold never breaks there
+};
+
+// The nearest form of c, or nullopt when there is none. Only asked about characters that
+// code page 437 does not have.
+std::optional<Substitution> FindSubstitution(char32_t c);
+
+// What a kind is called in messages ("ellipses") and what becomes of it
+// ("written as ...").
+const char* SubstitutionWhat(SubstitutionKind kind);
+const char* SubstitutionChange(SubstitutionKind kind);
+
+}  // namespace tavrin

@@ -1,0 +1,13 @@
+// How an author's text is read: folded to the row, taken literally, typographic characters
+// substituted or refused. Given on the command line of make and check.
+#pragma once
+
+namespace tavrin {
+
+struct TextOptions {
+  bool wrap = false;     // --wrap: fold lines wider than the row at blanks
+  bool literal = false;  // --literal: no notation, every brace is a brace
+  bool strict = false;   // --strict: refuse the characters that would be substituted
+};
+
+}  // namespace tavrin

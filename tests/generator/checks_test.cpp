@@ -116,6 +116,25 @@ TEST(MenuLinkTest, WarnsWhenAMenuDigitIsNotItsAltNumber) {
             "the order 1 to 9\n");
 }
 
+TEST(MenuLinkTest, WarnsWhenTheOnlyMenuEntryIsNotOne) {
+  EXPECT_EQ(genfix::MakeFrom("2{@2} Two\nx\n").messages,
+            "1:2: warning: Alt-1 follows this link, but the digit before it is 2; the entries of a menu go in the "
+            "order 1 to 9\n");
+  EXPECT_EQ(genfix::MakeFrom("1{@2} One\nx\n").messages, "");
+}
+
+TEST(MenuLinkTest, WarnsAtADigitZeroBeforeALink) {
+  // Zero before the first pick, before a link past line 99, and the last digit of "10".
+  std::string text = "0{@2} Zero\nx\n" + Repeat("\n", 98) + "back 0{b}{@1}{/b}, 10{@1}\n";
+  EXPECT_EQ(genfix::MakeFrom(text).messages,
+            "1:2: warning: a 0 before a link makes no menu entry: the 0 key follows no link, and Alt-0 goes to "
+            "the menu\n"
+            "101:10: warning: a 0 before a link makes no menu entry: the 0 key follows no link, and Alt-0 goes to "
+            "the menu\n"
+            "101:22: warning: a 0 before a link makes no menu entry: the 0 key follows no link, and Alt-0 goes to "
+            "the menu\n");
+}
+
 TEST(MenuLinkTest, ABackLinkAwayFromTheMenuNeedsNoOrder) {
   EXPECT_EQ(genfix::MakeFrom("1{@4} One\n2{@4} Two\n\nback: 1{@1}\n").messages, "");
 }

@@ -56,7 +56,7 @@ TEST_F(CliTest, UsageErrorsExitTwo) {
   const char* cases[] = {"", "frobnicate x", "make", "make doc.txt", "make doc.txt -o", "check doc.txt --raw",
                          "extract r --title x", "make a -o b --allow sometimes", "make a -o b --margin x",
                          "make a -o b --colors 1,2", "make a -o b --colors 1,2,zz", "check a b",
-                         "extract r --raw --options"};
+                         "extract r --raw --options", "extract r --wrap", "extract r --strict"};
   for (const char* args : cases) {
     Result r = Tavrin(args);
     EXPECT_EQ(r.code, 2) << args;
@@ -69,6 +69,8 @@ TEST_F(CliTest, HelpExitsZero) {
     Result r = Tavrin(args);
     EXPECT_EQ(r.code, 0) << args;
     EXPECT_NE(r.out.find("Notation:"), std::string::npos) << args;
+    for (const char* option : {"--wrap", "--literal", "--strict", "iconv -f latin1 -t utf-8"})
+      EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
 }
 
@@ -179,6 +181,59 @@ TEST_F(CliTest, ReadsStandardInputAndCodePage437) {
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(Tavrin("extract " + Path("out")).out, "caf\xC3\xA9 \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\n");
   EXPECT_EQ(Tavrin("extract --cp437 " + Path("out")).out, "caf\x82 \xC9\xCD\xBB\n");
+}
+
+TEST_F(CliTest, NoTextFileIsRefusedWithOneMessage) {
+  genfix::WriteFile(Path("program"), std::string("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20) + "text");
+  Result made = Tavrin(MakeArgs("program", "out"));
+  EXPECT_EQ(made.code, 1);
+  EXPECT_EQ(made.err, Path("program") + ": error: not a text file\n");
+  EXPECT_FALSE(fs::exists(Path("out")));
+  Result checked = Tavrin("check " + Path("program"));
+  EXPECT_EQ(checked.code, 1);
+  EXPECT_EQ(checked.err, Path("program") + ": error: not a text file\n");
+  EXPECT_EQ(checked.out, "") << "nothing is measured";
+}
+
+// The longest line of a text in characters.
+size_t Widest(const std::string& text) {
+  size_t widest = 0, width = 0;
+  for (char c : text) {
+    if (c == '\n') widest = std::max(widest, width), width = 0;
+    else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++width;
+  }
+  return std::max(widest, width);
+}
+
+// A manual page rendered to plain text in a wide terminal: hyphens, quotes, dashes and a
+// copyright sign that code page 437 lacks, and lines of up to 97 columns.
+TEST_F(CliTest, ARenderedManualPageGoesInWithWrap) {
+  std::string page = std::string(TAVRIN_GENERATOR_FIXTURES) + "/tally.txt";
+  std::string args = "make " + page + " -o " + Path("tally") + " --viewer " + Path("viewer") + " --margin 1";
+  Result plain = Tavrin(args);
+  EXPECT_EQ(plain.code, 1);
+  EXPECT_NE(plain.err.find("(--wrap folds wide lines)"), std::string::npos) << plain.err;
+
+  Result wrapped = Tavrin(args + " --wrap");
+  ASSERT_EQ(wrapped.code, 0) << wrapped.err;
+  EXPECT_EQ(wrapped.err.find("error:"), std::string::npos) << wrapped.err;
+  EXPECT_NE(wrapped.err.find("dashes, hyphens and minus signs: 3 written as -"), std::string::npos) << wrapped.err;
+  EXPECT_NE(wrapped.err.find("copyright signs: 1 written as (c)"), std::string::npos) << wrapped.err;
+  std::string back = Tavrin("extract " + Path("tally")).out;
+  EXPECT_LE(Widest(back), 79u) << back;
+  EXPECT_NE(back.find("    find . -name '*.c' -print0 | tally --files0-from=- --total=only\n"), std::string::npos)
+      << "a line that fits stays as it was";
+  EXPECT_NE(back.find("       Copyright (c) 2026 the authors"), std::string::npos) << back;
+
+  EXPECT_EQ(Tavrin(args + " --wrap --strict").code, 1);
+}
+
+TEST_F(CliTest, CheckTakesTheTextOptions) {
+  genfix::WriteFile(Path("code.txt"), "int main() { return 0; }\n");
+  EXPECT_EQ(Tavrin("check " + Path("code.txt")).code, 1);
+  Result literal = Tavrin("check " + Path("code.txt") + " --literal --wrap --strict");
+  EXPECT_EQ(literal.code, 0) << literal.err;
+  EXPECT_EQ(literal.out, Path("code.txt") + ": 27 of 20000 characters, 1 of 6998 lines, widest line 24 of 80 columns (line 1)\n");
 }
 
 }  // namespace

@@ -43,6 +43,12 @@ Made MakeFrom(const std::string& source, const tavrin::BlockOptions& options, ta
   return {made.text, made.usage, Messages(diagnostics), diagnostics.HasErrors()};
 }
 
+Made MakeWith(const std::string& source, const tavrin::TextOptions& text, const tavrin::BlockOptions& options) {
+  tavrin::Diagnostics diagnostics;
+  tavrin::MadeText made = tavrin::MakeText(source, tavrin::Encoding::Utf8, options, diagnostics, text);
+  return {made.text, made.usage, Messages(diagnostics), diagnostics.HasErrors()};
+}
+
 std::string BodyOf(const Made& made) {
   std::string text(made.text.begin(), made.text.end());
   size_t cr = text.find('\r');

@@ -31,6 +31,9 @@ struct Made {
 Made MakeFrom(const std::string& source, const tavrin::BlockOptions& options = {},
               tavrin::Encoding encoding = tavrin::Encoding::Utf8);
 
+// The same with the options of an author's text (--wrap, --literal, --strict).
+Made MakeWith(const std::string& source, const tavrin::TextOptions& text, const tavrin::BlockOptions& options = {});
+
 // The body alone (after the header line) of a made text, as a string of bytes.
 std::string BodyOf(const Made& made);
 

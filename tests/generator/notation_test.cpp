@@ -97,3 +97,36 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"{x0F}12\n", "1:1: warning: {x0F} followed by digits is a link that is not checked\n"}));
 
 }  // namespace
+
+namespace {
+
+tavrin::TextOptions Literal() {
+  tavrin::TextOptions text;
+  text.literal = true;
+  return text;
+}
+
+TEST(LiteralTest, EveryBraceIsABrace) {
+  genfix::Made made = genfix::MakeWith("{b} {{ {@1} {#a} {x41} {zz} }\nif (x) { y(); }\n", Literal());
+  ASSERT_FALSE(made.refused) << made.messages;
+  EXPECT_EQ(made.messages, "");
+  EXPECT_EQ(genfix::BodyOf(made), "{b} {{ {@1} {#a} {x41} {zz} }\rif (x) { y(); }\r");
+}
+
+TEST(LiteralTest, RefusalsOfferNoNotation) {
+  EXPECT_EQ(genfix::MakeWith("a\x1B\n\xE2\x99\xA5\n", Literal()).messages,
+            "1:2: error: control character U+001B, which a literal text cannot hold\n"
+            "2:1: error: '\xE2\x99\xA5' is code 3, the reader's underline-on code, which a literal text cannot hold\n");
+}
+
+TEST(LiteralTest, BracesTakeAColumnEachWhenFolded) {
+  tavrin::TextOptions text = Literal();
+  text.wrap = true;
+  tavrin::BlockOptions tenColumns;
+  tenColumns.margin = 70;
+  genfix::Made made = genfix::MakeWith("{aaaaa} {b}x\n", text, tenColumns);
+  ASSERT_FALSE(made.refused) << made.messages;
+  EXPECT_EQ(genfix::BodyOf(made), "{aaaaa}\r{b}x\r");
+}
+
+}  // namespace

@@ -10,6 +10,8 @@
 namespace tavrin {
 namespace {
 
+constexpr uint8_t kNoBreakByte = 0xFF;
+
 std::string HexNotation(uint8_t b) {
   char text[8];
   std::snprintf(text, sizeof text, "{x%02X}", b);
@@ -70,8 +72,10 @@ class NotationWriter {
     return end;
   }
 
+  // Byte FF's glyph, the no-break space, is read back as a plain blank, so it stays a byte.
   void WriteGlyph(uint8_t c) {
-    if (c == 0 || (encoding_ == Encoding::Cp437 && c == kLineFeed)) out_ += HexNotation(c);
+    bool noGlyph = c == 0 || (encoding_ == Encoding::Cp437 ? c == kLineFeed : c == kNoBreakByte);
+    if (noGlyph) out_ += HexNotation(c);
     else if (encoding_ == Encoding::Cp437) out_ += static_cast<char>(c);
     else AppendUtf8(out_, Cp437ToUnicode(c));
   }

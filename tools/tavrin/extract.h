@@ -18,7 +18,8 @@ struct Extracted {
 // Writes the body in the notation: style codes as {u} {/u} {b} {/b} {i} {/i}, each link that
 // works as {@LINE}, "{" as "{{", a line end as LF, a tab as a tab, and every other byte as its
 // glyph in UTF-8 (or as itself for Cp437), with {xHH} for the bytes that no glyph can give back
-// (0, a link marker that starts no working link, and LF in Cp437 output).
+// (0, a link marker that starts no working link, LF in Cp437 output, and FF in UTF-8, whose
+// glyph is the no-break space that make writes as a blank).
 Extracted ExtractDocument(const StoredDocument& stored, Encoding encoding);
 
 // The options of `tavrin make` that give the same block, as one shell-quoted line.

@@ -40,6 +40,10 @@ std::string CodeByteAdvice(uint8_t b, bool literal = false) {
   return std::string(text.name) + "; " + text.advice;
 }
 
+// Code page 437 has a glyph for it, but a blank that search can find and export writes plainly
+// serves the reader better.
+constexpr char32_t kNoBreakSpace = 0x00A0;
+
 // Hints for characters that have no nearest form of their own.
 const char* ReplacementHint(char32_t c) { return c == 0x20AC ? "; write EUR instead" : ""; }
 
@@ -135,6 +139,7 @@ struct Reader {
     }
     if (c == '\t') Take(kTab);
     else if (c < 0x20 || c == 0x7F) RefuseControl(c);
+    else if (c == kNoBreakSpace) TakeNearest(c);
     else if (int b = UnicodeToCp437(c); b >= 0) TakeGlyph(static_cast<uint8_t>(b), text.substr(at, used));
     else TakeNearest(c);
     return used;

@@ -17,8 +17,8 @@ struct Substitution {
   bool noBreak = false;  // a space that keeps its words together, so a fold never breaks there
 };
 
-// The nearest form of c, or nullopt when there is none. Only asked about characters that
-// code page 437 does not have.
+// The nearest form of c, or nullopt when there is none. Asked about characters that code page
+// 437 does not have, and about the no-break space, which it has only as a glyph of its own.
 std::optional<Substitution> FindSubstitution(char32_t c);
 
 // What a kind is called in messages ("ellipses") and what becomes of it

@@ -114,6 +114,61 @@ TEST_F(MadeReaderTest, ExportsThePlainDocumentToAFile) {
   EXPECT_EQ(t.WaitExit(), 0);
 }
 
+// An author's text with typographic characters, a style run and two lines too wide for the
+// row: made with --wrap, the folds and the nearest forms show, and the menu still leads to
+// the lines the author meant.
+std::string WideText() {
+  return "Menu: 1{@3} numbered line, 2{@target} anchored part, 3{@run} the run\n"
+         "This line is long enough \xE2\x80\x94 with \xE2\x80\x9Cquotes\xE2\x80\x9D, {b}a style run that goes on "
+         "across {#run}the fold{/b} and an ellipsis\xE2\x80\xA6\n"
+         "Line three is where the numbered link goes.\n" +
+         Filler(4, 40) +
+         "Line 41 is long as well, so that the generator folds it at a blank right here: {#target}the anchored "
+         "part.\n" +
+         Filler(42, 60);
+}
+
+class WrappedReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = ::testing::TempDir() + "tavrin-wrapped-" + std::to_string(getpid());
+    ASSERT_EQ(std::system(("mkdir -p " + dir_).c_str()), 0);
+    std::ofstream(dir_ + "/wide.txt") << WideText();
+    std::string make = std::string(TAVRIN_E2E_GENERATOR) + " make " + dir_ + "/wide.txt -o " + dir_ +
+                       "/wide --wrap --margin 3 --colors 4F,1E,1D --title Wrapped 2>/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+  }
+
+  std::string dir_;
+};
+
+TEST_F(WrappedReaderTest, ShowsTheFoldedTextAndFollowsItsLinks) {
+  PtyTerminal t(SpawnOf(dir_ + "/wide"));
+  ASSERT_TRUE(t.WaitForRow(1, "Wrapped"));
+  EXPECT_EQ(ScreenRows(t, 6),
+            "Wrapped\n"
+            "   Menu: 1 numbered line, 2 anchored part, 3 the run\n"
+            "   This line is long enough -- with \"quotes\", a style run that goes on across\n"
+            "   the fold and an ellipsis...\n"
+            "   Line three is where the numbered link goes.\n"
+            "   Filler line 4\n");
+  t.Send("1");
+  ASSERT_TRUE(t.WaitForRow(2, "   Line three is where the numbered link goes.")) << t.ScreenText();
+  t.Send("\x1b" "0");
+  ASSERT_TRUE(t.WaitForRow(2, "   Menu:")) << t.ScreenText();
+  t.Send("2");
+  ASSERT_TRUE(t.WaitForRow(2, "   here: the anchored part.")) << t.ScreenText();
+  EXPECT_EQ(t.RowText(1).substr(0, 7), "Wrapped");
+  t.Send("\x1b" "3");
+  ASSERT_TRUE(t.WaitForRow(2, "   the fold and an ellipsis...")) << t.ScreenText();
+  // The run reopens on its second row, drawn here at the top of a new page.
+  EXPECT_TRUE(RowLooks(t, 2, 4, 11, Look{kIndex[0xD], kIndex[1]})) << "the run in the highlight colour";
+  EXPECT_TRUE(RowLooks(t, 2, 12, 80, Look{kIndex[0xE], kIndex[1]}));
+  EXPECT_TRUE(RowLooks(t, 2, 1, 3, Look{kIndex[0xE], kIndex[1]})) << "the margin in the normal colour";
+  t.Send(keys::kEsc);
+  EXPECT_EQ(t.WaitExit(), 0);
+}
+
 #ifdef TAVRIN_E2E_MANUAL_READER
 TEST(ShippedReaderTest, ShowsTheManualWithItsMenuHelpAndPrinting) {
   PtyTerminal t(SpawnOf(TAVRIN_E2E_MANUAL_READER));

@@ -1,5 +1,7 @@
 // The fold of one line at a time: find the break, close the open runs, start the
 // continuation with the indentation and the runs reopened, and record how places move.
+// Each step looks at no more than a row's worth of the line, so a long line folds in time
+// proportional to its length.
 #include "tools/tavrin/wrap.h"
 
 #include <climits>
@@ -13,18 +15,38 @@ constexpr uint8_t kRunOff[3] = {kUnderlineOff, kBoldOff, kItalicOff};
 constexpr int kOnLength = 3;   // "{b}" in the text as written
 constexpr int kOffLength = 4;  // "{/b}"
 
-int Width(const std::vector<Piece>& pieces, size_t from = 0) {
-  int width = 0;
-  for (size_t i = from; i < pieces.size(); ++i) width += PieceWidth(pieces[i]);
-  return width;
-}
-
 bool IsBreak(const Piece& p) { return IsBlankPiece(p) && !p.noBreak; }
 
 bool OpensRun(const Piece& p) {
   bool opens = false;
   return !p.synthetic && StyleRun(p, opens) >= 0 && opens;
 }
+
+Piece Placed(Piece p, int line, int column) {
+  p.pos = {line, column};
+  return p;
+}
+
+Piece SyntheticStyle(uint8_t code) {
+  Piece p{Piece::Style, code, {}, {}};
+  p.synthetic = true;
+  return p;
+}
+
+// The part of a line still to be folded: the pieces that the fold puts first (indentation
+// and reopened runs, already placed), then the author's pieces from `from` on, whose columns
+// move by `shift` on this line.
+struct Rest {
+  const std::vector<Piece>* source;
+  std::vector<Piece> prefix;
+  size_t from = 0;
+  int shift = 0;
+
+  size_t Size() const { return prefix.size() + source->size() - from; }
+  const Piece& At(size_t i) const { return i < prefix.size() ? prefix[i] : (*source)[SourceIndex(i)]; }
+  size_t SourceIndex(size_t i) const { return from + i - prefix.size(); }
+  int ColumnAt(size_t i) const { return At(i).pos.column + (i < prefix.size() ? 0 : shift); }
+};
 
 // Where a line is broken: its head is [0, headEnd), the blanks [headEnd, tailStart) are dropped.
 struct Split {
@@ -37,128 +59,127 @@ class Folder {
 
   FoldedText Fold(std::vector<PieceLine> lines) {
     folded_.firstLine.push_back(0);
-    for (PieceLine& line : lines) FoldLine(std::move(line));
+    for (const PieceLine& line : lines) FoldLine(line);
     return std::move(folded_);
   }
 
  private:
-  void FoldLine(PieceLine line) {
+  void FoldLine(const PieceLine& line) {
     int number = static_cast<int>(folded_.lines.size()) + 1;
     folded_.firstLine.push_back(number);
     std::vector<FoldedText::Segment> segments{{INT_MIN, number, 0}};
-    for (Piece& p : line.pieces) p.pos.line = number;
     std::vector<Piece> indent = Indentation(line.pieces);
-    size_t prefix = 0;  // pieces at the start that the fold put there
-    while (Width(line.pieces) > width_) {
-      Split split = FindSplit(line.pieces, prefix);
-      if (Width(line.pieces, split.tailStart) == 0) {
-        DropBlanks(line, split);
-        break;
+    Rest rest{&line.pieces, {}, 0, 0};
+    while (!Fits(rest)) {
+      Split split = FindSplit(rest);
+      if (!ShowsAnything(rest, split.tailStart)) {
+        EmitLast(rest, line, number, split);
+        folded_.segments.push_back(std::move(segments));
+        return;
       }
-      Track(line.pieces, split.headEnd);
-      int tailColumn = line.pieces[split.tailStart].pos.column;
-      PieceLine next = Continuation(line, split, indent, number + 1, prefix);
-      int shift = next.pieces[prefix].pos.column - tailColumn;
-      segments.push_back({tailColumn - segments.back().shift, number + 1, segments.back().shift + shift});
-      EndHead(line, split, number);
-      folded_.lines.push_back(std::move(line));
-      line = std::move(next);
-      ++number;
+      EmitHead(rest, split, number);
+      rest = Continuation(rest, split, indent, ++number);
+      segments.push_back({line.pieces[rest.from].pos.column, number, rest.shift});
     }
-    Track(line.pieces, line.pieces.size());
-    folded_.lines.push_back(std::move(line));
+    EmitLast(rest, line, number, {rest.Size(), rest.Size()});
     folded_.segments.push_back(std::move(segments));
-  }
-
-  // A line whose rest after the break shows nothing: only the blanks go.
-  static void DropBlanks(PieceLine& line, Split split) {
-    line.pieces.erase(line.pieces.begin() + static_cast<long>(split.headEnd),
-                      line.pieces.begin() + static_cast<long>(split.tailStart));
   }
 
   // The leading blanks of a line, kept for its continuations when they leave room.
   std::vector<Piece> Indentation(const std::vector<Piece>& pieces) const {
     std::vector<Piece> indent;
-    for (size_t i = 0; i < pieces.size() && IsBlankPiece(pieces[i]); ++i) indent.push_back(pieces[i]);
-    if (Width(indent) * 2 > width_) indent.clear();
-    for (Piece& p : indent) p.noBreak = false;
+    int width = 0;
+    for (size_t i = 0; i < pieces.size() && IsBlankPiece(pieces[i]) && width * 2 <= width_; ++i) {
+      indent.push_back(pieces[i]);
+      indent.back().noBreak = false;
+      width += PieceWidth(pieces[i]);
+    }
+    if (width * 2 > width_) indent.clear();
     return indent;
   }
 
+  bool Fits(const Rest& rest) const {
+    int width = 0;
+    for (size_t i = 0; i < rest.Size(); ++i)
+      if ((width += PieceWidth(rest.At(i))) > width_) return false;
+    return true;
+  }
+
+  static bool ShowsAnything(const Rest& rest, size_t from) {
+    for (size_t i = from; i < rest.Size(); ++i)
+      if (PieceWidth(rest.At(i)) > 0) return true;
+    return false;
+  }
+
   // The last blank that fits and follows some text, or else a cut at the width. The head
-  // always takes at least one piece after the `prefix`, so every fold makes progress.
-  Split FindSplit(const std::vector<Piece>& pieces, size_t prefix) const {
-    size_t n = pieces.size(), firstText = prefix;
-    while (firstText < n && IsBlankPiece(pieces[firstText])) ++firstText;
+  // always takes at least one piece after the prefix, so every fold makes progress.
+  Split FindSplit(const Rest& rest) const {
+    size_t n = rest.Size(), firstText = rest.prefix.size();
+    while (firstText < n && IsBlankPiece(rest.At(firstText))) ++firstText;
     size_t found = n;
     int before = 0;
-    for (size_t i = 0; i < n && before <= width_; before += PieceWidth(pieces[i]), ++i)
-      if (i > firstText && IsBreak(pieces[i])) found = i;
-    if (found == n) return Cut(pieces, prefix);
+    for (size_t i = 0; i < n && before <= width_; before += PieceWidth(rest.At(i)), ++i)
+      if (i > firstText && IsBreak(rest.At(i))) found = i;
+    if (found == n) return Cut(rest);
     size_t head = found, tail = found;
-    while (head - 1 > firstText && IsBreak(pieces[head - 1])) --head;
-    while (tail < n && IsBreak(pieces[tail])) ++tail;
+    while (head - 1 > firstText && IsBreak(rest.At(head - 1))) --head;
+    while (tail < n && IsBreak(rest.At(tail))) ++tail;
     return {head, tail};
   }
 
-  Split Cut(const std::vector<Piece>& pieces, size_t prefix) const {
-    size_t i = 0;
-    for (int width = 0; i < pieces.size() && width + PieceWidth(pieces[i]) <= width_; ++i)
-      width += PieceWidth(pieces[i]);
-    while (i > prefix + 1 && OpensRun(pieces[i - 1])) --i;  // a run opens on the line that shows it
+  Split Cut(const Rest& rest) const {
+    size_t i = 0, prefix = rest.prefix.size();
+    for (int width = 0; i < rest.Size() && width + PieceWidth(rest.At(i)) <= width_; ++i)
+      width += PieceWidth(rest.At(i));
+    while (i > prefix + 1 && OpensRun(rest.At(i - 1))) --i;  // a run opens on the line that shows it
     if (i <= prefix) i = prefix + 1;
     return {i, i};
   }
 
-  // The rest of the line after a split, as a line of its own: the indentation, the runs open
-  // at the split opened again, then the tail with its columns moved to follow them. Sets
-  // `prefix` to the number of pieces before the tail.
-  PieceLine Continuation(const PieceLine& line, Split split, const std::vector<Piece>& indent, int number,
-                         size_t& prefix) const {
-    PieceLine next;
-    int column = 1;
-    for (const Piece& p : indent) next.pieces.push_back(Placed(p, number, column++));
+  // The head of the rest as a folded line, its open runs closed at its end.
+  void EmitHead(const Rest& rest, Split split, int number) {
+    PieceLine head;
+    for (size_t i = 0; i < split.headEnd; ++i) head.pieces.push_back(Placed(rest.At(i), number, rest.ColumnAt(i)));
+    Track(head.pieces);
+    int column = rest.ColumnAt(split.headEnd);
     for (int run = 0; run < 3; ++run) {
       if (!open_[run]) continue;
-      next.pieces.push_back(Placed(SyntheticStyle(kRunOn[run]), number, column));
+      head.pieces.push_back(Placed(SyntheticStyle(kRunOff[run]), number, column));
+      column += kOffLength;
+    }
+    head.endColumn = column;
+    head.continues = true;
+    folded_.lines.push_back(std::move(head));
+  }
+
+  // The last part of a line: the rest without the blanks of `split`.
+  void EmitLast(const Rest& rest, const PieceLine& line, int number, Split split) {
+    PieceLine last;
+    for (size_t i = 0; i < rest.Size(); ++i)
+      if (i < split.headEnd || i >= split.tailStart) last.pieces.push_back(Placed(rest.At(i), number, rest.ColumnAt(i)));
+    Track(last.pieces);
+    last.endColumn = line.endColumn + rest.shift;
+    folded_.lines.push_back(std::move(last));
+  }
+
+  // What follows a split, on a line of its own: the indentation, the runs open at the split
+  // opened again, then the tail with its columns moved to follow them.
+  Rest Continuation(const Rest& rest, Split split, const std::vector<Piece>& indent, int number) const {
+    Rest next{rest.source, {}, rest.SourceIndex(split.tailStart), 0};
+    int column = 1;
+    for (const Piece& p : indent) next.prefix.push_back(Placed(p, number, column++));
+    for (int run = 0; run < 3; ++run) {
+      if (!open_[run]) continue;
+      next.prefix.push_back(Placed(SyntheticStyle(kRunOn[run]), number, column));
       column += kOnLength;
     }
-    prefix = next.pieces.size();
-    int shift = column - line.pieces[split.tailStart].pos.column;
-    for (size_t i = split.tailStart; i < line.pieces.size(); ++i)
-      next.pieces.push_back(Placed(line.pieces[i], number, line.pieces[i].pos.column + shift));
-    next.endColumn = line.endColumn + shift;
+    next.shift = column - (*rest.source)[next.from].pos.column;
     return next;
   }
 
-  // Cuts the line to its head and closes the runs still open there.
-  void EndHead(PieceLine& line, Split split, int number) const {
-    int column = split.headEnd < line.pieces.size() ? line.pieces[split.headEnd].pos.column : line.endColumn;
-    line.pieces.resize(split.headEnd);
-    for (int run = 0; run < 3; ++run) {
-      if (!open_[run]) continue;
-      line.pieces.push_back(Placed(SyntheticStyle(kRunOff[run]), number, column));
-      column += kOffLength;
-    }
-    line.endColumn = column;
-    line.continues = true;
-  }
-
-  static Piece SyntheticStyle(uint8_t code) {
-    Piece p{Piece::Style, code, {}, {}};
-    p.synthetic = true;
-    return p;
-  }
-
-  static Piece Placed(Piece p, int line, int column) {
-    p.pos = {line, column};
-    return p;
-  }
-
   // Follows the author's style codes, which carry from line to line as the reader draws them.
-  void Track(const std::vector<Piece>& pieces, size_t end) {
-    for (size_t i = 0; i < end; ++i) {
-      const Piece& p = pieces[i];
+  void Track(const std::vector<Piece>& pieces) {
+    for (const Piece& p : pieces) {
       bool opens = false;
       int run = p.synthetic ? -1 : StyleRun(p, opens);
       if (run >= 0) open_[run] = opens;
@@ -174,7 +195,7 @@ class Folder {
 
 SourcePos FoldedText::Place(SourcePos unfolded) const {
   if (unfolded.line < 1 || unfolded.line > static_cast<int>(segments.size())) return unfolded;
-  const Segment* at = nullptr;
+  const Segment* at = &segments[unfolded.line - 1].front();
   for (const Segment& s : segments[unfolded.line - 1])
     if (s.fromColumn <= unfolded.column) at = &s;
   return {at->line, unfolded.column + at->shift};

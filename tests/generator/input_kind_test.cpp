@@ -40,6 +40,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "iconv -f latin1 -t utf-8\n"},
         KindCase{"CodePage437Letters", "caf\x82 na\x8Bve\n", Encoding::Utf8,
                  "1:4: error: this is not UTF-8 (2 bytes, the first here); for a code page 437 file, use --cp437\n"},
+        KindCase{"Utf16", std::string("\xFF\xFEh\0i\0\n\0", 8), Encoding::Utf8,
+                 "error: not a text file: it reads as UTF-16; convert it with iconv -f utf-16 -t utf-8\n"},
+        KindCase{"StrayBytesInUtf8", "caf\xC3\xA9 cr\xE8me \xE2\x80\x94 na\xC3\xAFve \xC3\xA0\n", Encoding::Utf8,
+                 "1:8: error: this is not UTF-8; the rest of the file is UTF-8: type these characters again\n"
+                 "1:12: warning: dashes, hyphens and minus signs: 1 written as - (an em dash as --) here; --strict "
+                 "refuses it\n"},
         KindCase{"CodePage437Frame", "A frame:\n\xCD\xCD\xCD\n", Encoding::Utf8,
                  "2:1: error: this is not UTF-8 (3 bytes, the first here); for a code page 437 file, use --cp437\n"}),
     [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });

@@ -82,7 +82,9 @@ TEST(StrictTest, RefusesEachSubstitutedCharacterOnce) {
 }
 
 TEST(StrictTest, CharactersOfTheCodePageStayAllowed) {
-  EXPECT_EQ(genfix::MakeWith("caf\xC3\xA9 \xE2\x95\x94\n", Strict()).messages, "");
+  genfix::Made made = genfix::MakeWith("caf\xC3\xA9 \xE2\x95\x94\xC2\xA0\n", Strict());
+  EXPECT_EQ(made.messages, "");
+  EXPECT_EQ(genfix::BodyOf(made), "caf\x82 \xC9\xFF\r") << "the no-break space keeps its own glyph";
 }
 
 TEST(MissingCharacterTest, OneErrorPerDistinctCharacterWithItsCount) {

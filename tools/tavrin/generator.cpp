@@ -13,7 +13,9 @@ MadeText MakeText(std::string_view source, Encoding encoding, const BlockOptions
                   const TextOptions& textOptions) {
   MadeText made;
   if (!IsTextFile(source, encoding)) {
-    diagnostics.Error({}, "not a text file");
+    diagnostics.Error({}, LooksLikeUtf16(source) ? "not a text file: it reads as UTF-16; convert it with iconv -f "
+                                                   "utf-16 -t utf-8"
+                                                 : "not a text file");
     made.isText = false;
     return made;
   }

@@ -9,16 +9,21 @@
 namespace tavrin {
 namespace {
 
-// Bytes that are not part of a well-formed UTF-8 character.
-size_t CountNonUtf8(std::string_view bytes) {
-  size_t bad = 0;
+struct Utf8Count {
+  size_t bad = 0;       // bytes that are not part of a well-formed UTF-8 character
+  size_t multiple = 0;  // well-formed characters of two to four bytes
+};
+
+Utf8Count CountUtf8(std::string_view bytes) {
+  Utf8Count count;
   char32_t c;
   for (size_t at = 0; at < bytes.size();) {
     size_t used = DecodeUtf8(bytes, at, c);
-    if (used == 0) ++bad, used = 1;
+    if (used == 0) ++count.bad, used = 1;
+    else if (used > 1) ++count.multiple;
     at += used;
   }
-  return bad;
+  return count;
 }
 
 bool IsReaderCode(uint8_t b) { return IsStyleByte(b) || b == kLinkMarker; }
@@ -31,11 +36,20 @@ bool IsBoxByte(uint8_t b) { return b >= 0xB0 && b <= 0xDF; }
 
 bool IsTextFile(std::string_view bytes, Encoding encoding) {
   bool nul = bytes.find('\0') != std::string_view::npos;
-  if (encoding == Encoding::Utf8) return !nul && CountNonUtf8(bytes) * 2 <= bytes.size();
+  if (encoding == Encoding::Utf8) return !nul && CountUtf8(bytes).bad * 2 <= bytes.size();
   if (!nul) return true;
   for (char c : bytes)
     if (IsReaderCode(static_cast<uint8_t>(c))) return false;
   return true;
+}
+
+bool LooksLikeUtf16(std::string_view bytes) {
+  return bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF";
+}
+
+bool MostlyUtf8(std::string_view bytes) {
+  Utf8Count count = CountUtf8(bytes);
+  return count.multiple > count.bad;
 }
 
 bool LooksLikeLatin1(std::string_view bytes) {

@@ -12,6 +12,13 @@ namespace tavrin {
 // and the reader's codes together (a text of that code page has neither).
 bool IsTextFile(std::string_view bytes, Encoding encoding);
 
+// True when the file reads as UTF-16 (it starts with that encoding's byte order mark).
+bool LooksLikeUtf16(std::string_view bytes);
+
+// True when the file holds more characters of several UTF-8 bytes than bytes that are not
+// UTF-8: a UTF-8 text with a few stray bytes, which no conversion of the whole file mends.
+bool MostlyUtf8(std::string_view bytes);
+
 // True when every byte is printable ASCII, a tab, a line end or a Latin-1 character from
 // U+00A0 on, and no run of box-drawing bytes shows a code page 437 file.
 bool LooksLikeLatin1(std::string_view bytes);

@@ -41,7 +41,7 @@ std::string CodeByteAdvice(uint8_t b, bool literal = false) {
 }
 
 // Code page 437 has a glyph for it, but a blank that search can find and export writes plainly
-// serves the reader better.
+// serves the reader better; --strict keeps the glyph.
 constexpr char32_t kNoBreakSpace = 0x00A0;
 
 // Hints for characters that have no nearest form of their own.
@@ -139,7 +139,7 @@ struct Reader {
     }
     if (c == '\t') Take(kTab);
     else if (c < 0x20 || c == 0x7F) RefuseControl(c);
-    else if (c == kNoBreakSpace) TakeNearest(c);
+    else if (c == kNoBreakSpace && !options.strict) TakeNearest(c);
     else if (int b = UnicodeToCp437(c); b >= 0) TakeGlyph(static_cast<uint8_t>(b), text.substr(at, used));
     else TakeNearest(c);
     return used;
@@ -189,8 +189,9 @@ struct Reader {
   void ReportNotUtf8() {
     if (notUtf8.count == 0) return;
     std::string where = notUtf8.count == 1 ? "" : " (" + std::to_string(notUtf8.count) + " bytes, the first here)";
-    std::string hint = LooksLikeLatin1(text) ? "; it reads as Latin-1: convert it with iconv -f latin1 -t utf-8"
-                                             : "; for a code page 437 file, use --cp437";
+    std::string hint = MostlyUtf8(text)        ? "; the rest of the file is UTF-8: type these characters again"
+                       : LooksLikeLatin1(text) ? "; it reads as Latin-1: convert it with iconv -f latin1 -t utf-8"
+                                               : "; for a code page 437 file, use --cp437";
     diagnostics.Error(notUtf8.first, "this is not UTF-8" + where + hint);
   }
 

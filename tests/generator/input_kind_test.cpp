@@ -35,7 +35,10 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"NulBytes", std::string("text\0more\n", 10), Encoding::Utf8, "error: not a text file\n"},
         KindCase{"MostlyNotUtf8", "a" + std::string(40, '\xFF') + "\n", Encoding::Utf8, "error: not a text file\n"},
         KindCase{"BinaryAsCodePage437", Binary(), Encoding::Cp437, "error: not a text file\n"},
-        KindCase{"Latin1", "caf\xE9\ncr\xE8me br\xFBl\xE9" "e\n", Encoding::Utf8,
+        KindCase{"Latin1",
+                 "caf\xE9\ncr\xE8me br\xFBl\xE9"
+                 "e\n",
+                 Encoding::Utf8,
                  "1:4: error: this is not UTF-8 (4 bytes, the first here); it reads as Latin-1: convert it with "
                  "iconv -f latin1 -t utf-8\n"},
         KindCase{"CodePage437Letters", "caf\x82 na\x8Bve\n", Encoding::Utf8,
@@ -57,7 +60,9 @@ TEST(InputKindTest, ACodePage437TextMayHoldNulBytes) {
 }
 
 TEST(InputKindTest, AFewStrayBytesAreNotABinaryFile) {
-  EXPECT_EQ(genfix::MakeFrom("\xFF" "ab\n").messages,
+  EXPECT_EQ(genfix::MakeFrom("\xFF"
+                             "ab\n")
+                .messages,
             "1:1: error: this is not UTF-8; it reads as Latin-1: convert it with iconv -f latin1 -t utf-8\n");
 }
 

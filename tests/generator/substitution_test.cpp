@@ -25,7 +25,12 @@ TEST_P(NearestFormTest, WritesTheFormAndSaysSoOncePerKind) {
 INSTANTIATE_TEST_SUITE_P(
     Table, NearestFormTest,
     ::testing::Values(
-        NearestCase{"Dashes", "a\xE2\x80\x90" "b\xE2\x88\x92" "c\xE2\x80\x94" "d\n", "a-b-c--d\r",
+        NearestCase{"Dashes",
+                    "a\xE2\x80\x90"
+                    "b\xE2\x88\x92"
+                    "c\xE2\x80\x94"
+                    "d\n",
+                    "a-b-c--d\r",
                     "1:2: warning: dashes, hyphens and minus signs: 3 written as - (an em dash as --), the first "
                     "here; --strict refuses them\n"},
         NearestCase{"QuotesCountedOverLines", "x \xE2\x80\x9Cq\xE2\x80\x9D\n\xE2\x80\x98s\xE2\x80\x99\n",
@@ -37,14 +42,26 @@ INSTANTIATE_TEST_SUITE_P(
                     "1:1: warning: copyright signs: 1 written as (c) here; --strict refuses it\n"
                     "1:5: warning: registered signs: 1 written as (R) here; --strict refuses it\n"
                     "1:9: warning: trade mark signs: 1 written as TM here; --strict refuses it\n"},
-        NearestCase{"Spaces", "a\xC2\xA0" "b\xE2\x80\x89" "c\n", "a b c\r",
+        NearestCase{"Spaces",
+                    "a\xC2\xA0"
+                    "b\xE2\x80\x89"
+                    "c\n",
+                    "a b c\r",
                     "1:2: warning: non-breaking and other special spaces: 2 written as blanks, the first here; "
                     "--strict refuses them\n"},
-        NearestCase{"InvisiblesTakeNoColumn", "a\xE2\x80\x8B" "b\xC2\xAD" "c\xE2\x80\xA6\n", "abc...\r",
+        NearestCase{"InvisiblesTakeNoColumn",
+                    "a\xE2\x80\x8B"
+                    "b\xC2\xAD"
+                    "c\xE2\x80\xA6\n",
+                    "abc...\r",
                     "1:4: warning: ellipses: 1 written as ... here; --strict refuses it\n"
                     "1:2: warning: zero-width characters: 1 dropped here; --strict refuses it\n"
                     "1:3: warning: soft hyphens: 1 dropped here; --strict refuses it\n"},
-        NearestCase{"LettersWithMarks", "S\xC3\xA3o Tom\xC3\xA9 \xC5\x81\xC3\xB3" "d\xC5\xBA\n", "Sao Tom\x82 L\xA2" "dz\r",
+        NearestCase{"LettersWithMarks",
+                    "S\xC3\xA3o Tom\xC3\xA9 \xC5\x81\xC3\xB3"
+                    "d\xC5\xBA\n",
+                    "Sao Tom\x82 L\xA2"
+                    "dz\r",
                     "1:2: warning: letters with marks that code page 437 lacks: 3 written without the mark, the first "
                     "here; --strict refuses them\n"},
         NearestCase{"BulletsAndAngles", "\xE2\x97\x8F \xE2\x9F\xA8x\xE2\x9F\xA9\n", "\x07 <x>\r",
@@ -72,7 +89,10 @@ tavrin::TextOptions Strict() {
 }
 
 TEST(StrictTest, RefusesEachSubstitutedCharacterOnce) {
-  genfix::Made made = genfix::MakeWith("a\xE2\x80\x94" "b\xE2\x80\x94\n\xC2\xAD\xC3\xA3\n", Strict());
+  genfix::Made made = genfix::MakeWith(
+      "a\xE2\x80\x94"
+      "b\xE2\x80\x94\n\xC2\xAD\xC3\xA3\n",
+      Strict());
   EXPECT_TRUE(made.refused);
   EXPECT_EQ(made.messages,
             "1:2: error: U+2014 is not in code page 437 (2 times, the first here); without --strict it is "

@@ -33,35 +33,54 @@ TEST_P(FoldTest, FoldsToTheRow) {
   EXPECT_EQ(genfix::BodyOf(made), GetParam().body);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FoldTest,
-    ::testing::Values(
-        // breaks
-        FoldCase{"FitsUnchanged", "aaaa bbbbb\n", "aaaa bbbbb\r"},
-        FoldCase{"AtTheLastBlankThatFits", "aaaa bbbb cccc\n", "aaaa bbbb\rcccc\r"},
-        FoldCase{"ABlankJustPastTheRow", "aaaaaaaaaa bb\n", "aaaaaaaaaa\rbb\r"},
-        FoldCase{"BlanksAtTheBreakDropped", "aaaa   bbbbbbbb\n", "aaaa\rbbbbbbbb\r"},
-        FoldCase{"TrailingBlanksOnlyDropped", "aaaa" + std::string(10, ' ') + "\n", "aaaa\r"},
-        FoldCase{"ALongWordIsCut", "abcdefghijklmnopqrstuvw\n", "abcdefghij\rklmnopqrst\ruvw\r"},
-        FoldCase{"TabsCountEight", "\tab cdef\n", "\tab\rcdef\r"},
-        FoldCase{"NoBreakAtANoBreakSpace", "aaaaaa\xC2\xA0" "bbbbbb\n", "aaaaaa bbb\rbbb\r"},
-        // continuations
-        FoldCase{"IndentationKept", "  aaaa bbbb cc\n", "  aaaa\r  bbbb cc\r"},
-        FoldCase{"IndentationOverHalfTheRowNotKept", "      aaaa bbbb\n", "      aaaa\rbbbb\r"},
-        FoldCase{"NoBreakInsideTheIndentation", "     abcdefghijk\n", "     abcde\r     fghij\r     k\r"},
-        // notation stays whole
-        FoldCase{"AStyleRunIsClosedAndReopened", "{b}aaaa bbbb cc{/b}\n", "\x06" "aaaa bbbb\x05\r\x06" "cc\x05\r"},
-        FoldCase{"ARunOpenFromAnEarlierLine", "{u}x\naaaa bbbb cc{/u}\n", "\x03x\raaaa bbbb\x04\r\x03" "cc\x04\r"},
-        FoldCase{"ARunOpensOnTheLineThatShowsIt", "aaaaaaaaaa{i}bb{/i}\n", "aaaaaaaaaa\r\x10" "bb\x11\r"},
-        FoldCase{"AByteInHexIsOneColumn", "aaaaaaaaa{x41}b\n", "aaaaaaaaaA\rb\r"},
-        FoldCase{"AMenuDigitKeepsItsLink", "aaaaaaaaa1{@2}x\nz\n", "aaaaaaaaa1\x0F" "3\rx\rz\r"},
-        // links name the lines the author meant
-        FoldCase{"ALineNumberFollowsItsLine", "aaaa bbbb cccc\nsecond\n{@2}\n", "aaaa bbbb\rcccc\rsecond\r\x0F" "3\r"},
-        FoldCase{"ALinkToAnUnfoldedTextKeepsItsDigits", "{@02}\nb\n", "\x0F" "02\rb\r"},
-        FoldCase{"AnAnchorNamesItsPartOfTheLine", "aaaa bbbb {#here}cccc\n{@here}\n", "aaaa bbbb\rcccc\r\x0F" "2\r"},
-        FoldCase{"AnAnchorAtTheStartNamesTheFirstPart", "{#top}aaaa bbbb cccc\n{@top}\n",
-                 "aaaa bbbb\rcccc\r\x0F" "1\r"}),
-    [](const ::testing::TestParamInfo<FoldCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, FoldTest,
+                         ::testing::Values(
+                             // breaks
+                             FoldCase{"FitsUnchanged", "aaaa bbbbb\n", "aaaa bbbbb\r"},
+                             FoldCase{"AtTheLastBlankThatFits", "aaaa bbbb cccc\n", "aaaa bbbb\rcccc\r"},
+                             FoldCase{"ABlankJustPastTheRow", "aaaaaaaaaa bb\n", "aaaaaaaaaa\rbb\r"},
+                             FoldCase{"BlanksAtTheBreakDropped", "aaaa   bbbbbbbb\n", "aaaa\rbbbbbbbb\r"},
+                             FoldCase{"TrailingBlanksOnlyDropped", "aaaa" + std::string(10, ' ') + "\n", "aaaa\r"},
+                             FoldCase{"ALongWordIsCut", "abcdefghijklmnopqrstuvw\n", "abcdefghij\rklmnopqrst\ruvw\r"},
+                             FoldCase{"TabsCountEight", "\tab cdef\n", "\tab\rcdef\r"},
+                             FoldCase{"NoBreakAtANoBreakSpace",
+                                      "aaaaaa\xC2\xA0"
+                                      "bbbbbb\n",
+                                      "aaaaaa bbb\rbbb\r"},
+                             // continuations
+                             FoldCase{"IndentationKept", "  aaaa bbbb cc\n", "  aaaa\r  bbbb cc\r"},
+                             FoldCase{"IndentationOverHalfTheRowNotKept", "      aaaa bbbb\n", "      aaaa\rbbbb\r"},
+                             FoldCase{"NoBreakInsideTheIndentation", "     abcdefghijk\n",
+                                      "     abcde\r     fghij\r     k\r"},
+                             // notation stays whole
+                             FoldCase{"AStyleRunIsClosedAndReopened", "{b}aaaa bbbb cc{/b}\n",
+                                      "\x06"
+                                      "aaaa bbbb\x05\r\x06"
+                                      "cc\x05\r"},
+                             FoldCase{"ARunOpenFromAnEarlierLine", "{u}x\naaaa bbbb cc{/u}\n",
+                                      "\x03x\raaaa bbbb\x04\r\x03"
+                                      "cc\x04\r"},
+                             FoldCase{"ARunOpensOnTheLineThatShowsIt", "aaaaaaaaaa{i}bb{/i}\n",
+                                      "aaaaaaaaaa\r\x10"
+                                      "bb\x11\r"},
+                             FoldCase{"AByteInHexIsOneColumn", "aaaaaaaaa{x41}b\n", "aaaaaaaaaA\rb\r"},
+                             FoldCase{"AMenuDigitKeepsItsLink", "aaaaaaaaa1{@2}x\nz\n",
+                                      "aaaaaaaaa1\x0F"
+                                      "3\rx\rz\r"},
+                             // links name the lines the author meant
+                             FoldCase{"ALineNumberFollowsItsLine", "aaaa bbbb cccc\nsecond\n{@2}\n",
+                                      "aaaa bbbb\rcccc\rsecond\r\x0F"
+                                      "3\r"},
+                             FoldCase{"ALinkToAnUnfoldedTextKeepsItsDigits", "{@02}\nb\n",
+                                      "\x0F"
+                                      "02\rb\r"},
+                             FoldCase{"AnAnchorNamesItsPartOfTheLine", "aaaa bbbb {#here}cccc\n{@here}\n",
+                                      "aaaa bbbb\rcccc\r\x0F"
+                                      "2\r"},
+                             FoldCase{"AnAnchorAtTheStartNamesTheFirstPart", "{#top}aaaa bbbb cccc\n{@top}\n",
+                                      "aaaa bbbb\rcccc\r\x0F"
+                                      "1\r"}),
+                         [](const ::testing::TestParamInfo<FoldCase>& info) { return std::string(info.param.name); });
 
 TEST(FoldMessageTest, PlacesFollowTheFoldedText) {
   // "cc" moves to line 2 column 1, after it the unknown notation at column 4.
@@ -73,7 +92,10 @@ TEST(FoldMessageTest, PlacesFollowTheFoldedText) {
             "1:1: warning: {b} is still open at the end of the line; the reader carries it into the next lines "
             "until {/b}\n");
   // The substitution's first place, after "--" took two columns and the line was folded.
-  EXPECT_EQ(genfix::MakeWith("aaaa bbbb c\xE2\x80\x94" "d\n", Wrap(), TenColumns()).messages,
+  EXPECT_EQ(genfix::MakeWith("aaaa bbbb c\xE2\x80\x94"
+                             "d\n",
+                             Wrap(), TenColumns())
+                .messages,
             "2:2: warning: dashes, hyphens and minus signs: 1 written as - (an em dash as --) here; --strict "
             "refuses it\n");
   // An indented continuation counts its indentation.

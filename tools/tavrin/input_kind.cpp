@@ -19,8 +19,10 @@ Utf8Count CountUtf8(std::string_view bytes) {
   char32_t c;
   for (size_t at = 0; at < bytes.size();) {
     size_t used = DecodeUtf8(bytes, at, c);
-    if (used == 0) ++count.bad, used = 1;
-    else if (used > 1) ++count.multiple;
+    if (used == 0)
+      ++count.bad, used = 1;
+    else if (used > 1)
+      ++count.multiple;
     at += used;
   }
   return count;

@@ -20,27 +20,27 @@ struct Row {
 
 // Sorted by code point; the ranges do not overlap.
 constexpr Row kRows[] = {
-    {0x00A0, 0x00A0, Kind::Space, " ", true},       // no-break space
+    {0x00A0, 0x00A0, Kind::Space, " ", true},  // no-break space
     {0x00A9, 0x00A9, Kind::Copyright, "(c)", false},
     {0x00AD, 0x00AD, Kind::SoftHyphen, "", false},
     {0x00AE, 0x00AE, Kind::Registered, "(R)", false},
-    {0x00B4, 0x00B4, Kind::Quote, "'", false},      // acute accent, typed as a quote
+    {0x00B4, 0x00B4, Kind::Quote, "'", false},  // acute accent, typed as a quote
     {0x00D7, 0x00D7, Kind::Times, "x", false},
-    {0x0300, 0x036F, Kind::Letter, "", false},      // combining marks: the letter before stays
-    {0x2000, 0x2006, Kind::Space, " ", false},      // en quad to six-per-em space
-    {0x2007, 0x2007, Kind::Space, " ", true},       // figure space
-    {0x2008, 0x200A, Kind::Space, " ", false},      // punctuation, thin and hair space
-    {0x200B, 0x200D, Kind::ZeroWidth, "", false},   // zero-width space, non-joiner, joiner
-    {0x2010, 0x2013, Kind::Dash, "-", false},       // hyphen, non-breaking hyphen, figure and en dash
-    {0x2014, 0x2014, Kind::Dash, "--", false},      // em dash
-    {0x2015, 0x2015, Kind::Dash, "-", false},       // horizontal bar
+    {0x0300, 0x036F, Kind::Letter, "", false},     // combining marks: the letter before stays
+    {0x2000, 0x2006, Kind::Space, " ", false},     // en quad to six-per-em space
+    {0x2007, 0x2007, Kind::Space, " ", true},      // figure space
+    {0x2008, 0x200A, Kind::Space, " ", false},     // punctuation, thin and hair space
+    {0x200B, 0x200D, Kind::ZeroWidth, "", false},  // zero-width space, non-joiner, joiner
+    {0x2010, 0x2013, Kind::Dash, "-", false},      // hyphen, non-breaking hyphen, figure and en dash
+    {0x2014, 0x2014, Kind::Dash, "--", false},     // em dash
+    {0x2015, 0x2015, Kind::Dash, "-", false},      // horizontal bar
     {0x2018, 0x201B, Kind::Quote, "'", false},
     {0x201C, 0x201F, Kind::Quote, "\"", false},
     {0x2023, 0x2023, Kind::Bullet, "\x07", false},  // triangular bullet
     {0x2026, 0x2026, Kind::Ellipsis, "...", false},
-    {0x202F, 0x202F, Kind::Space, " ", true},       // narrow no-break space
-    {0x2032, 0x2032, Kind::Quote, "'", false},      // prime
-    {0x2033, 0x2033, Kind::Quote, "\"", false},     // double prime
+    {0x202F, 0x202F, Kind::Space, " ", true},    // narrow no-break space
+    {0x2032, 0x2032, Kind::Quote, "'", false},   // prime
+    {0x2033, 0x2033, Kind::Quote, "\"", false},  // double prime
     {0x2039, 0x2039, Kind::Angle, "<", false},
     {0x203A, 0x203A, Kind::Angle, ">", false},
     {0x2043, 0x2043, Kind::Bullet, "\x07", false},  // hyphen bullet
@@ -52,24 +52,24 @@ constexpr Row kRows[] = {
     {0x25E6, 0x25E6, Kind::Bullet, "\x07", false},  // white bullet
     {0x27E8, 0x27E8, Kind::Angle, "<", false},      // mathematical angle brackets
     {0x27E9, 0x27E9, Kind::Angle, ">", false},
-    {0x3000, 0x3000, Kind::Space, " ", false},      // ideographic space
-    {0xFEFF, 0xFEFF, Kind::ZeroWidth, "", false},   // zero-width no-break space inside a text
+    {0x3000, 0x3000, Kind::Space, " ", false},     // ideographic space
+    {0xFEFF, 0xFEFF, Kind::ZeroWidth, "", false},  // zero-width no-break space inside a text
 };
 
 // The base letter of U+00C0 to U+017F, sixteen to a row; "." where a character is no letter
 // with a mark (ligatures, eth, thorn, kra, eng, long s, the signs of multiplication).
 constexpr std::string_view kLetterBase =
-    "AAAAAA.CEEEEIIII"  // U+00C0
-    ".NOOOOO.OUUUUY.."  // U+00D0
-    "aaaaaa.ceeeeiiii"  // U+00E0
-    ".nooooo.ouuuuy.y"  // U+00F0
-    "AaAaAaCcCcCcCcDd"  // U+0100
-    "DdEeEeEeEeEeGgGg"  // U+0110
-    "GgGgHhHhIiIiIiIi"  // U+0120
-    "Ii..JjKk.LlLlLlL"  // U+0130
-    "lLlNnNnNn...OoOo"  // U+0140
-    "Oo..RrRrRrSsSsSs"  // U+0150
-    "SsTtTtTtUuUuUuUu"  // U+0160
+    "AAAAAA.CEEEEIIII"   // U+00C0
+    ".NOOOOO.OUUUUY.."   // U+00D0
+    "aaaaaa.ceeeeiiii"   // U+00E0
+    ".nooooo.ouuuuy.y"   // U+00F0
+    "AaAaAaCcCcCcCcDd"   // U+0100
+    "DdEeEeEeEeEeGgGg"   // U+0110
+    "GgGgHhHhIiIiIiIi"   // U+0120
+    "Ii..JjKk.LlLlLlL"   // U+0130
+    "lLlNnNnNn...OoOo"   // U+0140
+    "Oo..RrRrRrSsSsSs"   // U+0150
+    "SsTtTtTtUuUuUuUu"   // U+0160
     "UuUuWwYyYZzZzZz.";  // U+0170
 constexpr char32_t kLetterFirst = 0x00C0;
 static_assert(kLetterBase.size() == 0x0180 - kLetterFirst, "one base letter per code point");
@@ -100,8 +100,10 @@ static_assert(std::size(kKindTexts) == kSubstitutionKinds, "a text for every kin
 
 std::optional<Substitution> FindLetter(char32_t c) {
   char base = 0;
-  if (c >= kLetterFirst && c < kLetterFirst + kLetterBase.size()) base = kLetterBase[c - kLetterFirst];
-  else if (c >= 0x0218 && c <= 0x021B) base = kCommaBelow[c - 0x0218];
+  if (c >= kLetterFirst && c < kLetterFirst + kLetterBase.size())
+    base = kLetterBase[c - kLetterFirst];
+  else if (c >= 0x0218 && c <= 0x021B)
+    base = kCommaBelow[c - 0x0218];
   if (base == 0 || base == '.') return std::nullopt;
   return Substitution{Kind::Letter, std::string(1, base)};
 }

@@ -7,8 +7,21 @@
 
 namespace tavrin {
 
-enum class SubstitutionKind { Dash, Quote, Ellipsis, Copyright, Registered, TradeMark, Times, Bullet, Angle,
-                              Space, ZeroWidth, SoftHyphen, Letter };
+enum class SubstitutionKind {
+  Dash,
+  Quote,
+  Ellipsis,
+  Copyright,
+  Registered,
+  TradeMark,
+  Times,
+  Bullet,
+  Angle,
+  Space,
+  ZeroWidth,
+  SoftHyphen,
+  Letter
+};
 inline constexpr int kSubstitutionKinds = 13;
 
 struct Substitution {

@@ -156,7 +156,8 @@ class Folder {
   void EmitLast(const Rest& rest, const PieceLine& line, int number, Split split) {
     PieceLine last;
     for (size_t i = 0; i < rest.Size(); ++i)
-      if (i < split.headEnd || i >= split.tailStart) last.pieces.push_back(Placed(rest.At(i), number, rest.ColumnAt(i)));
+      if (i < split.headEnd || i >= split.tailStart)
+        last.pieces.push_back(Placed(rest.At(i), number, rest.ColumnAt(i)));
     Track(last.pieces);
     last.endColumn = line.endColumn + rest.shift;
     folded_.lines.push_back(std::move(last));

@@ -15,20 +15,18 @@
 namespace {
 
 constexpr uint8_t kPromptColumn = 7;
-constexpr uint16_t kHitRow = 12;         // a hit beyond the first page stands on this row
-constexpr uint16_t kLinesAboveHit = kHitRow - kFirstBodyRow;
 
 void AskSearchText(ViewerState& state) {
   WriteAt(1, kCommandRow, MakeAttr(14, 1), "Find: ");
-  String255 typed = EditLine(kPromptColumn, kCommandRow, SearchText, kSearchTextCapacity, LineEditor.EditAccepted);
-  Assign(SearchText, typed);
+  String255 typed = EditLine(kPromptColumn, kCommandRow, Search.SearchText, kSearchTextCapacity, LineEditor.EditAccepted);
+  Assign(Search.SearchText, typed);
   DrawCommandLine(state);
 }
 
 void MakeSearchKey(ViewerState& state) {
-  SearchKey.length = 0;
-  for (uint8_t i = 1; i <= SearchText.length; ++i) AppendChar(SearchKey, UpperChar(SearchText[i]));
-  state.KeyLength = SearchKey.length;
+  Search.SearchKey.length = 0;
+  for (uint8_t i = 1; i <= Search.SearchText.length; ++i) AppendChar(Search.SearchKey, UpperChar(Search.SearchText[i]));
+  state.KeyLength = Search.SearchKey.length;
   state.MatchIndex = 1;
   state.Searching = 1;
 }
@@ -40,7 +38,7 @@ uint16_t ScanStart(const ViewerState& state, FindMode mode) {
 }
 
 void CompareAt(ViewerState& state, uint8_t c) {
-  if (UpperChar(c) == SearchKey[static_cast<uint8_t>(state.MatchIndex)]) {
+  if (UpperChar(c) == Search.SearchKey[static_cast<uint8_t>(state.MatchIndex)]) {
     if (++state.MatchIndex > state.KeyLength) state.Searching = 0;
   } else if (!IsStyleCode(c)) {
     state.MatchIndex = 1;
@@ -74,10 +72,7 @@ uint16_t LineOf(const ViewerState& state, uint16_t p) {
 void ShowHit(ViewerState& state) {
   state.LastHitPos = state.ScanPos;
   state.HitLine = LineOf(state, state.ScanPos);
-  uint16_t top = state.HitLine > kLinesAboveHit ? static_cast<uint16_t>(state.HitLine - kLinesAboveHit) : 1;
-  state.BottomLine = static_cast<uint16_t>(top - 1);
-  state.DrawPos = state.LineStart[top];
-  RedrawPage(state);
+  ShowPageFrom(state, TopLineShowing(state.HitLine, kHitRow));
   ShowPosition(state);
   HighlightHit(state, IsColorScreen() ? MakeAttr(10, 1) : MakeAttr(0, 7));
 }
@@ -86,7 +81,7 @@ void ShowHit(ViewerState& state) {
 
 void FindText(ViewerState& state, FindMode mode) {
   if (mode == FindMode::Find) AskSearchText(state);
-  if (SearchText.length == 0 || LineEditor.EditAccepted == 0) return;
+  if (Search.SearchText.length == 0 || LineEditor.EditAccepted == 0) return;
   MakeSearchKey(state);
   uint16_t start = ScanStart(state, mode);
   WriteAt(1, kCommandRow, MakeAttr(15, 1), "Searching . . . ");

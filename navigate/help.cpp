@@ -64,12 +64,6 @@ void SwallowKeys() {
   while (KeyWaiting()) ReadRawKey();
 }
 
-void RestorePage(ViewerState& state) {
-  uint16_t top = state.BottomLine > kBodyRows ? static_cast<uint16_t>(state.BottomLine - (kBodyRows - 1)) : 1;
-  state.BottomLine = static_cast<uint16_t>(top - 1);
-  state.DrawPos = state.LineStart[top];
-  RedrawPage(state);
-}
 
 }  // namespace
 
@@ -79,5 +73,5 @@ void ShowHelp(ViewerState& state) {
   DrawBox(colors);
   DrawTexts(colors);
   SwallowKeys();
-  RestorePage(state);
+  ShowPageFrom(state, TopLine(state));
 }

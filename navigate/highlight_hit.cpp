@@ -8,12 +8,10 @@
 
 #include "screen/adapter.h"
 #include "viewer/process_values.h"
+#include "viewer/render.h"
 #include "viewer/text_walk.h"
 
 namespace {
-
-constexpr uint16_t kHitRow = 12;
-constexpr uint16_t kFirstPageLines = kHitRow - 2;  // lines shown on their own row by a hit
 
 // Walks a line piece by piece, keeping what the search and the page make of each.
 struct LineWalk {
@@ -64,10 +62,11 @@ void PaintCell(uint16_t column, uint8_t row, uint8_t attribute, uint8_t c) {
 void HighlightHit(ViewerState& state, uint8_t attribute) {
   if (state.HitLine < 1 || state.HitLine > state.LineCount) return;
   uint16_t from = state.LineStart[state.HitLine], to = state.LastHitPos;
-  uint8_t row = static_cast<uint8_t>(state.HitLine <= kFirstPageLines ? state.HitLine + 1 : kHitRow);
+  // The row on which the search placed the hit line.
+  uint8_t row = static_cast<uint8_t>(state.HitLine - TopLineShowing(state.HitLine, kHitRow) + kFirstBodyRow);
   // The match is the last n compared characters; a match never spans a line end.
   uint16_t skip = CountMatchable(state, from, to);
-  skip = skip > SearchText.length ? static_cast<uint16_t>(skip - SearchText.length) : 0;
+  skip = skip > Search.SearchText.length ? static_cast<uint16_t>(skip - Search.SearchText.length) : 0;
   LineWalk w = StartWalk(state, from, to);
   while (Step(w)) {
     if (!w.matchable) continue;

@@ -1,9 +1,11 @@
 // Paints the matched characters of the last search in their cells on the page.
 // Needs the page placed by the search (line HitLine on its row); reads LastHitPos, HitLine
-// and the length of SearchText; writes only screen cells, none beyond column 80.
+// and the length of Search.SearchText; writes only screen cells, none beyond column 80.
 #pragma once
 #include <cstdint>
 
 #include "viewer/viewer_state.h"
+
+inline constexpr uint8_t kHitRow = 12;  // a hit beyond the first page stands on this row
 
 void HighlightHit(ViewerState& state, uint8_t attribute);

@@ -11,23 +11,16 @@
 namespace {
 
 constexpr uint8_t kBell = 7;
-constexpr uint16_t kMenuRow = 10;            // Alt-0 puts the line after the first pick here
-constexpr uint16_t kLinesAboveMenu = kMenuRow - kFirstBodyRow;
+constexpr uint8_t kMenuRow = 10;  // Alt-0 puts the line after the first pick here
 
-void ShowFromLine(ViewerState& state, uint16_t top) {
-  state.BottomLine = static_cast<uint16_t>(top - 1);
-  state.DrawPos = state.LineStart[top];
-  RedrawPage(state);
-}
-
-// Collects the link's target digits into SearchText; digits past its 28 are dropped. Nothing
+// Collects the link's target digits into Search.SearchText; digits past its 28 are dropped. Nothing
 // after the text (the blanks that fill the block, or the lines after a full line index) is
 // ever read as a link, as the search and the page do.
 void ReadLinkDigits(const ViewerState& state, uint16_t markerPos) {
-  SearchText.length = 0;
+  Search.SearchText.length = 0;
   TextWalk walk = WalkText(state, markerPos);
   TextItem link = NextItem(walk);
-  for (uint16_t q = static_cast<uint16_t>(link.pos + 1); q < link.next; ++q) AppendChar(SearchText, DocChar(state, q));
+  for (uint16_t q = static_cast<uint16_t>(link.pos + 1); q < link.next; ++q) AppendChar(Search.SearchText, DocChar(state, q));
 }
 
 // Whether, after the item, the last character read is the key digit with at most style codes
@@ -52,7 +45,7 @@ uint16_t FirstLineFrom(const ViewerState& state, uint16_t p) {
 void ShowMainMenu(ViewerState& state) {
   uint16_t line = FirstLineFrom(state, state.MenuPick[1]);
   if (line >= state.LineCount) return;
-  ShowFromLine(state, line > kLinesAboveMenu ? static_cast<uint16_t>(line - kLinesAboveMenu) : 1);
+  ShowPageFrom(state, TopLineShowing(line, kMenuRow));
 }
 
 }  // namespace
@@ -61,16 +54,15 @@ bool HasMenuPicks() { return Block().MenuPickCount > 0; }
 
 void FollowLink(ViewerState& state, uint16_t markerPos) {
   ReadLinkDigits(state, markerPos);
-  int32_t n = ParseNumber(SearchText, ParseError);
-  state.HitLine = static_cast<uint16_t>(n < 0 ? 0 : (n > 0xFFFF ? 0xFFFF : n));
-  if (ParseError == 0 && n >= 1 && n <= state.LineCount) return ShowFromLine(state, state.HitLine);
+  int16_t errorPos = 0;
+  int32_t target = ParseNumber(Search.SearchText, errorPos);
+  if (errorPos == 0 && target >= 1 && target <= state.LineCount) return ShowPageFrom(state, static_cast<uint16_t>(target));
   WriteChar(ConsoleOut, kBell);
   ShowMessage(state, "Invalid line number");
 }
 
 void PickOnPage(ViewerState& state, uint8_t key) {
-  uint16_t top = state.BottomLine > kBodyRows ? static_cast<uint16_t>(state.BottomLine - (kBodyRows - 1)) : 1;
-  TextWalk walk = WalkText(state, state.LineStart[top]);
+  TextWalk walk = WalkText(state, state.LineStart[TopLine(state)]);
   uint8_t ends = 0;
   bool keyBefore = false;  // the key digit stands just before, style codes aside
   for (TextItem item = NextItem(walk); item.piece != TextPiece::End; item = NextItem(walk)) {

@@ -59,7 +59,7 @@ void EmitChar(uint8_t c) {
     WriteLineEnd(PrintOut);
   } else if (c == kTab) {
     WriteBlanks(PrintOut, kTabWidth);  // whatever the column
-  } else if (ToFile) {
+  } else if (Print.ToFile) {
     EmitFileChar(c);
   } else {
     EmitPrinterChar(c);

@@ -57,12 +57,12 @@ uint8_t ReadChoice(Text accepted) {
 
 // False when the command ends with Esc.
 bool AskDestination(ViewerState& state) {
-  ToFile = false;
+  Print.ToFile = false;
   if (!Block().FileAllowed) return true;
   ShowPrompt("Send to <P>rinter or <F>ile ? ");
   uint8_t c = ReadChoice("PF\x1b");
   if (c == kEscKey) return false;
-  ToFile = c == 'F';
+  Print.ToFile = c == 'F';
   DrawCommandLine(state);
   return true;
 }
@@ -70,8 +70,7 @@ bool AskDestination(ViewerState& state) {
 // The lines on the screen: from the line on row 2 to the end of the line on row 24, or to
 // the end of the text when the document ends on the screen.
 void ScreenRange(const ViewerState& state, PrintRange& range) {
-  uint16_t top = state.BottomLine > kBodyRows - 1 ? static_cast<uint16_t>(state.BottomLine - (kBodyRows - 1)) : 1;
-  range.start = state.LineStart[top];
+  range.start = state.LineStart[TopLine(state)];
   range.end = state.BottomLine < state.LineCount ? static_cast<uint16_t>(state.LineStart[state.BottomLine + 1] - 1)
                                                   : state.TextEnd;
 }
@@ -160,11 +159,11 @@ bool OpenPrinter(ViewerState& state, PrintRange& range) {
 void PrintDocument(ViewerState& state) {
   PrintRange range{state.FirstTextPos, state.TextEnd, false};
   if (!AskDestination(state) || !AskRange(state, range)) return;
-  if (!ToFile && !PrinterReady()) {
+  if (!Print.ToFile && !PrinterReady()) {
     ShowNotReady(state);
     return;
   }
-  bool opened = ToFile ? OpenExportFile(state) : OpenPrinter(state, range);
+  bool opened = Print.ToFile ? OpenExportFile(state) : OpenPrinter(state, range);
   if (opened) RunPrint(state, range);
 }
 

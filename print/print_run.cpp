@@ -23,8 +23,6 @@ constexpr uint8_t kEscKey = 27;
 
 enum class RunEnd : uint8_t { Completed, Cancelled, Stopped, Failed };
 
-uint16_t& LinesOnPage(ViewerState& state) { return state.HitLine; }
-
 // A key typed meanwhile is consumed; true for Esc.
 bool EscTyped() { return KeyWaiting() && ReadRawKey() == kEscKey; }
 
@@ -36,13 +34,13 @@ void ReportDiskFull(ViewerState& state) {
 // Sends one character; false when a file export has to stop on its write error.
 bool Send(ViewerState& state, uint8_t c) {
   EmitChar(c);
-  if (!ToFile || !Block().PrintError) return true;
+  if (!Print.ToFile || !Block().PrintError) return true;
   ReportDiskFull(state);
   return false;
 }
 
 bool PageIsFull(ViewerState& state) {
-  return LinesOnPage(state) == state.PageLength - kPageFurnitureLines && !state.MidLine;
+  return state.LinesOnPage == state.PageLength - kPageFurnitureLines && !state.MidLine;
 }
 
 // Everything printed so far reaches the printer before the question; a printer's write
@@ -57,11 +55,11 @@ bool ContinueAfterPage(ViewerState& state) {
 
 // Ends the full page and starts the next; false when the user stops at the pause.
 bool BreakPage(ViewerState& state, bool pauseEachPage) {
-  if (!ToFile) WriteChar(PrintOut, kFormFeed);
+  if (!Print.ToFile) WriteChar(PrintOut, kFormFeed);
   ++state.PageNumber;
   if (pauseEachPage && !ContinueAfterPage(state)) return false;
-  if (!ToFile) PrintPageHeader(state);
-  LinesOnPage(state) = 0;
+  if (!Print.ToFile) PrintPageHeader(state);
+  state.LinesOnPage = 0;
   return true;
 }
 
@@ -92,18 +90,18 @@ RunEnd SendRange(ViewerState& state, const PrintRange& range) {
     uint8_t c = NextByte(walk);
     if (!Send(state, c)) return RunEnd::Failed;
     state.MidLine = c != kCR;
-    if (c == kCR) ++LinesOnPage(state);
+    if (c == kCR) ++state.LinesOnPage;
   }
   return RunEnd::Completed;
 }
 
 void EndFill(ViewerState& state) {
-  for (uint16_t n = LinesOnPage(state); n < kEndFillLines; ++n) WriteLineEnd(PrintOut);
+  for (uint16_t n = state.LinesOnPage; n < kEndFillLines; ++n) WriteLineEnd(PrintOut);
 }
 
 // A file is complete only when its last buffered bytes have reached it.
 void FinishCompleted(ViewerState& state) {
-  if (!ToFile) return EndFill(state);
+  if (!Print.ToFile) return EndFill(state);
   FlushFile(PrintOut);
   if (TakeIoError() != 0) ReportDiskFull(state);
 }
@@ -127,10 +125,10 @@ void PrintPageHeader(ViewerState& state) {
 }
 
 void RunPrint(ViewerState& state, const PrintRange& range) {
-  LinesOnPage(state) = 0;
+  state.LinesOnPage = 0;
   state.MidLine = false;
   state.PageNumber = 1;
-  if (!ToFile) PrintPageHeader(state);
+  if (!Print.ToFile) PrintPageHeader(state);
   RunEnd end = SendRange(state, range);
   if (end == RunEnd::Completed) FinishCompleted(state);
   CloseOutput();

@@ -14,8 +14,8 @@ struct PrintRange {
 };
 
 // Runs the range to PrintOut (already open; on the printer the page-length command is sent)
-// and closes PrintOut however the run ends. The run state (PageNumber, MidLine, and
-// LinesOnPage in HitLine) stays in the state record.
+// and closes PrintOut however the run ends. The run state (PageNumber, MidLine and
+// LinesOnPage) stays in the state record.
 void RunPrint(ViewerState& state, const PrintRange& range);
 
 // The header of page PageNumber: the number right-aligned in 73 columns, ".", CR LF, then

@@ -4,9 +4,7 @@
 #include "screen/console.h"
 #include "screen/pc_interface.h"
 
-uint16_t ScreenSegment = 0xB800;
-bool RetraceWait = false;
-uint8_t CursorTopLine = 6;
+ScreenInfo Screen;
 
 namespace {
 
@@ -68,13 +66,13 @@ bool HasEgaOrVga() {
 
 void DetectScreen() {
   if (GetVideoMode() == 7) {
-    ScreenSegment = 0xB000;
-    RetraceWait = false;
+    Screen.ScreenSegment = 0xB000;
+    Screen.RetraceWait = false;
   } else {
-    ScreenSegment = 0xB800;
-    RetraceWait = !HasEgaOrVga();
+    Screen.ScreenSegment = 0xB800;
+    Screen.RetraceWait = !HasEgaOrVga();
   }
-  CursorTopLine = ScreenSegment == 0xB000 ? 12 : 6;
+  Screen.CursorTopLine = Screen.ScreenSegment == 0xB000 ? 12 : 6;
 }
 
 void StartScreen() {
@@ -82,7 +80,7 @@ void StartScreen() {
   DetectScreen();
 }
 
-bool IsColorScreen() { return ScreenSegment == 0xB800; }
+bool IsColorScreen() { return Screen.ScreenSegment == 0xB800; }
 
 void BlinkOff(uint8_t kind) { SetBlink(kind, false); }
 
@@ -95,7 +93,7 @@ void SetCursorShape(uint8_t top, uint8_t bottom) {
   CallInterrupt(kVideoBios, r);
 }
 
-void CursorOn() { SetCursorShape(CursorTopLine, static_cast<uint8_t>(CursorTopLine + 1)); }
+void CursorOn() { SetCursorShape(Screen.CursorTopLine, static_cast<uint8_t>(Screen.CursorTopLine + 1)); }
 
 void CursorOff() { SetCursorShape(14, 0); }
 
@@ -104,13 +102,13 @@ void WriteAt(uint8_t column, uint8_t row, uint8_t attribute, Text text) {
   uint32_t offset = (row - 1) * 160u + (column - 1) * 2u;
   for (uint8_t i = 0; i < text.length && offset <= kLastCellOffset; ++i, offset += 2) {
     uint16_t cell = MakeWord(attribute, text.chars[i]);
-    if (!RetraceWait) {
-      MemoryStoreWord(ScreenSegment, static_cast<uint16_t>(offset), cell);
+    if (!Screen.RetraceWait) {
+      MemoryStoreWord(Screen.ScreenSegment, static_cast<uint16_t>(offset), cell);
       continue;
     }
     MaskInterrupts();
     WaitForRetrace();
-    MemoryStoreWord(ScreenSegment, static_cast<uint16_t>(offset), cell);
+    MemoryStoreWord(Screen.ScreenSegment, static_cast<uint16_t>(offset), cell);
     UnmaskInterrupts();
   }
 }

@@ -5,13 +5,24 @@
 
 #include "screen/pstring.h"
 
-extern uint16_t ScreenSegment;  // B000h in mode 7, else B800h
-extern bool RetraceWait;        // screen writes wait for a retrace (colour adapter without EGA/VGA)
-extern uint8_t CursorTopLine;   // 12 on a monochrome screen, else 6
+inline constexpr uint8_t kAdapterMono = 1;
+inline constexpr uint8_t kAdapterCga = 2;
+inline constexpr uint8_t kAdapterEgaVga = 3;
+
+// What is known about the display adapter: DetectScreen sets the first three from the mode
+// found at start, start-up classifies the adapter.
+struct ScreenInfo {
+  uint16_t ScreenSegment = 0xB800;       // the text screen's segment: B000h in mode 7, else B800h
+  bool RetraceWait = false;              // writes wait for a retrace (a colour adapter without EGA or VGA)
+  uint8_t CursorTopLine = 6;             // the visible cursor's top scan line: 12 monochrome, else 6
+  uint8_t AdapterKind = kAdapterEgaVga;  // kAdapterMono, kAdapterCga or kAdapterEgaVga
+};
+
+extern ScreenInfo Screen;
 
 uint8_t GetVideoMode();
 bool HasEgaOrVga();
-// Sets ScreenSegment, RetraceWait and the cursor's top line from the mode found at start.
+// Sets Screen's segment, retrace wait and cursor top line from the mode found at start.
 void DetectScreen();
 // The console started (StartConsole), then DetectScreen: the screen as every start-up takes it.
 void StartScreen();

@@ -14,11 +14,16 @@ struct Window {
   uint8_t left = 1, top = 1, right = 80, bottom = 25;  // absolute screen cells, 1-based
 };
 
-Window gWindow;
-uint8_t gStartAttr = 0x07;
-uint16_t gConsoleSegment = 0xB800;
-uint8_t gPendingScan = 0;  // scan code of an extended key whose 0 was already returned
-bool gScanPending = false;
+// The console's own state, set by StartConsole.
+struct ConsoleState {
+  Window window;                 // console output, line insert and delete stay within it (SetWindow)
+  uint8_t startAttr = 0x07;      // the attribute under the cursor at start, bit 7 cleared
+  uint16_t segment = 0xB800;     // the text screen of the mode found at start
+  uint8_t pendingScan = 0;       // scan code of an extended key whose 0 ReadRawKey already gave
+  bool scanPending = false;      // pendingScan waits to be read
+};
+
+ConsoleState gConsole;
 
 RegisterBlock VideoCall(uint8_t ah, uint8_t al = 0) {
   RegisterBlock r;
@@ -43,8 +48,8 @@ void PlaceCursor(uint8_t column, uint8_t row) {  // absolute, 1-based
 void ScrollRows(uint8_t fromRow, bool up) {
   RegisterBlock r = VideoCall(up ? 0x06 : 0x07, 1);
   r.bx = MakeWord(CurrentColor, 0);
-  r.cx = MakeWord(static_cast<uint8_t>(fromRow - 1), static_cast<uint8_t>(gWindow.left - 1));
-  r.dx = MakeWord(static_cast<uint8_t>(gWindow.bottom - 1), static_cast<uint8_t>(gWindow.right - 1));
+  r.cx = MakeWord(static_cast<uint8_t>(fromRow - 1), static_cast<uint8_t>(gConsole.window.left - 1));
+  r.dx = MakeWord(static_cast<uint8_t>(gConsole.window.bottom - 1), static_cast<uint8_t>(gConsole.window.right - 1));
   CallInterrupt(kVideoBios, r);
 }
 
@@ -63,25 +68,25 @@ void StartConsole() {
     CallInterrupt(kVideoBios, r);
     mode = 3;
   }
-  gConsoleSegment = mode == 7 ? 0xB000 : 0xB800;
+  gConsole.segment = mode == 7 ? 0xB000 : 0xB800;
   RegisterBlock r = VideoCall(0x08);
   CallInterrupt(kVideoBios, r);
-  gStartAttr = static_cast<uint8_t>(HighByte(r.ax) & 0x7F);
-  CurrentColor = gStartAttr;
-  gWindow = Window{};
-  gScanPending = false;
+  gConsole.startAttr = static_cast<uint8_t>(HighByte(r.ax) & 0x7F);
+  CurrentColor = gConsole.startAttr;
+  gConsole.window = Window{};
+  gConsole.scanPending = false;
 }
 
 void SetTextMode(uint8_t mode) {
   RegisterBlock r = VideoCall(0x00, mode);
   CallInterrupt(kVideoBios, r);
-  gWindow = Window{};
-  CurrentColor = gStartAttr;
+  gConsole.window = Window{};
+  CurrentColor = gConsole.startAttr;
 }
 
 void SetWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
   if (left < 1 || top < 1 || right > 80 || bottom > 25 || left > right || top > bottom) return;
-  gWindow = Window{left, top, right, bottom};
+  gConsole.window = Window{left, top, right, bottom};
   PlaceCursor(left, top);
 }
 
@@ -98,34 +103,34 @@ void DeleteLine() {
 }
 
 void MoveCursor(uint8_t column, uint8_t row) {
-  int absColumn = gWindow.left + column - 1, absRow = gWindow.top + row - 1;
-  if (column < 1 || row < 1 || absColumn > gWindow.right || absRow > gWindow.bottom) return;
+  int absColumn = gConsole.window.left + column - 1, absRow = gConsole.window.top + row - 1;
+  if (column < 1 || row < 1 || absColumn > gConsole.window.right || absRow > gConsole.window.bottom) return;
   PlaceCursor(static_cast<uint8_t>(absColumn), static_cast<uint8_t>(absRow));
 }
 
 uint8_t CursorColumn() {
   uint8_t column, row;
   ReadCursor(column, row);
-  return static_cast<uint8_t>(column - gWindow.left + 1);
+  return static_cast<uint8_t>(column - gConsole.window.left + 1);
 }
 
 uint8_t CursorRow() {
   uint8_t column, row;
   ReadCursor(column, row);
-  return static_cast<uint8_t>(row - gWindow.top + 1);
+  return static_cast<uint8_t>(row - gConsole.window.top + 1);
 }
 
 uint8_t ReadRawKey() {
-  if (gScanPending) {
-    gScanPending = false;
-    return gPendingScan;
+  if (gConsole.scanPending) {
+    gConsole.scanPending = false;
+    return gConsole.pendingScan;
   }
   RegisterBlock r;
   r.ax = 0x0000;
   CallInterrupt(kKeyboardBios, r);
   if (LowByte(r.ax) == 0) {
-    gPendingScan = HighByte(r.ax);
-    gScanPending = true;
+    gConsole.pendingScan = HighByte(r.ax);
+    gConsole.scanPending = true;
   }
   return LowByte(r.ax);
 }
@@ -137,7 +142,7 @@ KeyCode ReadKeyCode() {
 }
 
 bool KeyWaiting() {
-  if (gScanPending) return true;
+  if (gConsole.scanPending) return true;
   RegisterBlock r;
   r.ax = 0x0100;
   CallInterrupt(kKeyboardBios, r);
@@ -159,22 +164,22 @@ void ConsoleWriteChar(uint8_t c) {
     return;
   }
   if (c == 13) {
-    column = gWindow.left;
+    column = gConsole.window.left;
   } else if (c == 10) {
     ++row;
   } else if (c == 8) {
-    if (column > gWindow.left) --column;
+    if (column > gConsole.window.left) --column;
   } else {
     uint16_t offset = static_cast<uint16_t>((row - 1) * 160 + (column - 1) * 2);
-    MemoryStoreWord(gConsoleSegment, offset, MakeWord(CurrentColor, c));
-    if (++column > gWindow.right) {
-      column = gWindow.left;
+    MemoryStoreWord(gConsole.segment, offset, MakeWord(CurrentColor, c));
+    if (++column > gConsole.window.right) {
+      column = gConsole.window.left;
       ++row;
     }
   }
-  if (row > gWindow.bottom) {
-    ScrollRows(gWindow.top, true);
-    row = gWindow.bottom;
+  if (row > gConsole.window.bottom) {
+    ScrollRows(gConsole.window.top, true);
+    row = gConsole.window.bottom;
   }
   PlaceCursor(column, row);
 }

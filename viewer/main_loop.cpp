@@ -110,13 +110,6 @@ void DispatchPlain(ViewerState& state, uint8_t code) {
   }
 }
 
-// Shows lines top to top + 22.
-void ShowPageFrom(ViewerState& state, uint16_t top) {
-  state.BottomLine = static_cast<uint16_t>(top - 1);
-  state.DrawPos = state.LineStart[top];
-  RedrawPage(state);
-}
-
 }  // namespace
 
 uint8_t DispatchCode(KeyCode key) { return key.ExtendedKey ? FoldScan(key.Code) : UpperChar(key.Code); }
@@ -145,33 +138,29 @@ void LineDown(ViewerState& state) {
   DrawRow(state, kLastBodyRow, static_cast<uint16_t>(b + 1));
 }
 
+// The line above the page comes in on row 2; the page's last line goes.
 void LineUp(ViewerState& state) {
-  uint16_t b = state.BottomLine;
-  if (b <= kBodyRows) return;
+  uint16_t top = TopLine(state);
+  if (top == 1) return;
   ScrollBody(1);
-  state.DrawPos = state.LineStart[b - 23];
-  state.BottomLine = static_cast<uint16_t>(b - 2);
-  DrawRow(state, kFirstBodyRow, static_cast<uint16_t>(b - 23));  // the line above the page
+  uint16_t above = static_cast<uint16_t>(top - 1);
+  state.DrawPos = state.LineStart[above];
+  state.BottomLine = static_cast<uint16_t>(state.BottomLine - 2);  // DrawRow adds 1 for the new bottom line
+  DrawRow(state, kFirstBodyRow, above);
 }
 
+// The page after, sharing its top line with the old page's last; at most up to the last page.
 void PageDown(ViewerState& state) {
-  uint16_t b = state.BottomLine, l = state.LineCount;
-  if (b >= l) return;
-  if (b + 22 <= l) {
-    ShowPageFrom(state, b);
-  } else {
-    ShowPageFrom(state, static_cast<uint16_t>(l - 22));
-  }
+  uint16_t b = state.BottomLine, lastTop = TopLineEndingAt(state.LineCount);
+  if (b >= state.LineCount) return;
+  ShowPageFrom(state, b <= lastTop ? b : lastTop);
 }
 
-void PageUp(ViewerState& state) {
-  uint16_t b = state.BottomLine;
-  ShowPageFrom(state, b > 45 ? static_cast<uint16_t>(b - 44) : 1);
-}
+// The page before, whose last line is the old page's top line.
+void PageUp(ViewerState& state) { ShowPageFrom(state, TopLineEndingAt(TopLine(state))); }
 
 void GoToStart(ViewerState& state) { ShowPageFrom(state, 1); }
 
 void GoToEnd(ViewerState& state) {
-  uint16_t l = state.LineCount;
-  if (l > kBodyRows) ShowPageFrom(state, static_cast<uint16_t>(l - 22));
+  if (state.LineCount > kBodyRows) ShowPageFrom(state, TopLineEndingAt(state.LineCount));
 }

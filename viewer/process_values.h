@@ -1,25 +1,31 @@
-// The process-wide values of the viewer: the adapter class, the colour parameter, the search
-// state and the print destination. The option flags PrintAllowed, FileAllowed, PrintError,
-// EpsonCodes, StyleToFile and ScreenOnly live in the document block, the colours in
-// screen/colors.h, the line editor's state in screen/line_editor.h. All are set at start-up
-// or by the commands named.
+// The process-wide values of the viewer beside ViewerState: the search state and the print
+// destination. The option flags PrintAllowed, FileAllowed, PrintError, EpsonCodes,
+// StyleToFile and ScreenOnly live in the document block, the colours in screen/colors.h, the
+// line editor's state in screen/line_editor.h, the adapter's in screen/adapter.h.
 #pragma once
 #include <cstdint>
 
+#include "screen/adapter.h"
 #include "screen/colors.h"
 #include "screen/line_editor.h"
 #include "screen/pstring.h"
 
 inline constexpr uint8_t kSearchTextCapacity = 28;  // the Find field and the dialog answers
 
-extern uint8_t AdapterKind;     // 1 monochrome, 2 colour without EGA or VGA, 3 EGA or VGA
-extern int32_t ColorParam;      // the converted colour parameter
-extern int16_t ParseError;      // error position of the last conversion, 0 = valid
+// Kept from one command to the next: what a Repeat searches for.
+struct SearchState {
+  // The text of the last Find as typed, 0 to 28 characters, empty at start-up (start-up and
+  // FindText write it); FollowLink collects a link's digits here too, so a Repeat after a
+  // link searches for them.
+  PString<kSearchTextCapacity> SearchText;
+  PString<kSearchTextCapacity> SearchKey;  // SearchText upper-cased by the last search (FindText)
+};
 
-extern PString<kSearchTextCapacity> SearchText;  // the search text as typed, or a link's digits
-extern PString<kSearchTextCapacity> SearchKey;   // SearchText upper-cased
-extern bool ToFile;            // the print output is a file (true) or the printer
+extern SearchState Search;
 
-inline constexpr uint8_t kAdapterMono = 1;
-inline constexpr uint8_t kAdapterCga = 2;
-inline constexpr uint8_t kAdapterEgaVga = 3;
+// The destination of the P command, chosen by its dialog.
+struct PrintChoice {
+  bool ToFile = false;  // the print output is an export file (true) or the printer; read by EmitChar and the run
+};
+
+extern PrintChoice Print;

@@ -107,6 +107,23 @@ void RedrawPage(ViewerState& state) {
     DrawRow(state, row, static_cast<uint16_t>(state.BottomLine + 1));
 }
 
+uint16_t TopLine(const ViewerState& state) { return TopLineEndingAt(state.BottomLine); }
+
+uint16_t TopLineEndingAt(uint16_t bottom) {
+  return bottom > kBodyRows ? static_cast<uint16_t>(bottom - (kBodyRows - 1)) : 1;
+}
+
+uint16_t TopLineShowing(uint16_t line, uint8_t row) {
+  uint16_t above = static_cast<uint16_t>(row - kFirstBodyRow);
+  return line > above ? static_cast<uint16_t>(line - above) : 1;
+}
+
+void ShowPageFrom(ViewerState& state, uint16_t top) {
+  state.BottomLine = static_cast<uint16_t>(top - 1);
+  state.DrawPos = state.LineStart[top];
+  RedrawPage(state);
+}
+
 void ScrollBody(uint8_t direction) {
   SetWindow(1, kFirstBodyRow, kScreenColumns, kLastBodyRow);
   MoveCursor(1, 1);

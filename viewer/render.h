@@ -21,6 +21,17 @@ void DrawRow(ViewerState& state, uint8_t row, uint16_t line);
 // DrawRow for rows 2 to 24, the lines from BottomLine + 1 on; the caller first sets DrawPos
 // and BottomLine for the top line.
 void RedrawPage(ViewerState& state);
+
+// Placing a page: its top line is on row 2, its last line on row 24, kBodyRows lines in all.
+// The top line of the page on the screen, whose last row shows BottomLine.
+uint16_t TopLine(const ViewerState& state);
+// The top line of the page whose last row shows line `bottom`; 1 for a bottom line within the
+// first page.
+uint16_t TopLineEndingAt(uint16_t bottom);
+// The top line that puts `line` on body row `row`; 1 when the line stands higher on the first page.
+uint16_t TopLineShowing(uint16_t line, uint8_t row);
+// Shows the page from line `top` (1 to LineCount): BottomLine and DrawPos for it, RedrawPage.
+void ShowPageFrom(ViewerState& state, uint16_t top);
 // Direction 0 moves rows 3-24 up one row, anything else rows 2-23 down; the freed row is
 // blank in CurrentColor.
 void ScrollBody(uint8_t direction);

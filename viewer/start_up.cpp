@@ -43,9 +43,9 @@ constexpr int32_t kLastScheme = kSchemeCount - 1;
 
 void ClassifyAdapter() {
   if (!IsColorScreen()) {
-    AdapterKind = kAdapterMono;
+    Screen.AdapterKind = kAdapterMono;
   } else {
-    AdapterKind = HasEgaOrVga() ? kAdapterEgaVga : kAdapterCga;
+    Screen.AdapterKind = HasEgaOrVga() ? kAdapterEgaVga : kAdapterCga;
   }
 }
 
@@ -69,9 +69,10 @@ void ChooseBlockColors() {
 void ApplyColorParameter(ViewerState& state) {
   if (ArgumentCount() != 1) return;
   ArgumentText(1, state.ParamText);
-  ColorParam = ParseNumber(state.ParamText, ParseError);
-  if (ParseError > 0 || ColorParam < 0 || ColorParam > kLastScheme) RefuseParameter();
-  ApplyColorScheme(static_cast<uint8_t>(ColorParam));
+  int16_t errorPos = 0;
+  int32_t scheme = ParseNumber(state.ParamText, errorPos);
+  if (errorPos > 0 || scheme < 0 || scheme > kLastScheme) RefuseParameter();
+  ApplyColorScheme(static_cast<uint8_t>(scheme));
 }
 
 }  // namespace
@@ -85,11 +86,11 @@ void ApplyColorScheme(uint8_t scheme) {
 
 void PrepareDocument(ViewerState& state) {
   state.TextRef = Block().DocText;
-  SearchText.length = 0;
+  Search.SearchText.length = 0;
   state.SavedAttr = CurrentColor;
   SetTextMode(3);
   ClassifyAdapter();
-  BlinkOff(AdapterKind);
+  BlinkOff(Screen.AdapterKind);
   ChooseBlockColors();
   ApplyColorParameter(state);
   CursorOff();
@@ -123,7 +124,7 @@ void RunViewer() {
 }
 
 void ShutDown(ViewerState& state) {
-  BlinkOn(AdapterKind);
+  BlinkOn(Screen.AdapterKind);
   CurrentColor = state.SavedAttr;
   String255 blanks = Replicate(' ', kScreenColumns);
   for (uint8_t row = 1; row <= kScreenRows; ++row) WriteAt(1, row, CurrentColor, blanks);

@@ -77,7 +77,7 @@ void ReadKeys() {
 void RecordScreen(uint8_t kind) {
   if (gScreens < 0) return;
   Transfer(0x40, gScreens, 0, OffsetOf(&kind), 1);
-  Transfer(0x40, gScreens, ScreenSegment, 0, kScreenBytes);
+  Transfer(0x40, gScreens, Screen.ScreenSegment, 0, kScreenBytes);
 }
 
 // Appends a key to the BIOS keyboard buffer, as the keyboard interrupt does.
@@ -120,9 +120,9 @@ void WriteResult(uint16_t exitCode) {
   if (gScreens >= 0) CloseHandle(gScreens);
   gScreens = -1;
   gResult.exitCode = exitCode;
-  gResult.adapterKind = AdapterKind;
-  gResult.screenSegment = ScreenSegment;
-  gResult.retraceWait = RetraceWait ? 1 : 0;
+  gResult.adapterKind = Screen.AdapterKind;
+  gResult.screenSegment = Screen.ScreenSegment;
+  gResult.retraceWait = Screen.RetraceWait ? 1 : 0;
   gResult.stackUsed = StackUsed();
   int16_t result = OpenFile("RESULT.BIN", 0x3C00);
   if (result < 0) return;

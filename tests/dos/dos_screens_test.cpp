@@ -132,7 +132,7 @@ Emulated RunEmulated(pc::Adapter adapter, const DocumentBlock& block, const std:
   script::SetOnPause([&] { run.screens.push_back({'P', Cells()}); });
   run.exitCode = script::RunProgram();
   run.screens.push_back({'X', Cells()});
-  run.adapterKind = AdapterKind;
+  run.adapterKind = Screen.AdapterKind;
   run.exported = ReadFile(folder / "OUTFILE");
   fs::current_path(previous);
   fs::remove_all(folder);

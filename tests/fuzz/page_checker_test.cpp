@@ -78,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"HitColourOnTheHitRow",
               [](ViewerState& s, DispatchedKey& k) {
                 Poke(1, 12, 'L', 0x1A);  // "Line 11" on row 12, its first letter painted for "L"
-                Assign(SearchText, "L");
-                Assign(SearchKey, "L");
+                Assign(Search.SearchText, "L");
+                Assign(Search.SearchKey, "L");
                 s.HitLine = 11;
                 s.LastHitPos = s.LineStart[11];
                 k.code = 'R';
@@ -89,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"HitPaintingOtherText",
               [](ViewerState& s, DispatchedKey& k) {
                 Poke(1, 12, 'L', 0x1A);
-                Assign(SearchText, "Q");
-                Assign(SearchKey, "Q");
+                Assign(Search.SearchText, "Q");
+                Assign(Search.SearchKey, "Q");
                 s.HitLine = 11;
                 s.LastHitPos = s.LineStart[11];
                 k.code = 'R';
@@ -99,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
               "the hit painted \"L\""},
         Fault{"HitOutsideItsLine",
               [](ViewerState& s, DispatchedKey& k) {
-                Assign(SearchText, "L");
-                Assign(SearchKey, "L");
+                Assign(Search.SearchText, "L");
+                Assign(Search.SearchKey, "L");
                 s.HitLine = 11;
                 s.LastHitPos = s.LineStart[12];
                 k.code = 'R';

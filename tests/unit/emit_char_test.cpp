@@ -16,7 +16,7 @@ namespace {
 enum class Mode { PrinterEpson, PrinterPlain, FileStyles, FilePlain };
 
 void SetMode(Mode mode) {
-  ToFile = mode == Mode::FileStyles || mode == Mode::FilePlain;
+  Print.ToFile = mode == Mode::FileStyles || mode == Mode::FilePlain;
   Block().EpsonCodes = mode == Mode::PrinterEpson;
   Block().StyleToFile = mode == Mode::FileStyles;
 }
@@ -27,7 +27,7 @@ std::string Emitted(Mode mode, const std::string& characters) {
   fixture::SetDocument("#T\r");
   SetMode(mode);
   printfx::ScratchDirectory dir;
-  if (ToFile) {
+  if (Print.ToFile) {
     BindFile(PrintOut, "out");
   } else {
     BindPrinter(PrintOut);
@@ -36,7 +36,7 @@ std::string Emitted(Mode mode, const std::string& characters) {
   for (char c : characters) EmitChar(static_cast<uint8_t>(c));
   CloseFile(PrintOut);
   EXPECT_EQ(TakeIoError(), 0);
-  return ToFile ? dir.Read("out") : script::PrinterBytes();
+  return Print.ToFile ? dir.Read("out") : script::PrinterBytes();
 }
 
 struct EmitCase {

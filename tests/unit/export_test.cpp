@@ -118,7 +118,7 @@ TEST_F(ExportTest, FullDeviceStopsTheRun) {
   Run(fixture::NumberedLines(400, kFileHeader), "FWN/dev/full\rY");
   ExpectMessages({"Out of disk space"});
   EXPECT_EQ(script::Bells(), 1u);
-  EXPECT_LT(script::State().HitLine, 200) << "stopped at the first flush, not at the end";
+  EXPECT_LT(script::State().LinesOnPage, 200) << "stopped at the first flush, not at the end";
 }
 
 // The last buffered bytes failing at the end of the run is a failure too.

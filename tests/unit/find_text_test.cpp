@@ -191,7 +191,7 @@ TEST(FindTextTest, EscKeepsTheOldTextAndStopsRepeat) {
   Press(script::kEsc);
   Press('R');
   RunToEnd();
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(SearchText.chars), SearchText.length), "ab");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(Search.SearchText.chars), Search.SearchText.length), "ab");
   EXPECT_EQ(LineEditor.EditAccepted, 0);
   EXPECT_EQ(script::State().HitLine, 1) << "the Repeat after Esc did nothing";
   EXPECT_TRUE(Messages().empty());
@@ -205,7 +205,7 @@ TEST(FindTextTest, ErasedTextAndEnterRestoresTheCommandLineOnly) {
   Press(script::kEnter);
   RunToEnd();
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(SearchText.length, 0);
+  EXPECT_EQ(Search.SearchText.length, 0);
   EXPECT_EQ(script::TextAt(17, 25, 19), " <F>ind, <R>epeat, ");
   EXPECT_EQ(script::AttrAt(1, 4), 0x1A) << "the page, with its highlight, was not redrawn";
 }

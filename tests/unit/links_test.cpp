@@ -28,13 +28,13 @@ std::string Document(int lines, const std::map<int, std::string>& special) {
   return text;
 }
 
-std::string SearchTextNow() { return std::string(reinterpret_cast<const char*>(SearchText.chars), SearchText.length); }
+std::string SearchTextNow() { return std::string(reinterpret_cast<const char*>(Search.SearchText.chars), Search.SearchText.length); }
 
 struct LinkCase {
   const char* name;
   std::string afterMarker;  // what follows the link marker in line 2
   int top;                  // the new top line, 0 for a refusal
-  std::string digits;       // SearchText afterwards
+  std::string digits;       // Search.SearchText afterwards
 };
 
 const LinkCase kLinkCases[] = {

@@ -96,10 +96,10 @@ TEST_P(AdapterTest, DetectionColoursAndBlinking) {
   script::SetOnKeyWait([&] { blinkSeen = pc::TheMachine().blinkEnabled; });
   script::QueueKey(script::Char(script::kEsc));
   ASSERT_EQ(script::RunProgram(), 0);
-  EXPECT_EQ(AdapterKind, c.kind);
-  EXPECT_EQ(ScreenSegment, c.segment);
-  EXPECT_EQ(RetraceWait, c.retraceWait);
-  EXPECT_EQ(CursorTopLine, c.cursorTop);
+  EXPECT_EQ(Screen.AdapterKind, c.kind);
+  EXPECT_EQ(Screen.ScreenSegment, c.segment);
+  EXPECT_EQ(Screen.RetraceWait, c.retraceWait);
+  EXPECT_EQ(Screen.CursorTopLine, c.cursorTop);
   EXPECT_EQ(pc::TheMachine().cursorTop, c.cursorTop) << "shape after Esc";
   EXPECT_EQ(pc::TheMachine().cursorBottom, c.cursorTop + 1);
   EXPECT_EQ(blinkSeen, c.blinkWhileRunning);

@@ -374,7 +374,7 @@ std::string PageChecker::CheckBody(const ViewerState& state, const DispatchedKey
       last = c;
       painted += static_cast<char>(UpperChar(now.Char(hitRow - 1, c)));
     }
-  std::string keyText(reinterpret_cast<const char*>(SearchKey.chars), SearchKey.length);
+  std::string keyText(reinterpret_cast<const char*>(Search.SearchKey.chars), Search.SearchKey.length);
   if (first >= 0 && keyText.compare(0, painted.size(), painted) != 0)
     return "the hit painted \"" + painted + "\" in columns " + std::to_string(first + 1) + " to " +
            std::to_string(last + 1) + " of row " + std::to_string(hitRow) + " for the search text \"" + keyText +

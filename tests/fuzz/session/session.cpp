@@ -90,7 +90,7 @@ void Drive(ViewerState& state, Phase& phase, PageChecker& checker, SessionReport
     HandleKey(state, read);
     phase = Phase::MainLoop;
     key.messageShown = script::Pauses().size() > pauses;
-    key.searchHit = (IsPlain(key, 'F') || IsPlain(key, 'R')) && !key.messageShown && SearchText.length > 0 &&
+    key.searchHit = (IsPlain(key, 'F') || IsPlain(key, 'R')) && !key.messageShown && Search.SearchText.length > 0 &&
                     LineEditor.EditAccepted != 0;
     Count(report, key, state);
     ShowPosition(state);

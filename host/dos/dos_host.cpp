@@ -16,7 +16,6 @@ constexpr uint8_t kTailCapacity = 127;
 constexpr uint8_t kBiosBreak = 0x1B, kDosBreak = 0x23, kCriticalError = 0x24;
 constexpr uint16_t kTickOffset = 0x6C;  // BIOS timer count, 18.2 ticks a second
 constexpr uint16_t kMsPerTick = 55;
-constexpr uint16_t kKeyHeadOffset = 0x1A, kKeyTailOffset = 0x1C;
 
 // The command tail, copied at start: the PSP's copy is also DOS's default transfer area.
 uint8_t gTail[kTailCapacity];
@@ -112,7 +111,7 @@ void PauseMs(uint16_t milliseconds) {
   uint16_t ticks = static_cast<uint16_t>((milliseconds + dos::kMsPerTick - 1) / dos::kMsPerTick + 1);
   uint16_t last = MemoryLoadWord(dos::kBiosDataSegment, dos::kTickOffset);
   while (ticks > 0) {
-    asm volatile("sti\n\thlt" ::: "memory");
+    dos::Halt();
     dos::TakeBreak();
     uint16_t now = MemoryLoadWord(dos::kBiosDataSegment, dos::kTickOffset);
     if (now != last) {

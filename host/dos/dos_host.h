@@ -10,14 +10,20 @@ namespace dos {
 inline constexpr uint8_t kDosInterrupt = 0x21;
 inline constexpr uint16_t kCarryFlag = 0x0001;
 inline constexpr uint16_t kBiosDataSegment = 0x0040;
+// The keyboard buffer's head and tail pointers in the BIOS data segment.
+inline constexpr uint16_t kKeyHeadOffset = 0x1A, kKeyTailOffset = 0x1C;
 
 // Set by the Ctrl-Break handlers (interrupts 1Bh and 23h); read and cleared by the host.
 extern "C" volatile uint8_t gBreakRequested;
 
 // Interrupt 21h: the function in AH with the other registers as given; the carry flag of
-// the result says an error, whose DOS code is then in AX.
+// the result says an error, whose DOS code is then in AX. ES is the program's segment, and
+// so is DS when the block leaves it 0 (no call here takes data from segment 0).
 RegisterBlock CallDos(RegisterBlock regs);
 bool Failed(const RegisterBlock& regs);
+
+// Sleeps until the next interrupt: a timer tick or a key.
+void Halt();
 
 // Start-up of the host: the command tail, the break and critical-error handlers.
 void StartHost();

@@ -9,10 +9,9 @@ extern "C" __attribute__((regparm(0))) void DosInterrupt(uint32_t number, Regist
 
 namespace {
 
-constexpr uint16_t kKeyHeadOffset = 0x1A, kKeyTailOffset = 0x1C;
-
 bool KeyBufferEmpty() {
-  return MemoryLoadWord(dos::kBiosDataSegment, kKeyHeadOffset) == MemoryLoadWord(dos::kBiosDataSegment, kKeyTailOffset);
+  return MemoryLoadWord(dos::kBiosDataSegment, dos::kKeyHeadOffset) ==
+         MemoryLoadWord(dos::kBiosDataSegment, dos::kKeyTailOffset);
 }
 
 bool IsIdleCall(uint8_t number, const RegisterBlock& regs) {
@@ -26,9 +25,6 @@ bool WaitsForKey(uint8_t number, const RegisterBlock& regs) {
   return IsIdleCall(number, regs);
 }
 
-// Sleeps until the next interrupt: a timer tick or a key.
-void Halt() { asm volatile("sti\n\thlt" ::: "memory"); }
-
 }  // namespace
 
 void CallInterrupt(uint8_t number, RegisterBlock& regs) {
@@ -37,7 +33,7 @@ void CallInterrupt(uint8_t number, RegisterBlock& regs) {
   DosInterrupt(number, &regs);
   // Without a multitasker nobody took the time slice (AL is not 0): sleep instead of
   // letting the caller's polling loop spin.
-  if (idle && LowByte(regs.ax) != 0 && KeyBufferEmpty()) Halt();
+  if (idle && LowByte(regs.ax) != 0 && KeyBufferEmpty()) dos::Halt();
   dos::TakeBreak();
 }
 
@@ -80,5 +76,7 @@ RegisterBlock CallDos(RegisterBlock regs) {
 }
 
 bool Failed(const RegisterBlock& regs) { return (regs.flags & kCarryFlag) != 0; }
+
+void Halt() { asm volatile("sti\n\thlt" ::: "memory"); }
 
 }  // namespace dos

@@ -19,7 +19,7 @@ constexpr uint8_t kMaxPortWrites = 8;
 constexpr uint16_t kModeControlPort = 0x3D8;
 constexpr uint8_t kStackPattern = 0xA5;
 constexpr uint16_t kNoExit = 0xFFFF;  // the script ran out while the program waited
-constexpr uint16_t kBufferStartOffset = 0x80, kBufferEndOffset = 0x82, kKeyTailOffset = 0x1C;
+constexpr uint16_t kBufferStartOffset = 0x80, kBufferEndOffset = 0x82;
 
 // RESULT.BIN, little-endian as the test reads it.
 struct __attribute__((packed)) Result {

@@ -1,7 +1,8 @@
 // The hooks of the test build: keys from KEYS.BIN (16-bit words, scan code and character
 // as the keyboard BIOS gives them; FFFFh is a Ctrl-Break) pushed into the BIOS keyboard
 // buffer one at a time when the program waits for a key, the text screen memory appended
-// to SCREENS.BIN at every wait, pause and exit (a kind byte K, P or X, then 4000 bytes),
+// to SCREENS.BIN at every wait, pause and exit (a kind byte K, P or X, the 4000 bytes, and
+// the cursor as the BIOS keeps it: column, row, end line, start line),
 // pauses skipped, and RESULT.BIN written at the exit.
 #include "host/dos/dos_host.h"
 #include "screen/adapter.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr uint16_t kMaxKeys = 128;
 constexpr uint16_t kBreakKey = 0xFFFF;
 constexpr uint16_t kScreenBytes = 4000;
+constexpr uint16_t kCursorPositionOffset = 0x50, kCursorShapeOffset = 0x60;  // BIOS data, page 0
 constexpr uint8_t kMaxPortWrites = 8;
 constexpr uint16_t kModeControlPort = 0x3D8;
 constexpr uint8_t kStackPattern = 0xA5;
@@ -78,6 +80,9 @@ void RecordScreen(uint8_t kind) {
   if (gScreens < 0) return;
   Transfer(0x40, gScreens, 0, OffsetOf(&kind), 1);
   Transfer(0x40, gScreens, Screen.ScreenSegment, 0, kScreenBytes);
+  uint16_t cursor[2] = {MemoryLoadWord(kBiosDataSegment, kCursorPositionOffset),
+                        MemoryLoadWord(kBiosDataSegment, kCursorShapeOffset)};
+  Transfer(0x40, gScreens, 0, OffsetOf(cursor), sizeof cursor);
 }
 
 // Appends a key to the BIOS keyboard buffer, as the keyboard interrupt does.

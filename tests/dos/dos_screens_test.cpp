@@ -92,7 +92,9 @@ std::vector<Key> MainFlowKeys() {
 // What the shipped reader is given: a search that fails (its message pauses for real), the
 // help box, the screen-only export of the first page, then Esc.
 std::vector<Key> FirstScreenExportKeys() {
-  return Join({Typed("fzqzq"), {Char(script::kEnter), Extended(script::kF1), Char(' ')}, Typed("pfsn"),
+  return Join({Typed("fzqzq"),
+               {Char(script::kEnter), Extended(script::kF1), Char(' ')},
+               Typed("pfsn"),
                {Char(script::kEnter), Char(script::kEsc)}});
 }
 
@@ -103,9 +105,11 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
-std::string Cells() {
+dosbox::Screen Record(char kind) {
   const pc::Machine& m = pc::TheMachine();
-  return std::string(reinterpret_cast<const char*>(m.page), pc::kPageBytes);
+  std::string cursor = {static_cast<char>(m.cursorColumn), static_cast<char>(m.cursorRow),
+                        static_cast<char>(m.cursorBottom), static_cast<char>(m.cursorTop)};
+  return {kind, std::string(reinterpret_cast<const char*>(m.page), pc::kPageBytes), cursor};
 }
 
 struct Emulated {
@@ -128,10 +132,10 @@ Emulated RunEmulated(pc::Adapter adapter, const DocumentBlock& block, const std:
   script::SetArguments(Words(parameters));
   script::SetPrinterStatus(kDosBoxPrinterStatus);
   script::QueueKeys(keys);
-  script::SetOnKeyWait([&] { run.screens.push_back({'K', Cells()}); });
-  script::SetOnPause([&] { run.screens.push_back({'P', Cells()}); });
+  script::SetOnKeyWait([&] { run.screens.push_back(Record('K')); });
+  script::SetOnPause([&] { run.screens.push_back(Record('P')); });
   run.exitCode = script::RunProgram();
-  run.screens.push_back({'X', Cells()});
+  run.screens.push_back(Record('X'));
   run.adapterKind = Screen.AdapterKind;
   run.exported = ReadFile(folder / "OUTFILE");
   fs::current_path(previous);
@@ -171,12 +175,23 @@ std::string Difference(const std::string& dos, const std::string& emulated) {
   return text;
 }
 
-void ExpectSameScreens(const std::vector<dosbox::Screen>& dos, const std::vector<dosbox::Screen>& emulated) {
+// Column and row (1-based), then the start and end lines of the shape when asked.
+std::string CursorText(const std::string& cursor, bool shape) {
+  auto at = [&](int i) { return std::to_string(static_cast<uint8_t>(cursor[i])); };
+  std::string text = "column " + std::to_string(static_cast<uint8_t>(cursor[0]) + 1) + ", row " +
+                     std::to_string(static_cast<uint8_t>(cursor[1]) + 1);
+  return shape ? text + ", lines " + at(3) + " to " + at(2) : text;
+}
+
+// `shape`: compare the cursor's shape too, not only its place.
+void ExpectSameScreens(const std::vector<dosbox::Screen>& dos, const std::vector<dosbox::Screen>& emulated,
+                       bool shape = true) {
   ASSERT_EQ(dos.size(), emulated.size()) << "screens recorded";
   for (size_t i = 0; i < dos.size(); ++i) {
     ASSERT_EQ(dos[i].kind, emulated[i].kind) << "screen " << i;
     ASSERT_TRUE(dos[i].cells == emulated[i].cells) << "screen " << i << " (" << dos[i].kind << ") differs:\n"
                                                    << Difference(dos[i].cells, emulated[i].cells);
+    ASSERT_EQ(CursorText(dos[i].cursor, shape), CursorText(emulated[i].cursor, shape)) << "the cursor at screen " << i;
   }
 }
 
@@ -239,7 +254,11 @@ TEST_P(DosMachine, RefusedColourParameterShowsItsTextAndEndsWithItsCode) {
   dosbox::Run dos = RunInDosBox(TAVRIN_DOS_GUIDE, "19", {});
   ASSERT_TRUE(dos.hasResult) << dos.log;
   Emulated emulated = RunEmulated(GetParam().adapter, BlockOf(TAVRIN_DOS_GUIDE), "19", {});
-  ExpectSameScreens(dos.screens, emulated.screens);
+  // The refusal comes before the program sets a cursor shape of its own, so the shape is the
+  // mode set's. DOSBox's hercules BIOS gives mode 3 the colour cursor, lines 6 to 7; a
+  // monochrome adapter's BIOS keeps mode 7 and its cursor, lines 11 to 12, which is the
+  // shape that the emulated PC gives.
+  ExpectSameScreens(dos.screens, emulated.screens, GetParam().adapter != pc::Adapter::Mda);
   EXPECT_EQ(dos.result.exitCode, 2);
   EXPECT_EQ(emulated.exitCode, 2);
   EXPECT_EQ(dos.errorLevel, 2);

@@ -102,8 +102,10 @@ std::string DosBoxPath() {
 
 std::vector<Screen> ReadScreens(const std::string& bytes) {
   std::vector<Screen> screens;
-  for (size_t at = 0; at + 1 + kScreenBytes <= bytes.size(); at += 1 + kScreenBytes)
-    screens.push_back(Screen{bytes[at], bytes.substr(at + 1, kScreenBytes)});
+  constexpr size_t kRecord = 1 + kScreenBytes + kCursorBytes;
+  for (size_t at = 0; at + kRecord <= bytes.size(); at += kRecord)
+    screens.push_back(
+        Screen{bytes[at], bytes.substr(at + 1, kScreenBytes), bytes.substr(at + 1 + kScreenBytes, kCursorBytes)});
   return screens;
 }
 

@@ -11,10 +11,12 @@
 namespace dosbox {
 
 inline constexpr int kScreenBytes = 4000;
+inline constexpr int kCursorBytes = 4;  // column, row, end line, start line (0-based)
 
 struct Screen {
-  char kind = 0;      // 'K' a wait for a key, 'P' a pause, 'X' the exit
-  std::string cells;  // 4000 bytes: character, attribute, row after row
+  char kind = 0;       // 'K' a wait for a key, 'P' a pause, 'X' the exit
+  std::string cells;   // 4000 bytes: character, attribute, row after row
+  std::string cursor;  // kCursorBytes, as the BIOS keeps the cursor of page 0
 };
 
 // As the test build writes RESULT.BIN.

@@ -1,7 +1,8 @@
 // The PC's interfaces on the real machine: interrupts through the vector table, the I/O
 // ports, memory outside the program's segment through FS, and the interrupt flag. After
 // each interrupt a pending Ctrl-Break ends the program; a wait for a key that is not there
-// yet first passes the test build's hook.
+// yet first passes the test build's hook, then sleeps until a key comes (the BIOS's own
+// wait may spin).
 #include "host/dos/dos_host.h"
 
 // Written in assembly (start.cpp): its arguments on the stack, whatever the build passes in registers.
@@ -18,22 +19,49 @@ bool IsIdleCall(uint8_t number, const RegisterBlock& regs) {
   return number == kMultiplexInterrupt && regs.ax == 0x1680;
 }
 
-// Reads and the idle call wait for a key; the key-waiting test (AH = 1 or 11h) does not.
-bool WaitsForKey(uint8_t number, const RegisterBlock& regs) {
-  uint8_t function = HighByte(regs.ax);
-  if (number == kKeyboardBios) return function == 0x00 || function == 0x10;
-  return IsIdleCall(number, regs);
+bool IsKeyRead(uint8_t number, const RegisterBlock& regs) {
+  return number == kKeyboardBios && (HighByte(regs.ax) == 0x00 || HighByte(regs.ax) == 0x10);
+}
+
+// Sleeps until the next interrupt unless a key is there. Interrupts are masked for the
+// test, and STI takes effect only after the HLT that follows it, so a key that comes
+// between the test and the sleep still wakes it.
+void SleepUnlessKey() {
+  MaskInterrupts();
+  if (KeyBufferEmpty()) {
+    dos::Halt();
+  } else {
+    UnmaskInterrupts();
+  }
+}
+
+// The idle call: when no multitasker took the time slice (AL is not 0), sleeps instead of
+// letting the caller's polling loop spin.
+void Idle(RegisterBlock& regs) {
+  DosInterrupt(kMultiplexInterrupt, &regs);
+  if (LowByte(regs.ax) != 0) SleepUnlessKey();
+}
+
+void WaitForKey() {
+  while (KeyBufferEmpty()) {
+    RegisterBlock idle;
+    idle.ax = 0x1680;
+    Idle(idle);
+    dos::TakeBreak();
+  }
 }
 
 }  // namespace
 
 void CallInterrupt(uint8_t number, RegisterBlock& regs) {
-  bool idle = IsIdleCall(number, regs);
-  if (WaitsForKey(number, regs) && KeyBufferEmpty()) dos::HookKeyWait();
-  DosInterrupt(number, &regs);
-  // Without a multitasker nobody took the time slice (AL is not 0): sleep instead of
-  // letting the caller's polling loop spin.
-  if (idle && LowByte(regs.ax) != 0 && KeyBufferEmpty()) dos::Halt();
+  bool read = IsKeyRead(number, regs), idle = IsIdleCall(number, regs);
+  if ((read || idle) && KeyBufferEmpty()) dos::HookKeyWait();
+  if (read) WaitForKey();
+  if (idle) {
+    Idle(regs);
+  } else {
+    DosInterrupt(number, &regs);
+  }
   dos::TakeBreak();
 }
 

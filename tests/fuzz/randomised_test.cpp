@@ -73,7 +73,11 @@ TEST_P(RandomisedSessions, EveryKeyLeavesAConsistentPage) {
               totals.refused, totals.dialogs, totals.exported, totals.printed, totals.exits);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomisedSessions, ::testing::Range<uint64_t>(0, kBlocks));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomisedSessions, ::testing::Range<uint64_t>(0, kBlocks),
+                         [](const auto& info) {
+                           uint64_t first = info.param * kSessionsPerBlock;
+                           return "Seeds" + std::to_string(first) + "To" + std::to_string(first + kSessionsPerBlock - 1);
+                         });
 
 TEST(RandomisedSessions, OneSeedFromTheEnvironment) {
   const char* seed = std::getenv("TAVRIN_SESSION_SEED");

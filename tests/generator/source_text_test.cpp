@@ -4,6 +4,7 @@
 
 #include "tests/generator/generator_fixture.h"
 #include "tools/tavrin/source_text.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ std::string Lines(const std::string& text, Encoding encoding, std::string* messa
 }
 
 struct SplitCase {
+  const char* name;
   std::string text;
   std::string lines;
   size_t count;
@@ -40,16 +42,17 @@ TEST_P(SourceSplitTest, SplitsLines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SourceSplitTest,
-    ::testing::Values(SplitCase{"a\nb\n", "a|b", 2},        // LF
-                      SplitCase{"a\r\nb\r\n", "a|b", 2},    // CRLF
-                      SplitCase{"a\rb\r", "a|b", 2},        // CR
-                      SplitCase{"a\r\n\rb\n\n", "a||b|", 4},  // mixed, empty lines
-                      SplitCase{"a\nb", "a|b", 2},          // no final line end
-                      SplitCase{"", "", 0},                 // empty
-                      SplitCase{"\n", "", 1},               // one empty line
-                      SplitCase{"\xEF\xBB\xBFx\n", "x", 1}, // byte order mark dropped
-                      SplitCase{"\tx\n", "\tx", 1},         // a tab stays a tab
-                      SplitCase{"\xC3\xA9\xE2\x95\x94\n", "\x82\xC9", 1}));  // é and ╔
+    ::testing::Values(SplitCase{"LF", "a\nb\n", "a|b", 2},        // LF
+                      SplitCase{"CRLF", "a\r\nb\r\n", "a|b", 2},    // CRLF
+                      SplitCase{"CR", "a\rb\r", "a|b", 2},        // CR
+                      SplitCase{"MixedAndEmptyLines", "a\r\n\rb\n\n", "a||b|", 4},  // mixed, empty lines
+                      SplitCase{"NoFinalLineEnd", "a\nb", "a|b", 2},          // no final line end
+                      SplitCase{"Empty", "", "", 0},                 // empty
+                      SplitCase{"OneEmptyLine", "\n", "", 1},               // one empty line
+                      SplitCase{"ByteOrderMarkDropped", "\xEF\xBB\xBFx\n", "x", 1}, // byte order mark dropped
+                      SplitCase{"TabStays", "\tx\n", "\tx", 1},         // a tab stays a tab
+                      SplitCase{"AccentAndBoxDrawing", "\xC3\xA9\xE2\x95\x94\n", "\x82\xC9", 1}),
+                         tabletest::RowName());  // é and ╔
 
 TEST(SourceTextTest, ColumnsCountCharacters) {
   tavrin::Diagnostics diagnostics;
@@ -65,6 +68,7 @@ TEST(SourceTextTest, Cp437BytesPassUnmapped) {
 }
 
 struct RefusalCase {
+  const char* name;
   std::string text;
   Encoding encoding;
   std::string message;  // the first message, line and column included
@@ -82,26 +86,28 @@ TEST_P(SourceRefusalTest, RefusesWithPlace) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SourceRefusalTest,
     ::testing::Values(
-        RefusalCase{"ok\nab\xFF\n", Encoding::Utf8,
+        RefusalCase{"Latin1Byte", "ok\nab\xFF\n", Encoding::Utf8,
                     "2:3: error: this is not UTF-8; it reads as Latin-1: convert it with iconv -f latin1 -t utf-8"},
-        RefusalCase{"x\xC3", Encoding::Utf8,
+        RefusalCase{"TruncatedSequence", "x\xC3", Encoding::Utf8,
                     "1:2: error: this is not UTF-8; it reads as Latin-1: convert it with iconv -f latin1 -t utf-8"},
-        RefusalCase{"caf\x82 \x93x\x94\n", Encoding::Utf8,
+        RefusalCase{"Cp437Bytes", "caf\x82 \x93x\x94\n", Encoding::Utf8,
                     "1:4: error: this is not UTF-8 (3 bytes, the first here); for a code page 437 file, use --cp437"},
-        RefusalCase{"ab\x1B[m\n", Encoding::Utf8, "1:3: error: control character U+001B; write its byte as {x1B}"},
-        RefusalCase{"q\xD0\xB6\n", Encoding::Utf8, "1:2: error: U+0436 is not in code page 437"},
-        RefusalCase{"\xE2\x82\xAC" "5\n", Encoding::Utf8, "1:1: error: U+20AC is not in code page 437; write EUR instead"},
-        RefusalCase{"a\n\xC3\xA9\xE2\x99\xA5\n", Encoding::Utf8, "2:2: error: '\xE2\x99\xA5' is code 3, the reader's underline-on code; write {u}"},
-        RefusalCase{"\xE2\x98\xBC\n", Encoding::Utf8, "1:1: error: '\xE2\x98\xBC' is code 15, the reader's link marker; write a link as {@LINE} or {@ANCHOR}"},
-        RefusalCase{"\xE2\x99\xAA\n", Encoding::Utf8, "1:1: error: '\xE2\x99\xAA' is code 13, the reader's line end; start a new line"},
-        RefusalCase{"ab\x06\n", Encoding::Cp437, "1:3: error: byte 6 is the reader's bold-on code; write {b}"},
-        RefusalCase{"\x0F" "12\n", Encoding::Cp437, "1:1: error: byte 15 is the reader's link marker; write a link as {@LINE} or {@ANCHOR}"}));
+        RefusalCase{"ControlCharacter", "ab\x1B[m\n", Encoding::Utf8, "1:3: error: control character U+001B; write its byte as {x1B}"},
+        RefusalCase{"CyrillicLetter", "q\xD0\xB6\n", Encoding::Utf8, "1:2: error: U+0436 is not in code page 437"},
+        RefusalCase{"EuroSign", "\xE2\x82\xAC" "5\n", Encoding::Utf8, "1:1: error: U+20AC is not in code page 437; write EUR instead"},
+        RefusalCase{"UnderlineOnGlyph", "a\n\xC3\xA9\xE2\x99\xA5\n", Encoding::Utf8, "2:2: error: '\xE2\x99\xA5' is code 3, the reader's underline-on code; write {u}"},
+        RefusalCase{"LinkMarkerGlyph", "\xE2\x98\xBC\n", Encoding::Utf8, "1:1: error: '\xE2\x98\xBC' is code 15, the reader's link marker; write a link as {@LINE} or {@ANCHOR}"},
+        RefusalCase{"LineEndGlyph", "\xE2\x99\xAA\n", Encoding::Utf8, "1:1: error: '\xE2\x99\xAA' is code 13, the reader's line end; start a new line"},
+        RefusalCase{"BoldOnByte", "ab\x06\n", Encoding::Cp437, "1:3: error: byte 6 is the reader's bold-on code; write {b}"},
+        RefusalCase{"LinkMarkerByte", "\x0F" "12\n", Encoding::Cp437, "1:1: error: byte 15 is the reader's link marker; write a link as {@LINE} or {@ANCHOR}"}),
+                         tabletest::RowName());
 
 }  // namespace
 
 namespace {
 
 struct TitleCase {
+  const char* name;
   std::string text;
   Encoding encoding;
   std::string bytes;  // the mapped title, or the reason of a refusal
@@ -122,16 +128,17 @@ TEST_P(TitleTextTest, MapsEveryGlyph) {
 INSTANTIATE_TEST_SUITE_P(
     Table, TitleTextTest,
     ::testing::Values(
-        TitleCase{"Guide \xE2\x98\xBA\t\xE2\x95\x94", Encoding::Utf8, "Guide \x01\t\xC9", false},
+        TitleCase{"GlyphsAndTab", "Guide \xE2\x98\xBA\t\xE2\x95\x94", Encoding::Utf8, "Guide \x01\t\xC9", false},
         // Glyphs whose bytes the reader reads as codes: 13 would split the header line.
-        TitleCase{"Guide \xE2\x99\xAA part two", Encoding::Utf8, "'\xE2\x99\xAA' is code 13, the reader's line end",
+        TitleCase{"LineEndGlyph", "Guide \xE2\x99\xAA part two", Encoding::Utf8, "'\xE2\x99\xAA' is code 13, the reader's line end",
                   true},
-        TitleCase{"\xE2\x99\xA5", Encoding::Utf8, "'\xE2\x99\xA5' is code 3, the reader's underline-on code", true},
-        TitleCase{"\xE2\x98\xBC", Encoding::Utf8, "'\xE2\x98\xBC' is code 15, the reader's link marker", true},
-        TitleCase{"caf\x82", Encoding::Cp437, "caf\x82", false},
-        TitleCase{"two\nlines", Encoding::Utf8, "it holds control character U+000A", true},
-        TitleCase{"\xE2\x80\x9Cq\xE2\x80\x9D", Encoding::Utf8, "'\xE2\x80\x9C' is not in code page 437", true},
-        TitleCase{"x\xC3", Encoding::Utf8, "it is not UTF-8", true},
-        TitleCase{"a\x1B", Encoding::Cp437, "it holds control character U+001B", true}));
+        TitleCase{"UnderlineOnGlyph", "\xE2\x99\xA5", Encoding::Utf8, "'\xE2\x99\xA5' is code 3, the reader's underline-on code", true},
+        TitleCase{"LinkMarkerGlyph", "\xE2\x98\xBC", Encoding::Utf8, "'\xE2\x98\xBC' is code 15, the reader's link marker", true},
+        TitleCase{"Cp437Byte", "caf\x82", Encoding::Cp437, "caf\x82", false},
+        TitleCase{"LineFeed", "two\nlines", Encoding::Utf8, "it holds control character U+000A", true},
+        TitleCase{"CurlyQuotes", "\xE2\x80\x9Cq\xE2\x80\x9D", Encoding::Utf8, "'\xE2\x80\x9C' is not in code page 437", true},
+        TitleCase{"NotUtf8", "x\xC3", Encoding::Utf8, "it is not UTF-8", true},
+        TitleCase{"EscapeByte", "a\x1B", Encoding::Cp437, "it holds control character U+001B", true}),
+                         tabletest::RowName());
 
 }  // namespace

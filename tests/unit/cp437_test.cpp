@@ -2,6 +2,9 @@
 // look-alikes that authors type land on the right byte, while a typed key takes glyphs only.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "codepage/cp437.h"
 
 namespace {
@@ -43,6 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
                       GlyphCase{0x0000, -1}, GlyphCase{0x001B, -1},      // controls
                       GlyphCase{0x007F, -1}, GlyphCase{0x0085, -1},
                       GlyphCase{0x201C, -1}, GlyphCase{0x20AC, -1},      // not in the code page
-                      GlyphCase{0x1F600, -1}));
+                      GlyphCase{0x1F600, -1}),
+                         [](const auto& info) {
+                           char name[16];
+                           std::snprintf(name, sizeof name, "U%04X", static_cast<unsigned>(info.param.unicode));
+                           return std::string(name);
+                         });
 
 }  // namespace

@@ -2,6 +2,8 @@
 // off) and in an export file (style characters kept and dropped), and PrintError.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "host/script/script_host.h"
 #include "print/emit_char.h"
 #include "screen/host_services.h"
@@ -76,7 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
         EmitCase{"\x1b",     "\x1b",                  "\x1b",     "\x1b",        "\x1b"},
         EmitCase{string(1, '\0'), string(1, '\0'),    string(1, '\0'), string(1, '\0'), string(1, '\0')},
         EmitCase{"\xdb",     "\xdb",                  "\xdb",     "\xdb",        "\xdb"},
-        EmitCase{"A",        "A",                     "A",        "A",           "A"}));
+        EmitCase{"A",        "A",                     "A",        "A",           "A"}),
+                         [](const auto& info) {
+                           char name[16];
+                           std::snprintf(name, sizeof name, "Byte%02X", static_cast<uint8_t>(info.param.character[0]));
+                           return std::string(name);
+                         });
 
 TEST(EmitCharTest, LineFullOfStyleCodesWithoutEpsonCodesIsPlainText) {
   EXPECT_EQ(Emitted(Mode::PrinterPlain, "\x03u\x04 \x06" "b\x05 \x10i\x11\tend\r"), "u b i" + kTab8 + "end\r\n");

@@ -5,6 +5,7 @@
 #include "navigate/find_text.h"
 #include "tests/support/reader_run.h"
 #include "viewer/process_values.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -77,7 +78,8 @@ TEST_P(FindTableTest, FoundOrNotAndHitLine) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FindTableTest, ::testing::ValuesIn(kFindCases));
+INSTANTIATE_TEST_SUITE_P(Table, FindTableTest, ::testing::ValuesIn(kFindCases),
+                         tabletest::RowName());
 
 // Every line "row" except line `hit`, which starts with "H".
 std::string LinesWithHit(int lines, int hit) {
@@ -120,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Table, PlacementTest,
                                            PlacementCase{300, 250, 240, 12},  // deep in the text
                                            PlacementCase{300, 289, 279, 12},  // the last 12 lines
                                            PlacementCase{300, 300, 290, 12},  // the last line
-                                           PlacementCase{5, 5, 1, 6}));       // a short text
+                                           PlacementCase{5, 5, 1, 6}),
+                         [](const auto& info) { return "HitInLine" + std::to_string(info.param.hit) + "Of" + std::to_string(info.param.lines); });       // a short text
 
 TEST(FindTextTest, PromptOffersThePreviousText) {
   reader::Open(fixture::NumberedLines(40));

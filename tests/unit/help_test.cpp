@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/reader_run.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -89,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(Table, HelpBoxTest,
                                            HelpVariant{"colour, menu picks, files", pc::Adapter::Vga, 'f', true},
                                            HelpVariant{"colour adapter without EGA", pc::Adapter::Cga, 'p', true},
                                            HelpVariant{"monochrome, Home and End, files", pc::Adapter::Mda, 'f', false},
-                                           HelpVariant{"monochrome, menu picks", pc::Adapter::Mda, '#', true}));
+                                           HelpVariant{"monochrome, menu picks", pc::Adapter::Mda, '#', true}),
+                         tabletest::RowName());
 
 TEST(HelpTest, PrintLineEndsWhereItShould) {
   for (char flag : {'#', 'p', 'f'}) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/reader_run.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -60,7 +61,8 @@ TEST_P(HighlightTest, PaintsExactlyTheMatchedCells) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HighlightTest, ::testing::ValuesIn(kHighlightCases));
+INSTANTIATE_TEST_SUITE_P(Table, HighlightTest, ::testing::ValuesIn(kHighlightCases),
+                         tabletest::RowName());
 
 TEST(HighlightTest, MonochromeUsesBlackOnGrey) {
   reader::Open("#T\rone\rtwo key\r", 0, pc::Adapter::Mda);

@@ -11,6 +11,7 @@
 #include "screen/line_editor.h"
 #include "tests/support/document_fixture.h"
 #include "viewer/process_values.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -144,7 +145,8 @@ TEST_P(EditLineTest, KeysGiveTextCursorAndFlag) {
   EXPECT_EQ(script::PendingKeys(), 0u) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EditLineTest, ::testing::ValuesIn(kEditCases));
+INSTANTIATE_TEST_SUITE_P(Table, EditLineTest, ::testing::ValuesIn(kEditCases),
+                         tabletest::RowName());
 
 TEST(EditLineTest, FileNameFieldShowsTextAndBlanksInFieldColour) {
   PowerOn();

@@ -6,6 +6,7 @@
 
 #include "tests/support/reader_run.h"
 #include "viewer/process_values.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -76,7 +77,8 @@ TEST_P(FollowLinkTest, TopLineOrRefusal) {
   for (int row = 60 - c.top + 3; row <= 24; ++row) EXPECT_EQ(script::RowText(row), std::string(80, ' ')) << row;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FollowLinkTest, ::testing::ValuesIn(kLinkCases));
+INSTANTIATE_TEST_SUITE_P(Table, FollowLinkTest, ::testing::ValuesIn(kLinkCases),
+                         tabletest::RowName());
 
 struct PickCase {
   const char* name;
@@ -112,7 +114,8 @@ TEST_P(PickOnPageTest, FollowsThePickOnThePage) {
   EXPECT_TRUE(Messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PickOnPageTest, ::testing::ValuesIn(kPickCases));
+INSTANTIATE_TEST_SUITE_P(Table, PickOnPageTest, ::testing::ValuesIn(kPickCases),
+                         tabletest::RowName());
 
 TEST(PickOnPageTest, BadLinkOnThePageIsRefused) {
   reader::Open(Document(80, {{4, "6\x0f" "999"}}));
@@ -185,7 +188,8 @@ TEST_P(MainMenuTest, AltZeroShowsThePageOfTheFirstPick) {
   EXPECT_EQ(script::Bells(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MainMenuTest, ::testing::ValuesIn(kMainMenuCases));
+INSTANTIATE_TEST_SUITE_P(Table, MainMenuTest, ::testing::ValuesIn(kMainMenuCases),
+                         tabletest::RowName());
 
 TEST(MenuPickTest, AltDigitsFollowTheirPick) {
   std::map<int, std::string> lines;

@@ -153,6 +153,19 @@ TEST_F(HostileUseTest, AReplacedReaderKeepsItsPermissionsWithExecuteWhereReadIs)
   EXPECT_EQ(fs::status(Path("new")).permissions(), static_cast<fs::perms>(0755)) << "a new reader";
 }
 
+// A new reader is made as the linker makes a program: 0777 less the umask, so a user who keeps
+// his files private gets a private reader of his document.
+TEST_F(HostileUseTest, ANewReaderTakesTheUmask) {
+  const std::pair<std::string, unsigned> cases[] = {{"022", 0755}, {"077", 0700}, {"027", 0750}, {"002", 0775}};
+  for (const auto& [mask, mode] : cases) {
+    std::string out = Path("new-" + mask);
+    ASSERT_EQ(Tavrin(MakeTo(out), "", "umask " + mask + ";").code, 0) << mask;
+    struct stat info;
+    ASSERT_EQ(stat(out.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode) << "umask " << mask;
+  }
+}
+
 // Under a memory limit an input that never ends would end the program with an abort.
 TEST_F(HostileUseTest, AnEndlessInputIsRefusedAtItsBound) {
   const std::string verbs[] = {"check /dev/zero", "make /dev/zero -o " + Path("out"), "extract /dev/zero",

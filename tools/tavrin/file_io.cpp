@@ -76,6 +76,14 @@ bool FollowLink(const std::string& path, std::string& target) {
   return true;
 }
 
+// What the process's umask leaves of `mode`; reading the umask means setting it, so it is put
+// back at once.
+mode_t LessUmask(mode_t mode) {
+  mode_t mask = umask(0);
+  umask(mask);
+  return mode & ~mask;
+}
+
 std::string Mebibytes(size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
 
 // Reads fd to its end into `out`, or stops once more than `limit` bytes came: a larger input
@@ -104,7 +112,7 @@ bool ReadUpTo(int fd, const std::string& path, size_t limit, std::string& out, s
 bool ChooseOutputTarget(const std::string& path, OutputTarget& target, std::string& why) {
   struct stat info;
   if (lstat(path.c_str(), &info) != 0) {
-    target = {path, 0755};
+    target = {path, LessUmask(0777)};
     return true;  // a new file; a missing folder is reported when the file is created
   }
   std::string written = path;

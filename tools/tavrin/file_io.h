@@ -23,10 +23,10 @@ struct OutputTarget {
   mode_t mode;
 };
 
-// A new file gets mode 0755; an existing regular file, or the one a symbolic link names,
-// keeps its permission bits with execute added where read is set. Anything else (a device,
-// a FIFO, a socket, a directory, a link to one of them or to nothing) is never replaced:
-// false with the reason in `why`.
+// A new file gets mode 0777 less the umask (0755 under the usual 022); an existing regular
+// file, or the one a symbolic link names, keeps its permission bits with execute added where
+// read is set. Anything else (a device, a FIFO, a socket, a directory, a link to one of them
+// or to nothing) is never replaced: false with the reason in `why`.
 bool ChooseOutputTarget(const std::string& path, OutputTarget& target, std::string& why);
 
 // Writes `bytes` to the target that ChooseOutputTarget gives for `path` so that the file is

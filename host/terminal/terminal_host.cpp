@@ -111,8 +111,10 @@ void LeaveScreen(bool lineBelow = false) {
   RestoreModes(gHost.session);
 }
 
+// Ended from outside, the final picture stays where the terminal keeps it, with the cursor on
+// the line below for the shell's words.
 [[noreturn]] void EndOnSignal(int number) {
-  LeaveScreen();
+  LeaveScreen(true);
   std::signal(number, SIG_DFL);
   std::raise(number);
   std::_Exit(128 + number);

@@ -358,6 +358,22 @@ TEST(TerminalTest, WithoutAlternateScreenCtrlCWritesCaretCOnALineOfItsOwn) {
   EXPECT_TRUE(t.ModesRestored());
 }
 
+// Ended by a signal, the reader leaves its final picture with the cursor at the start of the
+// line below it, where the shell's "Terminated" and its prompt then go.
+TEST_P(SignalTest, WithoutAlternateScreenLeavesTheCursorOnALineOfItsOwn) {
+  PtyTerminal t(SpawnOf(ReaderWith("numbered40", Document{NumberedDocument(40)}), "linux"));
+  ASSERT_TRUE(t.WaitForRow(25, " More.."));
+  t.Signal(GetParam());
+  EXPECT_EQ(t.WaitExit(), 128 + GetParam());
+  int row, column;
+  t.CursorPosition(row, column);
+  EXPECT_EQ(column, 1) << "row " << row << ": " << t.ScreenText();
+  EXPECT_EQ(t.RowText(row), std::string(80, ' ')) << "the cursor's row is blank";
+  EXPECT_NE(t.ScreenText().find(" More.."), std::string::npos) << "the final picture stays";
+  EXPECT_TRUE(t.CursorVisible());
+  EXPECT_TRUE(t.ModesRestored());
+}
+
 }  // namespace
 }  // namespace e2e
 

@@ -1,0 +1,45 @@
+# What every build of the tree shares: the warnings and sanitizers, the sources of each
+# library (each folder globbed, so a new source file joins its library without editing a
+# build file) and the functions that make the libraries. The main build and the fuzz build
+# (a project of its own, built by clang for libFuzzer) both include this file, with
+# TAVRIN_ROOT set to the top of the tree.
+set(TAVRIN_WARNINGS -Wall -Wextra)
+set(TAVRIN_SANITIZE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+
+file(GLOB TAVRIN_SYSTEM_SOURCES CONFIGURE_DEPENDS
+  ${TAVRIN_ROOT}/viewer/*.cpp ${TAVRIN_ROOT}/screen/*.cpp ${TAVRIN_ROOT}/navigate/*.cpp ${TAVRIN_ROOT}/print/*.cpp)
+file(GLOB TAVRIN_PC_SOURCES CONFIGURE_DEPENDS ${TAVRIN_ROOT}/host/pc/*.cpp)
+file(GLOB TAVRIN_POSIX_SOURCES CONFIGURE_DEPENDS ${TAVRIN_ROOT}/host/posix/*.cpp)
+file(GLOB TAVRIN_TERMINAL_SOURCES CONFIGURE_DEPENDS ${TAVRIN_ROOT}/host/terminal/*.cpp)
+file(GLOB TAVRIN_SCRIPT_SOURCES CONFIGURE_DEPENDS ${TAVRIN_ROOT}/host/script/*.cpp)
+file(GLOB TAVRIN_CODEPAGE_SOURCES CONFIGURE_DEPENDS ${TAVRIN_ROOT}/codepage/*.cpp)
+file(GLOB TAVRIN_SESSION_SOURCES CONFIGURE_DEPENDS ${TAVRIN_ROOT}/tests/fuzz/session/*.cpp)
+list(APPEND TAVRIN_SESSION_SOURCES ${TAVRIN_ROOT}/tests/support/document_fixture.cpp)
+# The core: the system, the emulated PC and the POSIX services.
+set(TAVRIN_CORE_SOURCES ${TAVRIN_SYSTEM_SOURCES} ${TAVRIN_PC_SOURCES} ${TAVRIN_POSIX_SOURCES})
+
+# A library built twice: plain for the shipped programs and with sanitizers (name_san) for
+# the tests.
+function(tavrin_library name)
+  add_library(${name} STATIC ${ARGN})
+  target_include_directories(${name} PUBLIC ${TAVRIN_ROOT})
+  target_compile_options(${name} PRIVATE ${TAVRIN_WARNINGS})
+  add_library(${name}_san STATIC ${ARGN})
+  target_include_directories(${name}_san PUBLIC ${TAVRIN_ROOT})
+  target_compile_options(${name}_san PRIVATE ${TAVRIN_WARNINGS} PUBLIC ${TAVRIN_SANITIZE})
+  target_link_options(${name}_san PUBLIC ${TAVRIN_SANITIZE})
+endfunction()
+
+# The test host (scripted keys, virtual clock, recorded printer) on the core library `core`,
+# and the randomised sessions' driver on it: tavrin_script_host<suffix> and
+# tavrin_session_driver<suffix>. They take the core's sanitizers.
+function(tavrin_test_host_libraries suffix core)
+  add_library(tavrin_script_host${suffix} STATIC ${TAVRIN_SCRIPT_SOURCES})
+  target_include_directories(tavrin_script_host${suffix} PUBLIC ${TAVRIN_ROOT})
+  target_compile_options(tavrin_script_host${suffix} PRIVATE ${TAVRIN_WARNINGS})
+  target_link_libraries(tavrin_script_host${suffix} PUBLIC ${core})
+  add_library(tavrin_session_driver${suffix} STATIC ${TAVRIN_SESSION_SOURCES})
+  target_include_directories(tavrin_session_driver${suffix} PUBLIC ${TAVRIN_ROOT})
+  target_compile_options(tavrin_session_driver${suffix} PRIVATE ${TAVRIN_WARNINGS})
+  target_link_libraries(tavrin_session_driver${suffix} PUBLIC tavrin_script_host${suffix})
+endfunction()

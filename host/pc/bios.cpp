@@ -17,6 +17,7 @@ void ClearPage(Machine& m, uint8_t attr) {
     m.page[i] = ' ';
     m.page[i + 1] = attr;
   }
+  m.rows = AllRowsChanged();
 }
 
 void SetMode(Machine& m, uint8_t mode) {
@@ -67,6 +68,7 @@ void ScrollWindow(Machine& m, RegisterBlock& r, bool up) {
       }
     }
   }
+  MarkRowsScrolled(m, top, bottom, left, right, lines == height ? 0 : (up ? lines : -lines));
   if (lines == height) return;  // a clear: no rows move, the difference shows it
   RecordHint(m, ScrollHint{static_cast<uint8_t>(top), static_cast<uint8_t>(left), static_cast<uint8_t>(bottom),
                            static_cast<uint8_t>(right), static_cast<int8_t>(up ? lines : -lines), fill});
@@ -82,6 +84,7 @@ void Teletype(Machine& m, uint8_t c) {
   }
   int at = (m.cursorRow * kColumns + m.cursorColumn) * 2;
   m.page[at] = c;
+  MarkRowChanged(m, m.cursorRow);
   if (++m.cursorColumn >= kColumns) {
     m.cursorColumn = 0;
     if (m.cursorRow < kRows - 1) ++m.cursorRow;

@@ -46,6 +46,27 @@ void ClearKeys() {
 
 bool KeyBufferFull() { return gMachine.keyCount >= kKeyBufferSize - 1; }
 
+void MarkRowChanged(Machine& m, int row) {
+  if (row >= 0 && row < kRows) m.rows.origin[row] = kRowChanged;
+}
+
+void MarkRowsScrolled(Machine& m, int top, int bottom, int left, int right, int lines) {
+  int height = bottom - top + 1;
+  bool wholeRows = left == 0 && right == kColumns - 1;
+  for (int i = 0; i < height; ++i) {
+    int row = lines > 0 ? top + i : bottom - i;
+    int from = row + lines;
+    bool moved = wholeRows && lines != 0 && from >= top && from <= bottom;
+    m.rows.origin[row] = moved ? m.rows.origin[from] : kRowChanged;
+  }
+}
+
+void StartPresentation(Machine& m) {
+  for (int r = 0; r < kRows; ++r) m.rows.origin[r] = static_cast<int8_t>(r);
+  m.hintCount = 0;
+  m.hintsOverflowed = false;
+}
+
 bool CursorVisible(const Machine& m) {
   return (m.cursorTop & 0x20) == 0 && (m.cursorTop & 0x1F) <= (m.cursorBottom & 0x1F);
 }
@@ -79,6 +100,8 @@ void MemoryStoreWord(uint16_t segment, uint16_t offset, uint16_t word) {
   if (!pc::IsPageSegment(segment) || offset > pc::kPageBytes - 2) return;
   gMachine.page[offset] = LowByte(word);
   gMachine.page[offset + 1] = HighByte(word);
+  pc::MarkRowChanged(gMachine, offset / (pc::kColumns * 2));
+  pc::MarkRowChanged(gMachine, (offset + 1) / (pc::kColumns * 2));
 }
 
 uint16_t MemoryLoadWord(uint16_t segment, uint16_t offset) {

@@ -27,6 +27,20 @@ struct ScrollHint {
   uint8_t fill;  // attribute of the freed rows
 };
 
+// What became of each row since the last presentation: origin[r] is the row whose content
+// row r shows unchanged (moved there by scrolls, or not moved), or kRowChanged when a store,
+// a fill or a scroll that no presenter can follow touched it. A presenter converts and
+// compares only the rows that changed or moved.
+inline constexpr int8_t kRowChanged = -1;
+struct RowOrigins {
+  int8_t origin[kRows];
+};
+constexpr RowOrigins AllRowsChanged() {
+  RowOrigins r{};
+  for (int8_t& o : r.origin) o = kRowChanged;
+  return r;
+}
+
 struct Machine {
   Adapter adapter = Adapter::Vga;
   uint8_t videoMode = 3;
@@ -40,6 +54,7 @@ struct Machine {
   ScrollHint hints[kMaxScrollHints] = {};
   uint8_t hintCount = 0;
   bool hintsOverflowed = false;  // more scrolls than hints: present by difference only
+  RowOrigins rows = AllRowsChanged();
   uint32_t statusReads = 0;  // reads of port 3DAh, which drive its retrace bits
   uint32_t bells = 0;
 };
@@ -54,6 +69,13 @@ void ResetMachine(Adapter adapter);
 bool PushKey(uint8_t scanCode, uint8_t character);
 void ClearKeys();
 bool KeyBufferFull();
+
+// The row marks: a store into a row, a scroll of rows top..bottom (inclusive) by `lines`
+// (> 0 up) over the columns left..right, and the start of a new presentation (every row
+// its own origin, no scroll hints).
+void MarkRowChanged(Machine& machine, int row);
+void MarkRowsScrolled(Machine& machine, int top, int bottom, int left, int right, int lines);
+void StartPresentation(Machine& machine);
 
 // The cursor is hidden when its start line has bit 5 set or lies below its end line.
 bool CursorVisible(const Machine& machine);

@@ -27,6 +27,7 @@ struct RenderMode {
   pc::Adapter adapter = pc::Adapter::Vga;
   bool blinkEnabled = false;  // attribute bit 7 blinks (true) or is a bright background
   ColorDepth depth = ColorDepth::Sixteen;
+  bool operator==(const RenderMode&) const = default;
 };
 
 // PC colour n is terminal colour index kTerminalIndex[n]: the PC counts blue as bit 0,

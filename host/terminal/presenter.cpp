@@ -35,17 +35,19 @@ struct Painter {
 
   int Rows() const { return st.front.rows; }
   int Columns() const { return st.front.columns; }
+  // The terminal's string `which` with its parameters, formatted once per terminal.
+  const std::string& S(ParamCap which, int p1, int p2 = 0) const { return st.strings->Get(which, p1, p2); }
 
   // --- attributes ---
 
   void SetForeground(uint8_t index) {
-    if (!caps.setaf.empty()) out += Param(caps.setaf, index);
-    else out += Param(caps.setf, kTerminalIndex[index & 7] | (index & 8));
+    if (!caps.setaf.empty()) out += S(ParamCap::Setaf, index);
+    else out += S(ParamCap::Setf, kTerminalIndex[index & 7] | (index & 8));
     st.sgr.fg = index;
   }
   void SetBackground(uint8_t index) {
-    if (!caps.setab.empty()) out += Param(caps.setab, index);
-    else out += Param(caps.setb, kTerminalIndex[index & 7] | (index & 8));
+    if (!caps.setab.empty()) out += S(ParamCap::Setab, index);
+    else out += S(ParamCap::Setb, kTerminalIndex[index & 7] | (index & 8));
     st.sgr.bg = index;
   }
   void Reset() {
@@ -113,26 +115,26 @@ struct Painter {
   // empty when none (or none is needed).
   std::string Horizontal(int from, int to) const {
     if (from == to) return {};
-    std::string best = Param(caps.hpa, to);
+    std::string best = S(ParamCap::Hpa, to);
     int d = to - from;
     if (to == 0) Keep(best, caps.cr);
     if (d > 0 && d <= 4 && !caps.cuf1.empty()) Keep(best, Repeat(caps.cuf1, d));
-    if (d > 0) Keep(best, Param(caps.cuf, d));
+    if (d > 0) Keep(best, S(ParamCap::Cuf, d));
     if (d < 0 && d >= -4 && !caps.cub1.empty()) Keep(best, Repeat(caps.cub1, -d));
-    if (d < 0) Keep(best, Param(caps.cub, -d));
+    if (d < 0) Keep(best, S(ParamCap::Cub, -d));
     if (d < 0 && to > 0 && to <= 4 && !caps.cr.empty() && !caps.cuf1.empty()) Keep(best, caps.cr + Repeat(caps.cuf1, to));
-    if (d < 0 && to > 0 && !caps.cr.empty() && !caps.cuf.empty()) Keep(best, caps.cr + Param(caps.cuf, to));
+    if (d < 0 && to > 0 && !caps.cr.empty() && !caps.cuf.empty()) Keep(best, caps.cr + S(ParamCap::Cuf, to));
     return best;
   }
 
   // The cheapest sequence that moves the cursor to (row, column).
   std::string MoveSequence(int row, int column) const {
     if (st.cursorKnown && st.cursorRow == row && st.cursorColumn == column) return {};
-    std::string best = Param(caps.cup, row, column);
+    std::string best = S(ParamCap::Cup, row, column);
     if (row == 0 && column == 0) Keep(best, caps.home);
     if (!st.cursorKnown) return best;
     int from = st.cursorColumn;
-    auto along = [&](const std::string& vertical, int start) {
+    auto along = [&](std::string vertical, int start) {
       if (vertical.empty() && row != st.cursorRow) return;
       std::string h = Horizontal(start, column);
       if (start != column && h.empty()) return;
@@ -142,7 +144,7 @@ struct Painter {
       along({}, from);
       return best;
     }
-    along(Param(caps.vpa, row), from);
+    along(S(ParamCap::Vpa, row), from);
     // One row down, where a line feed cannot scroll: not on the region's bottom row.
     bool belowIsSafe = st.regionKnown && st.cursorRow != st.regionBottom && st.cursorRow < Rows() - 1;
     if (row == st.cursorRow + 1 && belowIsSafe && !caps.cud1.empty()) {
@@ -261,7 +263,7 @@ struct Painter {
       if (!SameLook(want.At(row, end), st.front.At(row, end))) lastChanged = end;
     }
     int count = lastChanged - column + 1;
-    std::string erase = Param(caps.ech, count);
+    std::string erase = S(ParamCap::Ech, count);
     constexpr int kMoveAfter = 5;  // writing the blanks would have moved the cursor past them
     if (static_cast<size_t>(count) < StyleCost(CellStyle{kDefaultColor, bg, 0}, true) + erase.size() + kMoveAfter)
       return 0;
@@ -275,30 +277,41 @@ struct Painter {
 
   // Clears the screen in the background that most wanted blanks have, when the terminal's
   // content is unknown or most of it changes.
-  void ClearIfWorthIt(const Grid& want) {
+  // Cells of the frame that the terminal does not show as wanted. Rows known to be the same
+  // count none (the bottom row is counted: its last cell may never be written).
+  int ChangedCells(const Frame& frame) const {
+    const Grid& want = frame.grid;
+    int changed = 0;
+    for (int r = 0; r < want.rows; ++r) {
+      if (r != want.rows - 1 && RowKnownSame(frame, r)) continue;
+      for (int c = 0; c < want.columns; ++c) changed += !SameLook(want.At(r, c), st.front.At(r, c));
+    }
+    return changed;
+  }
+
+  void ClearIfWorthIt(const Frame& frame) {
+    const Grid& want = frame.grid;
     if (caps.clear.empty()) {
       if (!st.frontKnown) std::fill(st.front.cells.begin(), st.front.cells.end(), TermCell{kUnknownGlyph, {}});
       st.frontKnown = true;
       return;
     }
+    int total = static_cast<int>(want.cells.size());
+    if (st.frontKnown && ChangedCells(frame) <= total * 3 / 4) return;
     int counts[17] = {};
-    int changed = 0;
-    for (size_t i = 0; i < want.cells.size(); ++i) {
-      const TermCell& c = want.cells[i];
+    for (const TermCell& c : want.cells)
       if (IsPlainBlank(c)) ++counts[c.style.bg == kDefaultColor ? 16 : c.style.bg & 15];
-      if (!st.frontKnown || !SameLook(c, st.front.cells[i])) ++changed;
-    }
     int best = 16;
     if (caps.bce)
       for (int i = 0; i < 16; ++i)
         if (counts[i] > counts[best]) best = i;
-    int total = static_cast<int>(want.cells.size());
-    bool worth = !st.frontKnown || (changed > total * 3 / 4 && counts[best] > total / 2);
+    bool worth = !st.frontKnown || counts[best] > total / 2;
     if (!worth) return;
     uint8_t bg = best == 16 ? kDefaultColor : static_cast<uint8_t>(best);
     SetStyle(CellStyle{kDefaultColor, bg, 0}, true);
     out += caps.clear;
     std::fill(st.front.cells.begin(), st.front.cells.end(), BlankCell(st.sgr.bg));
+    std::fill(st.rowSource.begin(), st.rowSource.end(), -1);
     st.frontKnown = true;
     st.cursorRow = st.cursorColumn = 0;
     st.cursorKnown = true;
@@ -308,7 +321,7 @@ struct Painter {
 
   void SetRegion(int top, int bottom) {
     if (st.regionKnown && st.regionTop == top && st.regionBottom == bottom) return;
-    out += Param(caps.csr, top, bottom);
+    out += S(ParamCap::Csr, top, bottom);
     st.regionTop = top;
     st.regionBottom = bottom;
     st.regionKnown = true;
@@ -348,8 +361,8 @@ struct Painter {
     bool keepsColumn;
   };
 
-  static std::string Times(const std::string& one, const std::string& many, int n) {
-    if (!many.empty() && n > 1) return Param(many, n);
+  std::string Times(const std::string& one, const std::string& many, ParamCap which, int n) const {
+    if (!many.empty() && n > 1) return S(which, n);
     return one.empty() ? std::string() : Repeat(one, n);
   }
 
@@ -359,8 +372,10 @@ struct Painter {
     if (caps.csr.empty() && !fullScreen) return;
     int n = lines > 0 ? lines : -lines;
     ScrollWay ways[2] = {
-        lines > 0 ? ScrollWay{Times(caps.ind, caps.indn, n), bottom, true} : ScrollWay{Times(caps.ri, caps.rin, n), top, true},
-        lines > 0 ? ScrollWay{Times(caps.dl1, caps.dl, n), top, false} : ScrollWay{Times(caps.il1, caps.il, n), top, false},
+        lines > 0 ? ScrollWay{Times(caps.ind, caps.indn, ParamCap::Indn, n), bottom, true}
+                  : ScrollWay{Times(caps.ri, caps.rin, ParamCap::Rin, n), top, true},
+        lines > 0 ? ScrollWay{Times(caps.dl1, caps.dl, ParamCap::Dl, n), top, false}
+                  : ScrollWay{Times(caps.il1, caps.il, ParamCap::Il, n), top, false},
     };
     if (!caps.csr.empty()) SetRegion(top, bottom);
     PrepareFill(fillAttr);
@@ -380,6 +395,30 @@ struct Painter {
     out += best->bytes;
     if (!best->keepsColumn) st.cursorKnown = false;
     ScrollGrid(st.front, top, bottom, lines, FreedCell());
+    ScrollSources(top, bottom, lines);
+  }
+
+  // The row sources follow a terminal scroll. A row that leaves the bottom row may carry a
+  // stale last cell when that cell cannot be written: it is not known any more.
+  void ScrollSources(int top, int bottom, int lines) {
+    int height = bottom - top + 1;
+    bool lastRowExact = Drawable(Rows() - 1, Columns() - 1);
+    for (int i = 0; i < height; ++i) {
+      int row = lines > 0 ? top + i : bottom - i;
+      int from = row + lines;
+      bool inside = from >= top && from <= bottom;
+      int source = inside ? st.rowSource[from] : -1;
+      if (inside && from == Rows() - 1 && !lastRowExact) source = -1;
+      st.rowSource[row] = source;
+    }
+  }
+
+  // True when the terminal's row already shows the frame's row: both repeat the same row of
+  // the frame presented last, which the terminal was brought to.
+  bool RowKnownSame(const Frame& frame, int row) const {
+    if (frame.origin.size() != static_cast<size_t>(frame.grid.rows)) return false;
+    int origin = frame.origin[row];
+    return origin >= 0 && st.rowSource[row] == origin;
   }
 
   bool Replayable(const pc::ScrollHint& h) const {
@@ -389,22 +428,29 @@ struct Painter {
            n > 0 && h.bottom < Rows() && Columns() >= kPcColumns;
   }
 
-  // Draws what differs from the frame and places the cursor.
-  void Finish(const Frame& frame) {
-    for (int r = 0; r < frame.grid.rows; ++r) DiffRow(frame.grid, r);
+  // Draws what differs from the frame and places the cursor. Stops once the output is over
+  // `budget` bytes (a trial that has already lost).
+  void Finish(const Frame& frame, size_t budget = SIZE_MAX) {
+    for (int r = 0; r < frame.grid.rows; ++r) {
+      if (!RowKnownSame(frame, r)) DiffRow(frame.grid, r);
+      if (out.size() > budget) return;
+    }
     PlaceCursor(frame);
   }
 
   // True when the scroll and the difference after it cost fewer bytes than the difference
   // alone (a page of near-identical lines may be cheaper to patch than to scroll).
   bool ScrollPays(const Frame& frame, const pc::ScrollHint& h) const {
-    TerminalState plain = st, scrolled = st;
-    std::string plainOut, scrolledOut;
-    Painter a{caps, options, plain, plainOut};
-    a.Finish(frame);
+    TerminalState scrolled = st;
+    std::string scrolledOut;
     Painter b{caps, options, scrolled, scrolledOut};
     b.Scroll(h.top, h.bottom, h.lines, h.fill);
     b.Finish(frame);
+    // The difference alone only needs to be followed until it costs more.
+    TerminalState plain = st;
+    std::string plainOut;
+    Painter a{caps, options, plain, plainOut};
+    a.Finish(frame, scrolledOut.size());
     return scrolledOut.size() < plainOut.size();
   }
 
@@ -438,32 +484,119 @@ struct Painter {
 
 }  // namespace
 
+namespace {
+
+// The terminal's filled-in strings, made anew for another terminal or size.
+void KeepStrings(const Capabilities& caps, TerminalState& state) {
+  if (state.strings == nullptr || !state.strings->For(caps, state.front.rows, state.front.columns))
+    state.strings = std::make_shared<TermStrings>(caps, state.front.rows, state.front.columns);
+}
+
+}  // namespace
+
 void ResetTerminalState(TerminalState& state, int rows, int columns) {
-  state = TerminalState{};
+  state = TerminalState{};  // the strings too: they are made again for the terminal as it is now
   state.front.rows = rows;
   state.front.columns = columns;
   state.front.cells.assign(static_cast<size_t>(rows) * columns, TermCell{kUnknownGlyph, {}});
+  state.rowSource.assign(static_cast<size_t>(rows), -1);
 }
+
+namespace {
+
+// The cells of the 256 attribute bytes in one render mode: the glyph of a hidden one is a
+// blank, which `hidden` says.
+struct AttributeCells {
+  CellStyle style[256];
+  bool hidden[256];
+};
+
+void FillAttributeCells(const RenderMode& mode, AttributeCells& cells) {
+  for (int a = 0; a < 256; ++a) cells.style[a] = StyleOfAttribute(static_cast<uint8_t>(a), mode, cells.hidden[a]);
+}
+
+RenderMode ModeOf(const pc::Machine& m, const PresentOptions& options) {
+  RenderMode mode = options.mode;
+  mode.blinkEnabled = m.blinkEnabled;
+  return mode;
+}
+
+// The attribute cells of the mode, worked out again only when the mode changes (a cache of
+// a pure function, shared by every frame).
+const AttributeCells& CellsOfMode(const RenderMode& mode) {
+  static AttributeCells cells;
+  static RenderMode filledFor;
+  static bool filled = false;
+  if (!filled || !(filledFor == mode)) {
+    FillAttributeCells(mode, cells);
+    filledFor = mode;
+    filled = true;
+  }
+  return cells;
+}
+
+// Converts screen row `pcRow` into the frame's row `row`.
+void ConvertRow(const pc::Machine& m, const AttributeCells& cells, int pcRow, Frame& frame, int row) {
+  int columns = std::min(kPcColumns, frame.grid.columns);
+  for (int c = 0; c < columns; ++c) {
+    TermCell& cell = frame.grid.At(row, c);
+    uint8_t attr = pc::CellAttr(m, c, pcRow), ch = pc::CellChar(m, c, pcRow);
+    cell.style = cells.style[attr];
+    cell.glyph = cells.hidden[attr] || ch == 0 ? ' ' : ch;
+  }
+}
+
+// The cursor is hidden while it stands on a row not shown.
+void TakeCursor(const pc::Machine& m, int firstRow, Frame& frame) {
+  frame.cursorVisible = pc::CursorVisible(m) && m.cursorRow >= firstRow;
+  frame.cursorRow = m.cursorRow >= firstRow ? m.cursorRow - firstRow : 0;
+  frame.cursorColumn = m.cursorColumn;
+}
+
+}  // namespace
 
 void BuildFrame(const pc::Machine& m, const PresentOptions& options, int rows, int columns, Frame& frame,
                 int firstRow) {
   frame.grid.rows = rows;
   frame.grid.columns = columns;
   frame.grid.cells.assign(static_cast<size_t>(rows) * columns, BlankCell(kDefaultColor));
-  RenderMode mode = options.mode;
-  mode.blinkEnabled = m.blinkEnabled;
-  for (int r = firstRow; r < kPcRows && r - firstRow < rows; ++r) {
-    for (int c = 0; c < kPcColumns && c < columns; ++c) {
-      bool hidden;
-      TermCell& cell = frame.grid.At(r - firstRow, c);
-      cell.style = StyleOfAttribute(pc::CellAttr(m, c, r), mode, hidden);
-      uint8_t ch = pc::CellChar(m, c, r);
-      cell.glyph = hidden || ch == 0 ? ' ' : ch;
-    }
+  RenderMode mode = ModeOf(m, options);
+  const AttributeCells& cells = CellsOfMode(mode);
+  for (int r = firstRow; r < kPcRows && r - firstRow < rows; ++r) ConvertRow(m, cells, r, frame, r - firstRow);
+  TakeCursor(m, firstRow, frame);
+  frame.origin.clear();
+  frame.ofMachine = true;
+  frame.builtMode = mode;
+  frame.builtFirstRow = firstRow;
+}
+
+void UpdateFrame(const pc::Machine& m, const PresentOptions& options, int rows, int columns, Frame& frame,
+                 int firstRow) {
+  RenderMode mode = ModeOf(m, options);
+  if (!frame.ofMachine || frame.grid.rows != rows || frame.grid.columns != columns || !(frame.builtMode == mode) ||
+      frame.builtFirstRow != firstRow) {
+    BuildFrame(m, options, rows, columns, frame, firstRow);
+    return;
   }
-  frame.cursorVisible = pc::CursorVisible(m) && m.cursorRow >= firstRow;
-  frame.cursorRow = m.cursorRow >= firstRow ? m.cursorRow - firstRow : 0;
-  frame.cursorColumn = m.cursorColumn;
+  const AttributeCells& cells = CellsOfMode(mode);
+  frame.origin.resize(static_cast<size_t>(rows));
+  for (int r = 0; r < rows; ++r) frame.origin[static_cast<size_t>(r)] = r;  // rows below the screen stay blank
+  int shownRows = std::min(kPcRows - firstRow, rows);
+  // Moved rows first, from a copy of the rows as they were; then the changed ones. A row
+  // moved in from a row not shown is converted too.
+  std::vector<TermCell> before(frame.grid.cells.begin(),
+                               frame.grid.cells.begin() + static_cast<ptrdiff_t>(shownRows) * columns);
+  for (int r = 0; r < shownRows; ++r) {
+    int from = m.rows.origin[r + firstRow] - firstRow;
+    bool moved = m.rows.origin[r + firstRow] >= 0 && from >= 0 && from < shownRows;
+    frame.origin[static_cast<size_t>(r)] = moved ? from : -1;
+    if (moved && from != r)
+      std::copy_n(before.begin() + static_cast<ptrdiff_t>(from) * columns, columns,
+                  frame.grid.cells.begin() + static_cast<ptrdiff_t>(r) * columns);
+  }
+  for (int r = 0; r < shownRows; ++r)
+    if (frame.origin[static_cast<size_t>(r)] < 0) ConvertRow(m, cells, r + firstRow, frame, r);
+  TakeCursor(m, firstRow, frame);
 }
 
 std::string NoticeText(int rows, int columns) {
@@ -491,6 +624,8 @@ void BuildNoticeFrame(int rows, int columns, Frame& frame) {
     while (at < text.size() && text[at] == ' ') ++at;
   }
   frame.cursorVisible = false;
+  frame.origin.clear();
+  frame.ofMachine = false;
 }
 
 void Present(const Capabilities& caps, const PresentOptions& options, const Frame& frame,
@@ -498,14 +633,17 @@ void Present(const Capabilities& caps, const PresentOptions& options, const Fram
   Painter p{caps, options, state, out};
   if (state.front.rows != frame.grid.rows || state.front.columns != frame.grid.columns)
     ResetTerminalState(state, frame.grid.rows, frame.grid.columns);
+  KeepStrings(caps, state);
   if (state.frontKnown) p.ReplayHints(frame, hints, hintCount);
   // A screen of unknown content may also have a scroll region left over: the full screen.
   if (!state.frontKnown && !state.regionKnown && !caps.csr.empty()) p.SetRegion(0, frame.grid.rows - 1);
-  p.ClearIfWorthIt(frame.grid);
+  p.ClearIfWorthIt(frame);
   p.Finish(frame);
+  for (int r = 0; r < frame.grid.rows; ++r) state.rowSource[static_cast<size_t>(r)] = r;  // the frame is shown
 }
 
 void AppendModeReset(const Capabilities& caps, TerminalState& state, std::string& out) {
+  KeepStrings(caps, state);
   Painter p{caps, PresentOptions{}, state, out};
   if (!state.sgrKnown || state.sgr != CellStyle{}) p.Reset();
   if (!caps.csr.empty() && state.front.rows > 0 &&

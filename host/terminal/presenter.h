@@ -5,12 +5,14 @@
 // attributes. Pure: bytes go into a string, nothing is written here.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/pc/emulated_pc.h"
 #include "host/terminal/capabilities.h"
 #include "host/terminal/cell_style.h"
+#include "host/terminal/term_strings.h"
 
 namespace terminal {
 
@@ -35,6 +37,13 @@ struct Frame {
   Grid grid;
   bool cursorVisible = false;
   int cursorRow = 0, cursorColumn = 0;
+  // Per row, the row of the frame presented before that this one repeats unchanged, or -1;
+  // empty when any row may have changed. Lets a presentation skip the rows it knows.
+  std::vector<int> origin;
+  // What UpdateFrame needs to build on this frame: the mode its cells were converted in.
+  bool ofMachine = false;
+  RenderMode builtMode;
+  int builtFirstRow = 0;
 };
 
 // What the presenter knows of the terminal. Unknown parts are sent in full next time.
@@ -49,6 +58,10 @@ struct TerminalState {
   bool regionKnown = false;
   bool cursorVisible = true;
   bool cursorVisibleKnown = false;
+  // Per row, the row of the frame presented last whose picture the terminal's row shows
+  // (moved there by terminal scrolls since), or -1 when not known.
+  std::vector<int> rowSource;
+  std::shared_ptr<TermStrings> strings;  // this terminal's filled-in strings, kept across frames
 };
 
 struct PresentOptions {
@@ -64,6 +77,13 @@ void ResetTerminalState(TerminalState& state, int rows, int columns);
 // colours around it. The cursor is hidden while it stands on a row not shown.
 void BuildFrame(const pc::Machine& machine, const PresentOptions& options, int rows, int columns, Frame& frame,
                 int firstRow = 0);
+// The same picture built on `frame`, the one presented last: only the rows that the machine
+// marks as changed are converted again, moved rows are taken over, and frame.origin says
+// which is which. Builds it all when `frame` is not of the machine or of this size, mode or
+// first row. The machine's marks must be those since `frame` was presented
+// (pc::StartPresentation).
+void UpdateFrame(const pc::Machine& machine, const PresentOptions& options, int rows, int columns, Frame& frame,
+                 int firstRow = 0);
 // The picture for a terminal smaller than 80 x 24: a notice of the size needed and that Esc
 // leaves, wrapped at blanks to the terminal's width.
 void BuildNoticeFrame(int rows, int columns, Frame& frame);

@@ -140,15 +140,15 @@ void PresentNow() {
   pc::Machine& m = pc::TheMachine();
   gHost.window = WindowFor(gHost.rows, gHost.columns);
   bool fits = gHost.window.fits;
-  if (fits) BuildFrame(m, gHost.options, gHost.rows, gHost.columns, gHost.frame, gHost.window.firstRow);
+  // Only the rows that the machine marks as changed are converted and compared again.
+  if (fits) UpdateFrame(m, gHost.options, gHost.rows, gHost.columns, gHost.frame, gHost.window.firstRow);
   else BuildNoticeFrame(gHost.rows, gHost.columns, gHost.frame);
   std::string out;
   UpdateTitle(out);
   pc::ScrollHint hints[pc::kMaxScrollHints];
   int count = m.hintsOverflowed || !fits ? 0 : HintsOnTerminal(m.hints, m.hintCount, gHost.window.firstRow, hints);
   Present(gHost.caps, gHost.options, gHost.frame, hints, count, gHost.term, out);
-  m.hintCount = 0;
-  m.hintsOverflowed = false;
+  pc::StartPresentation(m);
   gHost.presented = true;
   gHost.lastPresentMs = MonotonicMs();
   if (!out.empty()) WriteOut(out);

@@ -1,0 +1,75 @@
+// The tables of filled-in strings, sized for the screen and filled on first use.
+#include "host/terminal/term_strings.h"
+
+namespace terminal {
+
+namespace {
+
+const std::string& CapabilityOf(const Capabilities& caps, ParamCap which) {
+  switch (which) {
+    case ParamCap::Cup: return caps.cup;
+    case ParamCap::Csr: return caps.csr;
+    case ParamCap::Hpa: return caps.hpa;
+    case ParamCap::Vpa: return caps.vpa;
+    case ParamCap::Cuf: return caps.cuf;
+    case ParamCap::Cub: return caps.cub;
+    case ParamCap::Ech: return caps.ech;
+    case ParamCap::Indn: return caps.indn;
+    case ParamCap::Rin: return caps.rin;
+    case ParamCap::Il: return caps.il;
+    case ParamCap::Dl: return caps.dl;
+    case ParamCap::Setaf: return caps.setaf;
+    case ParamCap::Setab: return caps.setab;
+    case ParamCap::Setf: return caps.setf;
+    case ParamCap::Setb: return caps.setb;
+    case ParamCap::Count: break;
+  }
+  return caps.cup;
+}
+
+}  // namespace
+
+TermStrings::TermStrings(const Capabilities& caps, int rows, int columns)
+    : name_(caps.name), rows_(rows), columns_(columns) {
+  for (int i = 0; i < static_cast<int>(ParamCap::Count); ++i)
+    capabilities_[i] = CapabilityOf(caps, static_cast<ParamCap>(i));
+  auto size = [&](ParamCap which, int p1Values, int p2Values) {
+    Table& t = tables_[static_cast<int>(which)];
+    t.width = p2Values;
+    t.size = p1Values * p2Values;
+  };
+  size(ParamCap::Cup, rows, columns);
+  size(ParamCap::Csr, rows, rows);
+  for (ParamCap c : {ParamCap::Hpa, ParamCap::Cuf, ParamCap::Cub, ParamCap::Ech}) size(c, columns + 1, 1);
+  for (ParamCap c : {ParamCap::Vpa, ParamCap::Indn, ParamCap::Rin, ParamCap::Il, ParamCap::Dl}) size(c, rows + 1, 1);
+  for (ParamCap c : {ParamCap::Setaf, ParamCap::Setab, ParamCap::Setf, ParamCap::Setb}) size(c, 256, 1);
+}
+
+bool TermStrings::For(const Capabilities& caps, int rows, int columns) const {
+  if (rows != rows_ || columns != columns_ || caps.name != name_) return false;
+  for (int i = 0; i < static_cast<int>(ParamCap::Count); ++i)
+    if (capabilities_[i] != CapabilityOf(caps, static_cast<ParamCap>(i))) return false;
+  return true;
+}
+
+const std::string& TermStrings::Capability(ParamCap which) const { return capabilities_[static_cast<int>(which)]; }
+
+const std::string& TermStrings::Get(ParamCap which, int p1, int p2) {
+  Table& t = tables_[static_cast<int>(which)];
+  int index = p1 * t.width + p2;
+  if (p1 < 0 || p2 < 0 || p2 >= t.width || index >= t.size) {
+    scratch_ = Param(Capability(which), p1, p2);
+    return scratch_;
+  }
+  if (t.values.empty()) {
+    t.values.resize(static_cast<size_t>(t.size));
+    t.filled.assign(static_cast<size_t>(t.size), false);
+  }
+  if (!t.filled[static_cast<size_t>(index)]) {
+    t.values[static_cast<size_t>(index)] = Param(Capability(which), p1, p2);
+    t.filled[static_cast<size_t>(index)] = true;
+  }
+  return t.values[static_cast<size_t>(index)];
+}
+
+}  // namespace terminal

@@ -1,6 +1,8 @@
 // The BIOS services of the emulated PC: video (10h), keyboard (16h) and printer (17h).
 // Each answers as the chosen adapter's BIOS would for the functions the system calls;
 // an unknown function leaves the registers as they were.
+#include <cstring>
+
 #include "host/pc/emulated_pc.h"
 #include "screen/pc_interface.h"
 
@@ -52,20 +54,19 @@ void ScrollWindow(Machine& m, RegisterBlock& r, bool up) {
   int lines = LowByte(r.ax);
   if (lines == 0 || lines > height) lines = height;
   uint8_t fill = HighByte(r.bx);
+  int width = (right - left + 1) * 2;
   for (int i = 0; i < height; ++i) {
     int row = up ? top + i : bottom - i;
     int from = up ? row + lines : row - lines;
     bool inside = up ? from <= bottom : from >= top;
-    for (int col = left; col <= right; ++col) {
-      int to = (row * kColumns + col) * 2;
-      if (inside) {
-        int src = (from * kColumns + col) * 2;
-        m.page[to] = m.page[src];
-        m.page[to + 1] = m.page[src + 1];
-      } else {
-        m.page[to] = ' ';
-        m.page[to + 1] = fill;
-      }
+    uint8_t* to = &m.page[(row * kColumns + left) * 2];
+    if (inside) {
+      memcpy(to, &m.page[(from * kColumns + left) * 2], static_cast<size_t>(width));
+      continue;
+    }
+    for (int b = 0; b < width; b += 2) {
+      to[b] = ' ';
+      to[b + 1] = fill;
     }
   }
   MarkRowsScrolled(m, top, bottom, left, right, lines == height ? 0 : (up ? lines : -lines));

@@ -348,8 +348,9 @@ struct Painter {
     for (int i = 0; i < height; ++i) {
       int row = lines > 0 ? top + i : bottom - i;
       int from = row + lines;
-      bool inside = from >= top && from <= bottom;
-      for (int c = 0; c < g.columns; ++c) g.At(row, c) = inside ? g.At(from, c) : fill;
+      TermCell* to = &g.At(row, 0);
+      if (from >= top && from <= bottom) std::copy_n(&g.At(from, 0), g.columns, to);
+      else std::fill_n(to, g.columns, fill);
     }
   }
 
@@ -441,15 +442,19 @@ struct Painter {
   // True when the scroll and the difference after it cost fewer bytes than the difference
   // alone (a page of near-identical lines may be cheaper to patch than to scroll).
   bool ScrollPays(const Frame& frame, const pc::ScrollHint& h) const {
-    TerminalState scrolled = st;
-    std::string scrolledOut;
-    Painter b{caps, options, scrolled, scrolledOut};
+    // Trials run on copies kept from one presentation to the next, so that a copy reuses
+    // the memory of the one before.
+    static TerminalState trial;
+    static std::string scrolledOut, plainOut;
+    trial = st;
+    scrolledOut.clear();
+    Painter b{caps, options, trial, scrolledOut};
     b.Scroll(h.top, h.bottom, h.lines, h.fill);
     b.Finish(frame);
     // The difference alone only needs to be followed until it costs more.
-    TerminalState plain = st;
-    std::string plainOut;
-    Painter a{caps, options, plain, plainOut};
+    trial = st;
+    plainOut.clear();
+    Painter a{caps, options, trial, plainOut};
     a.Finish(frame, scrolledOut.size());
     return scrolledOut.size() < plainOut.size();
   }
@@ -584,8 +589,8 @@ void UpdateFrame(const pc::Machine& m, const PresentOptions& options, int rows, 
   int shownRows = std::min(kPcRows - firstRow, rows);
   // Moved rows first, from a copy of the rows as they were; then the changed ones. A row
   // moved in from a row not shown is converted too.
-  std::vector<TermCell> before(frame.grid.cells.begin(),
-                               frame.grid.cells.begin() + static_cast<ptrdiff_t>(shownRows) * columns);
+  static std::vector<TermCell> before;  // kept: its memory serves every frame
+  before.assign(frame.grid.cells.begin(), frame.grid.cells.begin() + static_cast<ptrdiff_t>(shownRows) * columns);
   for (int r = 0; r < shownRows; ++r) {
     int from = m.rows.origin[r + firstRow] - firstRow;
     bool moved = m.rows.origin[r + firstRow] >= 0 && from >= 0 && from < shownRows;

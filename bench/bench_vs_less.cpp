@@ -58,7 +58,23 @@ struct Program {
   std::string find, repeat, help, closeHelp, quit, dismissMessage;
   std::string promptStart, notFound, helpText;
   bool numberOnRow25 = false;  // the reader shows the bottom line's number in columns 76-79
+  int statusRow = 25;          // the terminal row of the status line
+  int rows = 25;               // the terminal's rows
 };
+
+// The program on a terminal of 24 rows: the reader shows its screen rows 2 to 25 there, less
+// has a line less on its pages.
+Program On24Rows(Program p) {
+  if (p.numberOnRow25) {
+    p.firstRow -= 1;
+  } else {
+    p.pageLines -= 1;
+    p.pageForward -= 1;
+  }
+  p.statusRow = 24;
+  p.rows = 24;
+  return p;
+}
 
 struct Measured {
   size_t bytes = 0, least = 0;
@@ -119,7 +135,7 @@ class Session {
       std::string expected = line < lines_.size() ? TrimRight(lines_[line]) : "";
       if (TrimRight(term_.RowText(p_.firstRow + i)) != expected) return false;
     }
-    std::string status = term_.RowText(25);
+    std::string status = term_.RowText(p_.statusRow);
     if (p_.numberOnRow25) {  // the row ends with the bottom line's number (the row is UTF-8)
       std::string number = " " + std::to_string(top + p_.pageLines - 1), s = TrimRight(status);
       return s.size() >= number.size() && s.compare(s.size() - number.size(), number.size(), number) == 0 &&
@@ -186,6 +202,9 @@ struct Figures {
   std::map<std::string, double> cpuMs;
   long peakKb = -1;
   std::vector<std::string> problems;
+  std::vector<double> holdKeyMs;  // each paced Down's time from the key to its last byte
+  double holdCpuMs = 0;           // CPU over the paced hold
+  bool shown = true;              // false: the first screen did not come, nothing else ran
 };
 
 const std::string kDown = e2e::keys::kDown, kPgDn = e2e::keys::kPgDn, kEnd = e2e::keys::kEnd,
@@ -250,19 +269,34 @@ void Expect(Figures& f, const std::string& step, Measured m, Session& s, int top
   fprintf(stderr, "%s: the expected screen did not come; the screen shows:\n%s", step.c_str(), s.Term().ScreenText().c_str());
 }
 
-Figures RunOnce(const Program& p, const std::vector<std::string>& lines, const std::string& word) {
-  Figures f;
+e2e::Spawn SpawnOf(const Program& p) {
   e2e::Spawn spawn;
   spawn.program = p.path;
   spawn.args = p.args;
+  spawn.rows = p.rows;
   spawn.env = {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}, {"LESSHISTFILE", "-"}};
+  return spawn;
+}
+
+// One run of every step. `waits`: with the windows that measure CPU while the program waits.
+Figures RunOnce(const Program& p, const std::vector<std::string>& lines, const std::string& word, bool waits = true) {
+  Figures f;
   double start = NowUs();
-  Session s(p, lines, spawn, start);
+  Session s(p, lines, SpawnOf(p), start);
   int top = 1;
   auto page = [&](int t) { return [&s, t] { return s.PageShows(t, true); }; };
+  auto idleCpu = [&](const std::string& name, int ms) {
+    if (waits) f.cpuMs[name] = s.CpuOver(ms);
+  };
 
-  Expect(f, "first screen", s.Step("", page(1), 200, true), s, 1);
-  f.cpuMs["waiting for a key (3 s)"] = s.CpuOver(3000);
+  // A reader that cannot show its page on this terminal says so at once.
+  auto firstPage = [&] { return s.PageShows(1, true) || s.Term().ScreenText().find("needs a terminal") != std::string::npos; };
+  Expect(f, "first screen", s.Step("", firstPage, 200, true), s, 1);
+  if (!f.steps["first screen"].ok) {
+    f.shown = false;
+    return f;
+  }
+  idleCpu("waiting for a key (3 s)", 3000);
 
   ++top;
   Expect(f, "Down (first)", s.Step(kDown, page(top)), s, top);
@@ -279,10 +313,10 @@ Figures RunOnce(const Program& p, const std::vector<std::string>& lines, const s
   Expect(f, "Home", s.Step(kHome, page(1)), s, 1);
 
   // A search hit: the prompt, the word typed key by key, Enter; then Repeat.
-  Expect(f, "search: prompt", s.Step(p.find, [&] { return s.RowHas(25, p.promptStart); }), s);
+  Expect(f, "search: prompt", s.Step(p.find, [&] { return s.RowHas(p.statusRow, p.promptStart); }), s);
   Measured typing;
   for (size_t i = 1; i <= word.size(); ++i) {
-    Measured m = s.Step(word.substr(i - 1, 1), [&] { return s.RowHas(25, word.substr(0, i)); }, 30);
+    Measured m = s.Step(word.substr(i - 1, 1), [&] { return s.RowHas(p.statusRow, word.substr(0, i)); }, 30);
     typing.bytes += m.bytes;
     typing.least += m.least;
     typing.ms += m.ms;
@@ -297,13 +331,13 @@ Figures RunOnce(const Program& p, const std::vector<std::string>& lines, const s
   s.Step(kHome, page(1));
 
   // A search that fails: the message, and what the program does while it is shown.
-  s.Step(p.find, [&] { return s.RowHas(25, p.promptStart); });
-  s.Step(kMissWord, [&] { return s.RowHas(25, kMissWord); });
-  s.Step("\r", [&] { return s.RowHas(25, p.notFound); }, 0);
+  s.Step(p.find, [&] { return s.RowHas(p.statusRow, p.promptStart); });
+  s.Step(kMissWord, [&] { return s.RowHas(p.statusRow, kMissWord); });
+  s.Step("\r", [&] { return s.RowHas(p.statusRow, p.notFound); }, 0);
   // The reader's message goes after two seconds; the window ends before that redraw.
-  f.cpuMs["during the message (1.8 s)"] = s.CpuOver(1800);
+  idleCpu("during the message (1.8 s)", 1800);
   if (p.dismissMessage.empty()) {
-    s.Step("", [&] { return !s.RowHas(25, p.notFound) && s.PageShows(1); });
+    s.Step("", [&] { return !s.RowHas(p.statusRow, p.notFound) && s.PageShows(1); });
   } else {
     s.Step(p.dismissMessage, page(1));
   }
@@ -311,17 +345,21 @@ Figures RunOnce(const Program& p, const std::vector<std::string>& lines, const s
   // The help box waiting for a key.
   if (!s.Step(p.help, [&] { return s.Term().ScreenText().find(p.helpText) != std::string::npos; }).ok)
     f.problems.push_back("the help did not show");
-  f.cpuMs["in the help box (3 s)"] = s.CpuOver(3000);
+  idleCpu("in the help box (3 s)", 3000);
   s.Step(p.closeHelp, page(1));
 
   // Holding Down through the whole document, one key at a time: each key is sent when the
   // page of the one before is shown; the time is the sum of the keys' times.
+  // The CPU of its first 1000 keys is the paced hold's.
   Measured hold;
   size_t mark = s.Term().BytesWritten();
+  double cpuStart = CpuMs(s.Term().Pid());
   for (top = 1; top < s.LastTop();) {
     Measured m = s.Step(kDown, page(++top), 0);
     hold.least += m.least;
     hold.ms += m.ms;
+    f.holdKeyMs.push_back(m.ms);
+    if (top == 1001) f.holdCpuMs = CpuMs(s.Term().Pid()) - cpuStart;
     if (!m.ok) {
       hold.ok = false;
       break;
@@ -344,9 +382,48 @@ Figures RunOnce(const Program& p, const std::vector<std::string>& lines, const s
   return f;
 }
 
+// The slow line: 9600 bit/s, Down held for 5 s as a keyboard repeats it, then let go.
+struct SlowLine {
+  double ms = 0;          // from the last key to the final screen
+  size_t bytesAfter = 0;  // what the line still carried after the last key
+  int keys = 0;
+  bool ok = false;
+};
+
+constexpr int kSlowLineBits = 9600, kRepeatMs = 33, kHoldMs = 5000;
+
+SlowLine RunSlowLine(const Program& p, const std::vector<std::string>& lines) {
+  e2e::Spawn spawn = SpawnOf(p);
+  spawn.lineBitsPerSecond = kSlowLineBits;
+  Session s(p, lines, spawn, NowUs());
+  SlowLine r;
+  if (!s.Term().WaitUntil([&] { return s.PageShows(1); }, 30000, 0)) return r;
+  s.Term().Settle(300, 30000);
+  double start = NowUs();
+  while (NowUs() - start < kHoldMs * 1000.0) {
+    s.Term().Send(kDown);
+    ++r.keys;
+    double wait = start + r.keys * kRepeatMs * 1000.0 - NowUs();
+    if (wait > 0) s.Term().ReadFor(static_cast<int>(wait / 1000.0));
+  }
+  double last = NowUs();
+  size_t mark = s.Term().BytesWritten();
+  int top = std::min(1 + r.keys, s.LastTop());
+  r.ok = s.Term().WaitUntil([&] { return s.PageShows(top); }, 120000, 0);
+  r.ms = (NowUs() - last) / 1000.0;
+  r.bytesAfter = s.Term().BytesWritten() - mark;
+  return r;
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The value below which nine in ten of v lie.
+double Percentile90(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() * 9 / 10];
 }
 
 struct Summary {
@@ -355,10 +432,22 @@ struct Summary {
   long peakKb = 0;
   std::vector<std::string> order, cpuOrder;
   std::vector<std::string> problems;
+  double holdCpuMs = 0, keyMedianMs = 0, keyP90Ms = 0;  // the paced hold
+  bool shown = true;
 };
 
 Summary Summarise(const std::vector<Figures>& runs) {
   Summary s;
+  std::vector<double> holdCpu, keyMs;
+  for (const Figures& f : runs) {
+    s.shown = s.shown && f.shown;
+    holdCpu.push_back(f.holdCpuMs);
+    keyMs.insert(keyMs.end(), f.holdKeyMs.begin(), f.holdKeyMs.end());
+  }
+  s.holdCpuMs = Median(holdCpu);
+  s.keyMedianMs = Median(keyMs);
+  s.keyP90Ms = Percentile90(keyMs);
+  if (!s.shown) return s;
   s.order = runs[0].order;
   for (const auto& [name, v] : runs[0].cpuMs) s.cpuOrder.push_back(name);
   for (const std::string& name : s.order) {
@@ -390,30 +479,26 @@ std::string Fixed(double v, int decimals = 2) {
   return buffer;
 }
 
-// The targets, as ratios: the reader's bytes to the least, to less's bytes, its time to less's.
+// The targets, as ratios: the reader's bytes to the least and to less's bytes, its time to
+// less's. Every step has the first: at most 1.1 times the least.
+constexpr double kMaxOverLeast = 1.1;
 struct Target {
   std::string step;
-  double maxOverLeast = 0;  // 0: none
-  double maxOverLess = 0;   // bytes, 0: none
+  double maxOverLess = 0;      // bytes, 0: none
+  double maxTimeOverLess = 0;  // 0: none
   bool fasterThanLess = false;
 };
 
 const std::vector<Target> kTargets = {
-    {"first screen", 1.3, 0, true},
-    {"Down (later, median of 21)", 1.5, 0, false},
-    {"PgDn", 1.2, 0, false},
-    {"End", 1.2, 0, false},
-    {"Home", 1.2, 0, false},
-    {"Repeat (next hit)", 1.2, 0, false},
-    {"search: Enter (hit)", 1.5, 0, false},
-    {"1000 Downs flooded", 0, 0.1, true},
+    {"first screen", 0, 0.5, false},
+    {"1000 Downs flooded", 0.1, 0, true},
 };
 
-std::string Report(const Summary& reader, const Summary& less, int runs, bool& allMet) {
+std::string Met(bool met) { return met ? ": met" : ": **missed**"; }
+
+// The table of the steps, each against its targets.
+std::string StepsTable(const Summary& reader, const Summary& less, bool& allMet) {
   std::ostringstream out;
-  allMet = true;
-  out << "Medians of " << runs << " runs. Bytes: what the program wrote for the step; least: the model's least for "
-         "the step on the program's own screen (see below); ms: from the key to the last byte.\n\n";
   out << "| Step | reader bytes | least | reader/least | less bytes | less least | less/least | reader/less bytes "
          "| reader ms | less ms | reader/less time | target |\n";
   out << "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n";
@@ -422,46 +507,123 @@ std::string Report(const Summary& reader, const Summary& less, int runs, bool& a
     const Measured& l = less.steps.at(name);
     double rl = r.least ? double(r.bytes) / r.least : 0, ll = l.least ? double(l.bytes) / l.least : 0;
     double bytesRatio = l.bytes ? double(r.bytes) / l.bytes : 0, timeRatio = l.ms > 0 ? r.ms / l.ms : 0;
-    std::string target;
+    bool met = rl <= kMaxOverLeast;
+    std::string text = "≤ " + Fixed(kMaxOverLeast, 1) + "× least";
     for (const Target& t : kTargets) {
       if (t.step != name) continue;
-      bool met = true;
-      std::string text;
-      if (t.maxOverLeast > 0) {
-        text += "≤ " + Fixed(t.maxOverLeast, 1) + "× least";
-        met = met && rl <= t.maxOverLeast;
-      }
       if (t.maxOverLess > 0) {
-        text += std::string(text.empty() ? "" : ", ") + "≤ " + Fixed(t.maxOverLess, 1) + "× less's bytes";
+        text += ", ≤ " + Fixed(t.maxOverLess, 1) + "× less's bytes";
         met = met && bytesRatio <= t.maxOverLess;
       }
+      if (t.maxTimeOverLess > 0) {
+        text += ", ≤ " + Fixed(t.maxTimeOverLess, 1) + "× less's time";
+        met = met && timeRatio <= t.maxTimeOverLess;
+      }
       if (t.fasterThanLess) {
-        text += std::string(text.empty() ? "" : ", ") + "sooner than less";
+        text += ", sooner than less";
         met = met && r.ms < l.ms;
       }
-      target = text + (met ? ": met" : ": **missed**");
-      allMet = allMet && met;
     }
+    allMet = allMet && met;
     out << "| " << name << " | " << r.bytes << " | " << r.least << " | " << Fixed(rl) << " | " << l.bytes << " | "
         << l.least << " | " << Fixed(ll) << " | " << Fixed(bytesRatio) << " | " << Fixed(r.ms, 1) << " | "
-        << Fixed(l.ms, 1) << " | " << Fixed(timeRatio) << " | " << target << " |\n";
+        << Fixed(l.ms, 1) << " | " << Fixed(timeRatio) << " | " << text << Met(met) << " |\n";
   }
-  out << "\n| Waiting | reader CPU ms | less CPU ms | target |\n|---|---:|---:|---|\n";
+  return out.str();
+}
+
+// The paced hold: CPU for its first 1000 keys, and the time of each key to its last byte.
+std::string HoldTable(const Summary& reader, const Summary& less, bool& allMet) {
+  std::ostringstream out;
+  out << "| Down held, one key at a time | reader | less | reader/less | target |\n|---|---:|---:|---:|---|\n";
+  auto row = [&](const std::string& name, double r, double l, double most, const std::string& target, int decimals) {
+    bool met = l > 0 && r / l <= most;
+    allMet = allMet && met;
+    out << "| " << name << " | " << Fixed(r, decimals) << " | " << Fixed(l, decimals) << " | "
+        << Fixed(l > 0 ? r / l : 0) << " | " << target << Met(met) << " |\n";
+  };
+  row("CPU ms for 1000 keys", reader.holdCpuMs, less.holdCpuMs, 0.5, "≤ 0.5× less's", 1);
+  row("key to last byte, median ms", reader.keyMedianMs, less.keyMedianMs, 1.0, "≤ less's", 3);
+  out << "| key to last byte, 90th percentile ms | " << Fixed(reader.keyP90Ms, 3) << " | " << Fixed(less.keyP90Ms, 3)
+      << " | " << Fixed(less.keyP90Ms > 0 ? reader.keyP90Ms / less.keyP90Ms : 0) << " |  |\n";
+  return out.str();
+}
+
+std::string WaitingTable(const Summary& reader, const Summary& less, bool& allMet) {
+  std::ostringstream out;
+  out << "| Waiting | reader CPU ms | less CPU ms | target |\n|---|---:|---:|---|\n";
   for (const std::string& name : reader.cpuOrder) {
     double r = reader.cpuMs.at(name), l = less.cpuMs.at(name);
     bool met = r < 1.0;  // below a millisecond over the window: no wake-ups worth the name
     allMet = allMet && met;
-    out << "| " << name << " | " << Fixed(r, 3) << " | " << Fixed(l, 3) << " | none measurable (< 1 ms): "
-        << (met ? "met" : "**missed**") << " |\n";
+    out << "| " << name << " | " << Fixed(r, 3) << " | " << Fixed(l, 3) << " | none measurable (< 1 ms)" << Met(met)
+        << " |\n";
   }
-  bool memoryMet = reader.peakKb < less.peakKb;
-  allMet = allMet && memoryMet;
-  out << "\n| Peak memory (VmHWM) | reader kB | less kB | reader/less | target |\n|---|---:|---:|---:|---|\n";
+  return out.str();
+}
+
+std::string MemoryTable(const Summary& reader, const Summary& less, bool& allMet) {
+  std::ostringstream out;
+  bool met = reader.peakKb < less.peakKb;
+  allMet = allMet && met;
+  out << "| Peak memory (VmHWM) | reader kB | less kB | reader/less | target |\n|---|---:|---:|---:|---|\n";
   out << "| before quitting | " << reader.peakKb << " | " << less.peakKb << " | "
-      << Fixed(less.peakKb ? double(reader.peakKb) / less.peakKb : 0) << " | below less's: "
-      << (memoryMet ? "met" : "**missed**") << " |\n";
-  for (const std::string& problem : reader.problems) out << "\nreader: " << problem;
-  for (const std::string& problem : less.problems) out << "\nless: " << problem;
+      << Fixed(less.peakKb ? double(reader.peakKb) / less.peakKb : 0) << " | below less's" << Met(met) << " |\n";
+  return out.str();
+}
+
+std::string SlowLineTable(const std::vector<SlowLine>& reader, const std::vector<SlowLine>& less, bool& allMet) {
+  auto median = [](const std::vector<SlowLine>& runs, bool bytes) {
+    std::vector<double> v;
+    for (const SlowLine& r : runs) v.push_back(bytes ? static_cast<double>(r.bytesAfter) : r.ms);
+    return Median(v);
+  };
+  bool ok = true;
+  for (const auto* runs : {&reader, &less})
+    for (const SlowLine& r : *runs) ok = ok && r.ok;
+  double r = median(reader, false), l = median(less, false);
+  bool met = ok && r <= 1000;
+  allMet = allMet && met;
+  std::ostringstream out;
+  out << "| " << kSlowLineBits << " bit/s, Down held " << kHoldMs / 1000 << " s (a key every " << kRepeatMs
+      << " ms, " << (reader.empty() ? 0 : reader[0].keys) << " keys) | reader | less | target |\n|---|---:|---:|---|\n";
+  out << "| from the last key to the final screen, ms | " << Fixed(r, 0) << " | " << Fixed(l, 0) << " | ≤ 1000"
+      << Met(met) << " |\n";
+  out << "| bytes the line carried after the last key | " << Fixed(median(reader, true), 0) << " | "
+      << Fixed(median(less, true), 0) << " |  |\n";
+  if (!ok) out << "\nThe final screen did not come in every run.\n";
+  return out.str();
+}
+
+struct AllFigures {
+  Summary reader, less, reader24, less24;
+  std::vector<SlowLine> readerSlow, lessSlow;
+};
+
+std::string Report(const AllFigures& all, int runs, bool& allMet) {
+  std::ostringstream out;
+  allMet = true;
+  out << "Medians of " << runs << " runs. Bytes: what the program wrote for the step; least: the model's least for "
+         "the step on the program's own screen (see below); ms: from the key to the last byte.\n\n";
+  if (!all.reader.shown || !all.less.shown) {
+    allMet = false;
+    return "The first screen did not come: nothing measured.";
+  }
+  out << StepsTable(all.reader, all.less, allMet) << "\n";
+  out << HoldTable(all.reader, all.less, allMet) << "\n";
+  out << WaitingTable(all.reader, all.less, allMet) << "\n";
+  out << MemoryTable(all.reader, all.less, allMet) << "\n";
+  out << "On a terminal of 24 rows:\n\n";
+  if (all.reader24.shown && all.less24.shown) {
+    out << StepsTable(all.reader24, all.less24, allMet) << "\n" << HoldTable(all.reader24, all.less24, allMet);
+  } else {
+    out << "the reader does not show its page on 24 rows (it shows the notice of the size it needs).\n";
+  }
+  out << "\n" << SlowLineTable(all.readerSlow, all.lessSlow, allMet);
+  for (const Summary* s : {&all.reader, &all.reader24})
+    for (const std::string& problem : s->problems) out << "\nreader: " << problem;
+  for (const Summary* s : {&all.less, &all.less24})
+    for (const std::string& problem : s->problems) out << "\nless: " << problem;
   return out.str();
 }
 
@@ -527,16 +689,26 @@ int main(int argc, char** argv) {
                  "Find: ", "NOT FOUND", "- Help -", true};
   Program less{"less", lessPath, {doc}, 1, 24, 24, 0, "/", "n", "h", "q", "q", "\r",
                "/", "Pattern not found", "SUMMARY OF LESS COMMANDS", false};
-  std::vector<Figures> readerRuns, lessRuns;
+  std::vector<Figures> readerRuns, lessRuns, reader24Runs, less24Runs;
+  AllFigures all;
   for (int i = 0; i < runs; ++i) {
     fprintf(stderr, "run %d of %d\n", i + 1, runs);
     readerRuns.push_back(RunOnce(reader, lines, word));
     lessRuns.push_back(RunOnce(less, lines, word));
+    reader24Runs.push_back(RunOnce(On24Rows(reader), lines, word, false));
+    if (!reader24Runs.back().shown) fprintf(stderr, "(the reader shows no page on 24 rows)\n");
+    less24Runs.push_back(RunOnce(On24Rows(less), lines, word, false));
+    all.readerSlow.push_back(RunSlowLine(reader, lines));
+    all.lessSlow.push_back(RunSlowLine(less, lines));
   }
   unlink(readerPath.c_str());
   rmdir(dir);
+  all.reader = Summarise(readerRuns);
+  all.less = Summarise(lessRuns);
+  all.reader24 = Summarise(reader24Runs);
+  all.less24 = Summarise(less24Runs);
   bool allMet = false;
-  std::string report = Report(Summarise(readerRuns), Summarise(lessRuns), runs, allMet);
+  std::string report = Report(all, runs, allMet);
   printf("%s\n\n%s\n", report.c_str(), allMet ? "Every target met." : "Some targets missed.");
   if (!markdown.empty()) std::ofstream(markdown) << report << "\n";
   return 0;

@@ -172,6 +172,33 @@ bool TerminalSize(const Session& s, int& rows, int& columns) {
   return true;
 }
 
+uint64_t MonotonicUs() {
+  struct timespec t {};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<uint64_t>(t.tv_sec) * 1000000u + static_cast<uint64_t>(t.tv_nsec) / 1000u;
+}
+
+int SlowLineBitsPerSecond(const Session& s) {
+  struct termios t {};
+  if (tcgetattr(s.out, &t) != 0 && tcgetattr(s.in, &t) != 0) return 0;
+  static constexpr struct {
+    speed_t speed;
+    int bits;
+  } kSpeeds[] = {{B50, 50},     {B75, 75},     {B110, 110},   {B134, 134},   {B150, 150},
+                 {B200, 200},   {B300, 300},   {B600, 600},   {B1200, 1200}, {B1800, 1800},
+                 {B2400, 2400}, {B4800, 4800}, {B9600, 9600}, {B19200, 19200}};
+  speed_t speed = cfgetospeed(&t);
+  for (const auto& k : kSpeeds)
+    if (k.speed == speed) return k.bits;
+  return 0;
+}
+
+int BytesNotSent(const Session& s) {
+  int queued = 0;
+  if (ioctl(s.out, TIOCOUTQ, &queued) != 0 || queued < 0) return 0;
+  return queued;
+}
+
 uint64_t MonotonicMs() {
   struct timespec t {};
   clock_gettime(CLOCK_MONOTONIC, &t);

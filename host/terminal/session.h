@@ -49,5 +49,13 @@ bool WriteBytes(int fd, const std::string& bytes);
 bool TerminalSize(const Session& session, int& rows, int& columns);
 
 uint64_t MonotonicMs();
+uint64_t MonotonicUs();
+
+// The speed of the terminal's line in bits per second as its modes state it, 0 when they do
+// not say (or say a speed that only a local terminal or a pseudo-terminal gives, 38400 and up).
+int SlowLineBitsPerSecond(const Session& session);
+// Bytes written to the terminal that its line has not sent yet, when the driver can tell (a
+// serial line can, a pseudo-terminal cannot); 0 otherwise.
+int BytesNotSent(const Session& session);
 
 }  // namespace terminal

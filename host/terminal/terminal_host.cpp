@@ -1,6 +1,7 @@
 // The terminal host's control: when to present (lazily: before a wait for a key when none is
-// waiting, before a pause, on polls at most about 30 times a second, at exit), how keys
-// reach the keyboard buffer, and the ways out, which all leave the terminal as found.
+// waiting, before a pause, on polls at most about 30 times a second, at exit; on a line slower
+// than 38400 bit/s not before the line has sent the frame before), how keys reach the
+// keyboard buffer, and the ways out, which all leave the terminal as found.
 #include "host/terminal/terminal_host.h"
 
 #include <algorithm>
@@ -54,6 +55,8 @@ struct Host {
   std::deque<DecodedKey> queued;    // keys waiting for room in the keyboard buffer
   uint64_t lastByteMs = 0;
   uint64_t lastPresentMs = 0;
+  int lineBitsPerSecond = 0;  // a slow line's speed, 0: the terminal takes bytes as fast as they come
+  uint64_t lineFreeUs = 0;    // when a slow line will have sent the frames written so far
 };
 
 Host gHost;
@@ -151,7 +154,24 @@ void PresentNow() {
   pc::StartPresentation(m);
   gHost.presented = true;
   gHost.lastPresentMs = MonotonicMs();
-  if (!out.empty()) WriteOut(out);
+  if (out.empty()) return;
+  WriteOut(out);
+  if (gHost.lineBitsPerSecond > 0) {  // ten bits a byte: start, eight data, stop
+    uint64_t now = MonotonicUs(), sendUs = out.size() * 10000000u / static_cast<unsigned>(gHost.lineBitsPerSecond);
+    gHost.lineFreeUs = std::max(now, gHost.lineFreeUs) + sendUs;
+  }
+}
+
+// On a slow line: the milliseconds until the line has sent what was written (at least what
+// the driver still holds). A frame composed before then would only queue behind the last one,
+// so the wait for keys goes on meanwhile and keys that come skip it.
+int LineBusyMs() {
+  if (gHost.lineBitsPerSecond <= 0) return 0;
+  uint64_t now = MonotonicUs();
+  uint64_t queuedUs = static_cast<uint64_t>(BytesNotSent(gHost.session)) * 10000000u /
+                      static_cast<unsigned>(gHost.lineBitsPerSecond);
+  uint64_t freeUs = std::max(gHost.lineFreeUs, now + queuedUs);
+  return freeUs > now ? static_cast<int>((freeUs - now + 999) / 1000) : 0;
 }
 
 // --- keys ---
@@ -208,6 +228,7 @@ void Decode(bool timedOut) {
 void Resume() {
   DefaultStopSignal(false);
   SetRawMode(gHost.session);
+  gHost.lineBitsPerSecond = SlowLineBitsPerSecond(gHost.session);
   ReadSize();
   PutBackSignals(TakeSignals() & ~kSignalContinue);  // this resume's continue is handled here
   if (gHost.presented) PresentNow();
@@ -364,6 +385,7 @@ bool StartTerminalHost(int argc, char** argv) {
   gHost.decoder = MakeKeyDecoder(gHost.caps.keys, gHost.options.utf8);
   ReadSize();
   SetRawMode(gHost.session);
+  gHost.lineBitsPerSecond = SlowLineBitsPerSecond(gHost.session);
   pc::ResetMachine(gHost.options.mode.adapter);
   return true;
 }
@@ -417,6 +439,10 @@ void HostWaitForKey() {
   if (!gHost.interactive) Terminate(0);
   terminal::TakeTypedAhead();
   while (!terminal::KeyInBuffer()) {
+    if (int busy = terminal::LineBusyMs()) {
+      terminal::Pump(busy);
+      continue;
+    }
     terminal::PresentNow();
     terminal::Pump(-1);
   }
@@ -425,13 +451,18 @@ void HostWaitForKey() {
 void HostPollKeys() {
   if (!gHost.interactive) return;
   terminal::TakeTypedAhead();
-  if (!terminal::KeyInBuffer() && terminal::MonotonicMs() - gHost.lastPresentMs >= terminal::kPollPresentMs)
+  if (!terminal::KeyInBuffer() && terminal::MonotonicMs() - gHost.lastPresentMs >= terminal::kPollPresentMs &&
+      terminal::LineBusyMs() == 0)
     terminal::PresentNow();
 }
 
 void HostIdle() {
   terminal::FeedKeyboard();
   if (!gHost.interactive || terminal::KeyInBuffer()) return;
+  if (int busy = terminal::LineBusyMs()) {
+    terminal::Pump(busy);
+    return;
+  }
   terminal::PresentNow();
   terminal::Pump(-1);
 }

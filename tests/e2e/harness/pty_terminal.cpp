@@ -1,6 +1,7 @@
 // The pseudo-terminal and libvterm behind PtyTerminal.
 #include "tests/e2e/harness/pty_terminal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -53,6 +54,12 @@ VTermScreenCallbacks MakeCallbacks() {
 
 }  // namespace
 
+static double NowUs() {
+  struct timespec t {};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
 uint64_t NowMs() {
   struct timespec t {};
   clock_gettime(CLOCK_MONOTONIC, &t);
@@ -64,6 +71,16 @@ PtyTerminal::PtyTerminal(const Spawn& spawn) : rows_(spawn.rows), columns_(spawn
   size.ws_row = static_cast<unsigned short>(rows_);
   size.ws_col = static_cast<unsigned short>(columns_);
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty failed");
+  if (spawn.lineBitsPerSecond > 0) {
+    struct termios t {};
+    tcgetattr(slave_, &t);
+    speed_t speed = spawn.lineBitsPerSecond <= 1200 ? B1200 : spawn.lineBitsPerSecond <= 2400 ? B2400
+                    : spawn.lineBitsPerSecond <= 4800 ? B4800 : spawn.lineBitsPerSecond <= 9600 ? B9600 : B19200;
+    cfsetospeed(&t, speed);
+    cfsetispeed(&t, speed);
+    tcsetattr(slave_, TCSANOW, &t);
+    lineBytesPerSecond_ = spawn.lineBitsPerSecond / 10;
+  }
   tcgetattr(slave_, &before_);
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   fcntl(slave_, F_SETFD, FD_CLOEXEC);
@@ -146,14 +163,34 @@ void PtyTerminal::Feed(const char* bytes, size_t n) {
 
 bool PtyTerminal::ReadSome(int timeoutMs) {
   if (master_ < 0) return false;
+  size_t most = 8192;
+  if (lineBytesPerSecond_ > 0) {  // a slow line: wait until it has carried the bytes before
+    double waitUs = lineFreeUs_ - NowUs();
+    if (waitUs > timeoutMs * 1000.0) {
+      poll(nullptr, 0, timeoutMs);
+      return false;
+    }
+    if (waitUs > 0) {
+      poll(nullptr, 0, static_cast<int>(waitUs / 1000.0) + 1);
+      timeoutMs = 0;
+    }
+    most = 16;
+  }
   struct pollfd p = {master_, POLLIN, 0};
   int n = poll(&p, 1, timeoutMs);
   if (n <= 0 || !(p.revents & (POLLIN | POLLHUP))) return false;
   char buffer[8192];
-  ssize_t got = read(master_, buffer, sizeof buffer);
+  ssize_t got = read(master_, buffer, most);
   if (got <= 0) return false;
+  if (lineBytesPerSecond_ > 0)
+    lineFreeUs_ = std::max(lineFreeUs_, NowUs()) + static_cast<double>(got) * 1e6 / lineBytesPerSecond_;
   Feed(buffer, static_cast<size_t>(got));
   return true;
+}
+
+void PtyTerminal::ReadFor(int ms) {
+  uint64_t end = NowMs() + static_cast<uint64_t>(ms);
+  for (uint64_t now = NowMs(); now < end; now = NowMs()) ReadSome(static_cast<int>(end - now));
 }
 
 void PtyTerminal::Send(const std::string& bytes) {

@@ -22,6 +22,9 @@ struct Spawn {
   int rows = 25, columns = 80;
   std::map<std::string, std::string> env;  // set on top of a minimal environment
   std::string workingDirectory;            // empty: the test's own
+  // A slow line: the pty's modes state this speed (bits per second) and its output is read
+  // no faster than the line would carry it, ten bits a byte. 0: as fast as it comes.
+  int lineBitsPerSecond = 0;
 };
 
 inline constexpr int kDefaultColor = -1;
@@ -49,6 +52,8 @@ class PtyTerminal {
   void Send(const std::string& bytes);
   // Reads output until nothing came for quietMs, or maxMs passed.
   void Settle(int quietMs = 150, int maxMs = 5000);
+  // Reads output for ms milliseconds.
+  void ReadFor(int ms);
   // Reads output until `done` holds (checked after each read); false after maxMs.
   // Then reads on until nothing came for settleMs (0: returns at once, for timing).
   bool WaitUntil(const std::function<bool()>& done, int maxMs = 5000, int settleMs = 50);
@@ -100,6 +105,8 @@ class PtyTerminal {
   int status_ = -1;
   bool exited_ = false;
   int rows_, columns_;
+  int lineBytesPerSecond_ = 0;
+  double lineFreeUs_ = 0;  // when the slow line has carried what was read
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
   bool altScreen_ = false, cursorVisible_ = true;

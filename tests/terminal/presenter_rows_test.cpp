@@ -1,0 +1,166 @@
+// Presentation in proportion to the change: the emulated PC's row marks follow its stores
+// and scrolls, and a frame built on the one before from those marks is presented with the
+// very bytes of a frame built and compared in full.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/pc/emulated_pc.h"
+#include "host/terminal/capabilities.h"
+#include "host/terminal/presenter.h"
+#include "screen/pc_interface.h"
+
+namespace terminal {
+namespace {
+
+constexpr uint8_t kBody = 0x1B, kStatus = 0x8A;
+
+void Store(int row, int column, uint8_t attr, const std::string& text) {  // 0-based
+  for (size_t i = 0; i < text.size(); ++i)
+    MemoryStoreWord(0xB800, static_cast<uint16_t>((row * pc::kColumns + column + static_cast<int>(i)) * 2),
+                    MakeWord(attr, static_cast<uint8_t>(text[i])));
+}
+
+void ScrollRect(bool up, int lines, int top, int left, int bottom, int right, uint8_t fill) {
+  RegisterBlock r;
+  r.ax = MakeWord(up ? 0x06 : 0x07, static_cast<uint8_t>(lines));
+  r.bx = MakeWord(fill, 0);
+  r.cx = MakeWord(static_cast<uint8_t>(top), static_cast<uint8_t>(left));
+  r.dx = MakeWord(static_cast<uint8_t>(bottom), static_cast<uint8_t>(right));
+  CallInterrupt(kVideoBios, r);
+}
+
+void ScrollBody(bool up, int lines) { ScrollRect(up, lines, 1, 0, 23, 79, kBody); }
+
+std::string Line(int n) { return "line " + std::to_string(n) + std::string(static_cast<size_t>(n % 13), 'x'); }
+
+void DrawPage(int first) {
+  Store(0, 0, kStatus, std::string(80, ' '));
+  for (int row = 1; row <= 23; ++row) {
+    Store(row, 0, kBody, std::string(80, ' '));
+    Store(row, 0, kBody, Line(first + row - 1));
+  }
+  Store(24, 0, kStatus, std::string(80, ' '));
+  Store(24, 76, kStatus, std::to_string(1000 + first));
+}
+
+void PowerOn() {
+  pc::ResetMachine(pc::Adapter::Vga);
+  pc::TheMachine().blinkEnabled = false;
+  pc::TheMachine().cursorTop = 0x20;
+}
+
+TEST(RowMarksTest, StoresAndScrollsMarkTheirRows) {
+  PowerOn();
+  pc::Machine& m = pc::TheMachine();
+  pc::StartPresentation(m);
+  Store(5, 10, kBody, "x");    // row 5 changed, then moved up with the body to row 4
+  ScrollBody(true, 1);         // rows 1-22 show rows 2-23, row 23 is freed
+  ScrollRect(true, 1, 10, 0, 12, 39, kBody);  // half a row wide: rows 10-12 changed
+  Store(24, 79, kStatus, "9");
+  std::vector<int> want(pc::kRows);
+  for (int r = 0; r < pc::kRows; ++r) want[r] = r;
+  for (int r = 1; r <= 22; ++r) want[r] = r + 1;
+  want[4] = want[10] = want[11] = want[12] = want[23] = want[24] = pc::kRowChanged;
+  std::vector<int> got(m.rows.origin, m.rows.origin + pc::kRows);
+  EXPECT_EQ(got, want);
+  ScrollBody(false, 2);  // down by two: rows 3-23 show what rows 1-21 showed
+  EXPECT_EQ(m.rows.origin[3], 2);
+  EXPECT_EQ(m.rows.origin[6], pc::kRowChanged);  // the stored row, moved on
+  EXPECT_EQ(m.rows.origin[1], pc::kRowChanged);
+  ScrollBody(true, 0);  // a clear of the body
+  for (int r = 1; r <= 23; ++r) EXPECT_EQ(m.rows.origin[r], pc::kRowChanged) << r;
+  EXPECT_EQ(m.rows.origin[0], 0);
+  pc::StartPresentation(m);
+  EXPECT_EQ(m.rows.origin[7], 7);
+  EXPECT_EQ(m.hintCount, 0);
+}
+
+// One terminal presented two ways: frames built in full and compared in full, and frames
+// built on the one before from the row marks.
+struct TwoWays {
+  Capabilities caps;
+  PresentOptions options;
+  TerminalState full, marked;
+  Frame fullFrame, markedFrame;
+
+  explicit TwoWays(const char* term) {
+    std::string error;
+    EXPECT_TRUE(LoadCapabilities(term, caps, error)) << error;
+    options.mode.depth = DepthOf(caps);
+    ResetTerminalState(full, 25, 80);
+    ResetTerminalState(marked, 25, 80);
+  }
+  void PresentBoth(const std::string& step) {
+    pc::Machine& m = pc::TheMachine();
+    int hints = m.hintsOverflowed ? 0 : m.hintCount;
+    std::string a, b;
+    BuildFrame(m, options, 25, 80, fullFrame);
+    Present(caps, options, fullFrame, m.hints, hints, full, a);
+    UpdateFrame(m, options, 25, 80, markedFrame);
+    Present(caps, options, markedFrame, m.hints, hints, marked, b);
+    pc::StartPresentation(m);
+    EXPECT_EQ(a, b) << step;
+    for (size_t i = 0; i < full.front.cells.size(); ++i) {
+      const TermCell &x = full.front.cells[i], &y = marked.front.cells[i];
+      ASSERT_TRUE(x.glyph == y.glyph && x.style == y.style) << step << ": cell " << i;
+    }
+  }
+};
+
+struct Step {
+  const char* name;
+  std::function<void()> change;
+};
+
+const Step kSteps[] = {
+    {"first page", [] { DrawPage(1); }},
+    {"unchanged", [] {}},
+    {"one Down", [] { ScrollBody(true, 1); Store(23, 0, kBody, Line(24)); Store(24, 76, kStatus, "1002"); }},
+    {"three Downs", [] {
+       for (int i = 0; i < 3; ++i) { ScrollBody(true, 1); Store(23, 0, kBody, Line(25 + i)); }
+     }},
+    {"one Up", [] { ScrollBody(false, 1); Store(1, 0, kBody, Line(3)); }},
+    {"a store before a scroll", [] { Store(7, 3, 0x4E, "hit"); ScrollBody(true, 2); }},
+    {"half-width scroll", [] { ScrollRect(false, 2, 5, 10, 15, 49, 0x70); }},
+    {"a box", [] { for (int r = 8; r <= 14; ++r) Store(r, 20, 0x70, std::string(30, '#')); }},
+    {"the box closed", [] { DrawPage(40); }},
+    {"blinking off", [] { pc::TheMachine().blinkEnabled = true; Store(24, 0, 0xCE, "blink"); }},
+    {"teletype", [] { RegisterBlock r; r.ax = 0x0E41; CallInterrupt(kVideoBios, r); }},
+    {"more scrolls than hints", [] {
+       for (int i = 0; i < pc::kMaxScrollHints + 3; ++i) ScrollBody((i % 3) != 0, 1);
+     }},
+    {"cursor shown", [] { pc::TheMachine().cursorTop = 6; pc::TheMachine().cursorRow = 24; }},
+    {"mode set", [] { RegisterBlock r; r.ax = 0x0003; CallInterrupt(kVideoBios, r); DrawPage(7); }},
+};
+
+class MarkedFramesTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(MarkedFramesTest, SendTheBytesOfFullFrames) {
+  PowerOn();
+  TwoWays t(GetParam());
+  for (const Step& step : kSteps) {
+    step.change();
+    t.PresentBoth(step.name);
+  }
+  // A resize, as the host sees one: both start again from an unknown screen.
+  ResetTerminalState(t.full, 25, 80);
+  ResetTerminalState(t.marked, 25, 80);
+  ScrollBody(true, 1);
+  t.PresentBoth("after a reset");
+}
+
+std::string TermName(const testing::TestParamInfo<const char*>& info) {
+  std::string name = info.param;
+  for (char& c : name)
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, MarkedFramesTest, testing::Values("xterm-256color", "tmux-256color", "ansi", "vt100"),
+                         TermName);
+
+}  // namespace
+}  // namespace terminal

@@ -56,8 +56,8 @@ TEST(RowMarksTest, StoresAndScrollsMarkTheirRows) {
   PowerOn();
   pc::Machine& m = pc::TheMachine();
   pc::StartPresentation(m);
-  Store(5, 10, kBody, "x");    // row 5 changed, then moved up with the body to row 4
-  ScrollBody(true, 1);         // rows 1-22 show rows 2-23, row 23 is freed
+  Store(5, 10, kBody, "x");                   // row 5 changed, then moved up with the body to row 4
+  ScrollBody(true, 1);                        // rows 1-22 show rows 2-23, row 23 is freed
   ScrollRect(true, 1, 10, 0, 12, 39, kBody);  // half a row wide: rows 10-12 changed
   Store(24, 79, kStatus, "9");
   std::vector<int> want(pc::kRows);
@@ -118,22 +118,62 @@ struct Step {
 const Step kSteps[] = {
     {"first page", [] { DrawPage(1); }},
     {"unchanged", [] {}},
-    {"one Down", [] { ScrollBody(true, 1); Store(23, 0, kBody, Line(24)); Store(24, 76, kStatus, "1002"); }},
-    {"three Downs", [] {
-       for (int i = 0; i < 3; ++i) { ScrollBody(true, 1); Store(23, 0, kBody, Line(25 + i)); }
+    {"one Down",
+     [] {
+       ScrollBody(true, 1);
+       Store(23, 0, kBody, Line(24));
+       Store(24, 76, kStatus, "1002");
      }},
-    {"one Up", [] { ScrollBody(false, 1); Store(1, 0, kBody, Line(3)); }},
-    {"a store before a scroll", [] { Store(7, 3, 0x4E, "hit"); ScrollBody(true, 2); }},
+    {"three Downs",
+     [] {
+       for (int i = 0; i < 3; ++i) {
+         ScrollBody(true, 1);
+         Store(23, 0, kBody, Line(25 + i));
+       }
+     }},
+    {"one Up",
+     [] {
+       ScrollBody(false, 1);
+       Store(1, 0, kBody, Line(3));
+     }},
+    {"a store before a scroll",
+     [] {
+       Store(7, 3, 0x4E, "hit");
+       ScrollBody(true, 2);
+     }},
     {"half-width scroll", [] { ScrollRect(false, 2, 5, 10, 15, 49, 0x70); }},
-    {"a box", [] { for (int r = 8; r <= 14; ++r) Store(r, 20, 0x70, std::string(30, '#')); }},
+    {"a box",
+     [] {
+       for (int r = 8; r <= 14; ++r) Store(r, 20, 0x70, std::string(30, '#'));
+     }},
     {"the box closed", [] { DrawPage(40); }},
-    {"blinking off", [] { pc::TheMachine().blinkEnabled = true; Store(24, 0, 0xCE, "blink"); }},
-    {"teletype", [] { RegisterBlock r; r.ax = 0x0E41; CallInterrupt(kVideoBios, r); }},
-    {"more scrolls than hints", [] {
+    {"blinking off",
+     [] {
+       pc::TheMachine().blinkEnabled = true;
+       Store(24, 0, 0xCE, "blink");
+     }},
+    {"teletype",
+     [] {
+       RegisterBlock r;
+       r.ax = 0x0E41;
+       CallInterrupt(kVideoBios, r);
+     }},
+    {"more scrolls than hints",
+     [] {
        for (int i = 0; i < pc::kMaxScrollHints + 3; ++i) ScrollBody((i % 3) != 0, 1);
      }},
-    {"cursor shown", [] { pc::TheMachine().cursorTop = 6; pc::TheMachine().cursorRow = 24; }},
-    {"mode set", [] { RegisterBlock r; r.ax = 0x0003; CallInterrupt(kVideoBios, r); DrawPage(7); }},
+    {"cursor shown",
+     [] {
+       pc::TheMachine().cursorTop = 6;
+       pc::TheMachine().cursorRow = 24;
+     }},
+    {"mode set",
+     [] {
+       RegisterBlock r;
+       r.ax = 0x0003;
+       CallInterrupt(kVideoBios, r);
+       DrawPage(7);
+     }},
 };
 
 class MarkedFramesTest : public testing::TestWithParam<const char*> {};
@@ -159,8 +199,8 @@ std::string TermName(const testing::TestParamInfo<const char*>& info) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, MarkedFramesTest, testing::Values("xterm-256color", "tmux-256color", "ansi", "vt100"),
-                         TermName);
+INSTANTIATE_TEST_SUITE_P(Terminals, MarkedFramesTest,
+                         testing::Values("xterm-256color", "tmux-256color", "ansi", "vt100"), TermName);
 
 }  // namespace
 }  // namespace terminal

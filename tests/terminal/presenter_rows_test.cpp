@@ -10,6 +10,7 @@
 #include "host/pc/emulated_pc.h"
 #include "host/terminal/capabilities.h"
 #include "host/terminal/presenter.h"
+#include "host/terminal/screen_window.h"
 #include "screen/pc_interface.h"
 
 namespace terminal {
@@ -85,22 +86,27 @@ struct TwoWays {
   PresentOptions options;
   TerminalState full, marked;
   Frame fullFrame, markedFrame;
+  int rows, firstRow;  // the terminal's rows and the emulated row on its first
 
-  explicit TwoWays(const char* term) {
+  TwoWays(const char* term, int terminalRows) : rows(terminalRows), firstRow(WindowFor(terminalRows, 80).firstRow) {
     std::string error;
     EXPECT_TRUE(LoadCapabilities(term, caps, error)) << error;
     options.mode.depth = DepthOf(caps);
-    ResetTerminalState(full, 25, 80);
-    ResetTerminalState(marked, 25, 80);
+    Reset();
+  }
+  void Reset() {
+    ResetTerminalState(full, rows, 80);
+    ResetTerminalState(marked, rows, 80);
   }
   void PresentBoth(const std::string& step) {
     pc::Machine& m = pc::TheMachine();
-    int hints = m.hintsOverflowed ? 0 : m.hintCount;
+    pc::ScrollHint hints[pc::kMaxScrollHints];
+    int count = m.hintsOverflowed ? 0 : HintsOnTerminal(m.hints, m.hintCount, firstRow, hints);
     std::string a, b;
-    BuildFrame(m, options, 25, 80, fullFrame);
-    Present(caps, options, fullFrame, m.hints, hints, full, a);
-    UpdateFrame(m, options, 25, 80, markedFrame);
-    Present(caps, options, markedFrame, m.hints, hints, marked, b);
+    BuildFrame(m, options, rows, 80, fullFrame, firstRow);
+    Present(caps, options, fullFrame, hints, count, full, a);
+    UpdateFrame(m, options, rows, 80, markedFrame, firstRow);
+    Present(caps, options, markedFrame, hints, count, marked, b);
     pc::StartPresentation(m);
     EXPECT_EQ(a, b) << step;
     for (size_t i = 0; i < full.front.cells.size(); ++i) {
@@ -176,31 +182,38 @@ const Step kSteps[] = {
      }},
 };
 
-class MarkedFramesTest : public testing::TestWithParam<const char*> {};
+struct TerminalCase {
+  const char* term;
+  int rows;
+};
+
+class MarkedFramesTest : public testing::TestWithParam<TerminalCase> {};
 
 TEST_P(MarkedFramesTest, SendTheBytesOfFullFrames) {
   PowerOn();
-  TwoWays t(GetParam());
+  TwoWays t(GetParam().term, GetParam().rows);
   for (const Step& step : kSteps) {
     step.change();
     t.PresentBoth(step.name);
   }
   // A resize, as the host sees one: both start again from an unknown screen.
-  ResetTerminalState(t.full, 25, 80);
-  ResetTerminalState(t.marked, 25, 80);
+  t.Reset();
   ScrollBody(true, 1);
   t.PresentBoth("after a reset");
 }
 
-std::string TermName(const testing::TestParamInfo<const char*>& info) {
-  std::string name = info.param;
+std::string CaseName(const testing::TestParamInfo<TerminalCase>& info) {
+  std::string name = info.param.term;
   for (char& c : name)
     if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name;
+  return name + "_" + std::to_string(info.param.rows) + "_rows";
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, MarkedFramesTest,
-                         testing::Values("xterm-256color", "tmux-256color", "ansi", "vt100"), TermName);
+                         testing::Values(TerminalCase{"xterm-256color", 25}, TerminalCase{"tmux-256color", 25},
+                                         TerminalCase{"ansi", 25}, TerminalCase{"vt100", 25},
+                                         TerminalCase{"xterm-256color", 24}, TerminalCase{"xterm-256color", 30}),
+                         CaseName);
 
 }  // namespace
 }  // namespace terminal

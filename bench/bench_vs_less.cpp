@@ -210,6 +210,10 @@ struct Figures {
 const std::string kDown = e2e::keys::kDown, kPgDn = e2e::keys::kPgDn, kEnd = e2e::keys::kEnd,
                   kHome = e2e::keys::kHome;
 const std::string kMissWord = "zzzq";
+// Before its first screen a full-screen program must take the alternate screen and put the
+// keypad in the mode whose keys the benchmark sends: xterm-256color's smcup and smkx,
+// ESC [ ? 1 0 4 9 h ESC [ 2 2 ; 0 ; 0 t and ESC [ ? 1 h ESC =. Both programs send them.
+constexpr size_t kScreenEntryBytes = 18 + 7;
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
@@ -291,7 +295,9 @@ Figures RunOnce(const Program& p, const std::vector<std::string>& lines, const s
 
   // A reader that cannot show its page on this terminal says so at once.
   auto firstPage = [&] { return s.PageShows(1, true) || s.Term().ScreenText().find("needs a terminal") != std::string::npos; };
-  Expect(f, "first screen", s.Step("", firstPage, 200, true), s, 1);
+  Measured first = s.Step("", firstPage, 200, true);
+  first.least += kScreenEntryBytes;
+  Expect(f, "first screen", first, s, 1);
   if (!f.steps["first screen"].ok) {
     f.shown = false;
     return f;

@@ -367,6 +367,20 @@ struct Painter {
     return one.empty() ? std::string() : Repeat(one, n);
   }
 
+  // The bytes of the move from where the way leaves the cursor to the start of row `freed`.
+  size_t MoveAfter(const ScrollWay& way, int column, int freed) {
+    int row = st.cursorRow, col = st.cursorColumn;
+    bool known = st.cursorKnown;
+    st.cursorRow = way.row;
+    st.cursorColumn = column;
+    st.cursorKnown = way.keepsColumn;
+    size_t cost = MoveSequence(freed, 0).size();
+    st.cursorRow = row;
+    st.cursorColumn = col;
+    st.cursorKnown = known;
+    return cost;
+  }
+
   // Replays one scroll on the terminal and on the front buffer.
   void Scroll(int top, int bottom, int lines, uint8_t fillAttr) {
     bool fullScreen = top == 0 && bottom == Rows() - 1;
@@ -382,10 +396,13 @@ struct Painter {
     PrepareFill(fillAttr);
     const ScrollWay* best = nullptr;
     size_t bestCost = 0;
+    // Each way costs its move, its bytes, and the move on to the first freed row, where the
+    // drawing goes on: a way that loses the cursor pays a full move there.
+    int freed = lines > 0 ? bottom - n + 1 : top;
     for (const ScrollWay& way : ways) {
       if (way.bytes.empty()) continue;
       int column = way.keepsColumn && st.cursorKnown ? st.cursorColumn : 0;
-      size_t cost = MoveSequence(way.row, column).size() + way.bytes.size();
+      size_t cost = MoveSequence(way.row, column).size() + way.bytes.size() + MoveAfter(way, column, freed);
       if (best == nullptr || cost < bestCost) {
         best = &way;
         bestCost = cost;

@@ -134,7 +134,7 @@ WaitResult WaitForEvent(const Session& s, int timeoutMs, bool takeInput) {
 }
 
 bool ReadAvailable(const Session& s, std::string& bytes) {
-  char buffer[512];
+  char buffer[kReadBytes];
   for (;;) {
     ssize_t n = read(s.in, buffer, sizeof buffer);
     if (n > 0) {

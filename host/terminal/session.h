@@ -41,7 +41,9 @@ enum class WaitResult : uint8_t { Input, Signal, Timeout, HungUp };
 // Sleeps until the terminal has input, a signal came, or timeoutMs passed (-1: no limit).
 // Without takeInput the terminal's input is left where it is, for a later wait.
 WaitResult WaitForEvent(const Session& session, int timeoutMs, bool takeInput = true);
-// Reads what the terminal has; false when it is gone (end of file or an I/O error).
+// Reads what the terminal has, at most kReadBytes at a time; false when it is gone (end of
+// file or an I/O error).
+inline constexpr size_t kReadBytes = 512;
 bool ReadAvailable(const Session& session, std::string& bytes);
 // Writes all bytes; false when the terminal is gone.
 bool WriteBytes(int fd, const std::string& bytes);

@@ -36,6 +36,7 @@ constexpr int kPollPresentMs = 33;  // polls of the key-waiting test present at 
 // taken some: it waits in the terminal (or stops its sender), so no key is lost.
 constexpr size_t kMaxQueuedKeys = 4096;
 constexpr uint8_t kEscCharacter = 0x1B;
+constexpr uint64_t kFreshInputUs = 1000;  // input read to its end this recently is taken as all there is
 
 struct Host {
   bool interactive = false;
@@ -55,6 +56,7 @@ struct Host {
   std::deque<DecodedKey> queued;    // keys waiting for room in the keyboard buffer
   uint64_t lastByteMs = 0;
   uint64_t lastPresentMs = 0;
+  uint64_t drainedUs = 0;  // when a read last took all the input there was, 0: not since
   int lineBitsPerSecond = 0;  // a slow line's speed, 0: the terminal takes bytes as fast as they come
   uint64_t lineFreeUs = 0;    // when a slow line will have sent the frames written so far
 };
@@ -91,6 +93,7 @@ void UpdateTitle(std::string& out) {
     gHost.titleShown = false;
     return;
   }
+  if (gHost.titleShown && pc::TheMachine().rows.origin[0] == 0) return;  // the title bar is as it was
   std::string text = TitleBarText(pc::TheMachine(), gHost.options.utf8);
   if (!gHost.titleShown) out += SaveTitle(gHost.caps);
   if (!gHost.titleShown || text != gHost.title) out += SetTitle(gHost.caps, text);
@@ -279,11 +282,14 @@ void Pump(int timeoutMs) {
   switch (WaitForEvent(gHost.session, wait, gHost.queued.size() < kMaxQueuedKeys)) {
     case WaitResult::Signal: HandleSignals(); break;
     case WaitResult::HungUp: EndOnSignal(SIGHUP);
-    case WaitResult::Input:
+    case WaitResult::Input: {
+      size_t had = gHost.input.size();
       if (!ReadAvailable(gHost.session, gHost.input)) EndOnSignal(SIGHUP);
       gHost.lastByteMs = MonotonicMs();
+      gHost.drainedUs = gHost.input.size() - had < kReadBytes ? MonotonicUs() : 0;
       Decode(false);
       break;
+    }
     case WaitResult::Timeout:
       if (!gHost.input.empty() && MonotonicMs() >= gHost.lastByteMs + kEscTimeoutMs) Decode(true);
       break;
@@ -306,9 +312,11 @@ bool EscWaiting() {
 // after a failed search), never holds the reader for minutes, and Esc acts at once.
 bool KeysPressing() { return !gHost.queued.empty() || EscWaiting(); }
 
-// Takes what has been typed already, without sleeping.
+// Takes what has been typed already, without sleeping. Input read to its end a moment ago
+// needs no other look: a key typed since is taken at the next wait.
 void TakeTypedAhead() {
   FeedKeyboard();
+  if (gHost.drainedUs != 0 && MonotonicUs() - gHost.drainedUs < kFreshInputUs) return;
   Pump(0);
 }
 

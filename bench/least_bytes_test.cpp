@@ -55,6 +55,30 @@ TEST(LeastBytes, ALaterDownIs36BytesAndTheNewLine) {
   EXPECT_EQ(m.regionBottom, 23);  // kept set for the next one
 }
 
+// The same page on a terminal of 24 rows, which shows the screen's rows 2 to 25.
+Screen ReaderPageOn24Rows(int top) {
+  Screen full = ReaderPage(top), s(24, 80);
+  s.cursorVisible = false;
+  for (int r = 0; r < 24; ++r)
+    for (int c = 0; c < 80; ++c) s.At(r, c) = full.At(r + 1, c);
+  return s;
+}
+
+TEST(LeastBytes, ALaterDownOn24RowsCostsTheSame) {
+  // The region is rows 1-23, the cursor goes to row 23 and the number's digit to 24,79.
+  Screen before = ReaderPageOn24Rows(2), after = ReaderPageOn24Rows(3);
+  TerminalModel m;
+  m.regionTop = 0;
+  m.regionBottom = 22;
+  m.sgr = kStatus;
+  m.row = 23;
+  m.column = 79;
+  m.cursorKnown = false;
+  m.cursorVisible = false;
+  EXPECT_EQ(bench::LeastBytes(before, after, m), 36u + 7u);
+  EXPECT_EQ(m.regionBottom, 22);
+}
+
 TEST(LeastBytes, TheFirstDownAlsoSetsTheRegion) {
   Screen before = ReaderPage(1), after = ReaderPage(2);
   TerminalModel m;

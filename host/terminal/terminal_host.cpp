@@ -67,12 +67,12 @@ void WriteOut(const std::string& bytes);
 
 // --- the terminal's screen ---
 
-void EnterScreen() {
+// Appends the bytes that take the screen; they go out with the first frame, in one write.
+void EnterScreen(std::string& out) {
   if (gHost.entered) return;
-  std::string out = gHost.caps.smcup + gHost.caps.smkx;
+  out += gHost.caps.smcup + gHost.caps.smkx;
   ResetTerminalState(gHost.term, gHost.rows, gHost.columns);
   gHost.entered = true;
-  WriteOut(out);
 }
 
 // Where the user's cursor goes on a terminal without an alternate screen, whose screen keeps
@@ -142,14 +142,14 @@ void ReadSize() {
 }
 
 void PresentNow() {
-  EnterScreen();
+  std::string out;
+  EnterScreen(out);
   pc::Machine& m = pc::TheMachine();
   gHost.window = WindowFor(gHost.rows, gHost.columns);
   bool fits = gHost.window.fits;
   // Only the rows that the machine marks as changed are converted and compared again.
   if (fits) UpdateFrame(m, gHost.options, gHost.rows, gHost.columns, gHost.frame, gHost.window.firstRow);
   else BuildNoticeFrame(gHost.rows, gHost.columns, gHost.frame);
-  std::string out;
   UpdateTitle(out);
   pc::ScrollHint hints[pc::kMaxScrollHints];
   int count = m.hintsOverflowed || !fits ? 0 : HintsOnTerminal(m.hints, m.hintCount, gHost.window.firstRow, hints);

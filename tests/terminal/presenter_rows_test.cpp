@@ -12,6 +12,7 @@
 #include "host/terminal/presenter.h"
 #include "host/terminal/screen_window.h"
 #include "screen/pc_interface.h"
+#include "tests/support/case_name.h"
 
 namespace terminal {
 namespace {
@@ -202,18 +203,15 @@ TEST_P(MarkedFramesTest, SendTheBytesOfFullFrames) {
   t.PresentBoth("after a reset");
 }
 
-std::string CaseName(const testing::TestParamInfo<TerminalCase>& info) {
-  std::string name = info.param.term;
-  for (char& c : name)
-    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name + "_" + std::to_string(info.param.rows) + "_rows";
+std::string TerminalCaseName(const testing::TestParamInfo<TerminalCase>& info) {
+  return tabletest::CaseName(std::string(info.param.term) + " " + std::to_string(info.param.rows) + " rows");
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, MarkedFramesTest,
                          testing::Values(TerminalCase{"xterm-256color", 25}, TerminalCase{"tmux-256color", 25},
                                          TerminalCase{"ansi", 25}, TerminalCase{"vt100", 25},
                                          TerminalCase{"xterm-256color", 24}, TerminalCase{"xterm-256color", 30}),
-                         CaseName);
+                         TerminalCaseName);
 
 }  // namespace
 }  // namespace terminal

@@ -2,7 +2,8 @@
 // as the keyboard BIOS gives them; FFFFh is a Ctrl-Break) pushed into the BIOS keyboard
 // buffer one at a time when the program waits for a key, the text screen memory appended
 // to SCREENS.BIN at every wait, pause and exit (a kind byte K, P or X, the 4000 bytes, and
-// the cursor as the BIOS keeps it: column, row, end line, start line),
+// the cursor as the BIOS keeps it: column, row, end line, start line; then the VGA's blink
+// bit, 1 or 0, or FFh on an adapter without EGA or VGA),
 // pauses skipped, and RESULT.BIN written at the exit.
 #include "host/dos/dos_host.h"
 #include "screen/adapter.h"
@@ -19,6 +20,8 @@ constexpr uint16_t kScreenBytes = 4000;
 constexpr uint16_t kCursorPositionOffset = 0x50, kCursorShapeOffset = 0x60;  // BIOS data, page 0
 constexpr uint8_t kMaxPortWrites = 8;
 constexpr uint16_t kModeControlPort = 0x3D8;
+constexpr uint16_t kStatusPort = 0x3DA, kAttributePort = 0x3C0;
+constexpr uint8_t kAttributeModeIndex = 0x30;  // register 10h, display kept on
 constexpr uint8_t kStackPattern = 0xA5;
 constexpr uint16_t kNoExit = 0xFFFF;  // the script ran out while the program waited
 constexpr uint16_t kBufferStartOffset = 0x80, kBufferEndOffset = 0x82;
@@ -76,6 +79,17 @@ void ReadKeys() {
   CloseHandle(keys);
 }
 
+// Bit 3 of the attribute controller's mode register: attribute bit 7 blinks. Reading the
+// status port first sets the controller to take an index; 20h in it keeps the display on.
+uint8_t BlinkBit() {
+  if (Screen.AdapterKind != kAdapterEgaVga) return 0xFF;
+  PortRead(kStatusPort);
+  asm volatile("outb %b0, %w1" : : "a"(uint8_t{kAttributeModeIndex}), "d"(kAttributePort));
+  uint8_t mode = PortRead(kAttributePort + 1);
+  PortRead(kStatusPort);
+  return (mode >> 3) & 1;
+}
+
 void RecordScreen(uint8_t kind) {
   if (gScreens < 0) return;
   Transfer(0x40, gScreens, 0, OffsetOf(&kind), 1);
@@ -83,6 +97,8 @@ void RecordScreen(uint8_t kind) {
   uint16_t cursor[2] = {MemoryLoadWord(kBiosDataSegment, kCursorPositionOffset),
                         MemoryLoadWord(kBiosDataSegment, kCursorShapeOffset)};
   Transfer(0x40, gScreens, 0, OffsetOf(cursor), sizeof cursor);
+  uint8_t blink = BlinkBit();
+  Transfer(0x40, gScreens, 0, OffsetOf(&blink), 1);
 }
 
 // Appends a key to the BIOS keyboard buffer, as the keyboard interrupt does.

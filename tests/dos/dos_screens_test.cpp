@@ -109,7 +109,7 @@ dosbox::Screen Record(char kind) {
   const pc::Machine& m = pc::TheMachine();
   std::string cursor = {static_cast<char>(m.cursorColumn), static_cast<char>(m.cursorRow),
                         static_cast<char>(m.cursorBottom), static_cast<char>(m.cursorTop)};
-  return {kind, std::string(reinterpret_cast<const char*>(m.page), pc::kPageBytes), cursor};
+  return {kind, std::string(reinterpret_cast<const char*>(m.page), pc::kPageBytes), cursor, m.blinkEnabled ? 1 : 0};
 }
 
 struct Emulated {
@@ -241,6 +241,14 @@ TEST_P(DosMachine, MainFlowsGiveTheEmulatedPcsScreens) {
   std::vector<uint8_t> expectedWrites;
   if (machine.kind == 2) expectedWrites = {0x09, 0x29};
   EXPECT_EQ(dos.result.modeControlWrites, expectedWrites);
+  // On the VGA the BIOS's switch shows in the attribute controller, which a VGA (unlike an
+  // EGA) lets the program read back: off while the document shows, on again at the end.
+  if (machine.adapter == pc::Adapter::Vga) {
+    ASSERT_EQ(dos.screens.size(), emulated.screens.size());
+    for (size_t i = 0; i < dos.screens.size(); ++i) EXPECT_EQ(dos.screens[i].blink, emulated.screens[i].blink) << i;
+    EXPECT_EQ(dos.screens.front().blink, 0);
+    EXPECT_EQ(dos.screens.back().blink, 1);
+  }
 
   std::string exported = ReadFile(fs::path(dos.folder) / "OUTFILE");
   EXPECT_FALSE(exported.empty());

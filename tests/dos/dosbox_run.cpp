@@ -102,10 +102,12 @@ std::string DosBoxPath() {
 
 std::vector<Screen> ReadScreens(const std::string& bytes) {
   std::vector<Screen> screens;
-  constexpr size_t kRecord = 1 + kScreenBytes + kCursorBytes;
-  for (size_t at = 0; at + kRecord <= bytes.size(); at += kRecord)
-    screens.push_back(
-        Screen{bytes[at], bytes.substr(at + 1, kScreenBytes), bytes.substr(at + 1 + kScreenBytes, kCursorBytes)});
+  constexpr size_t kRecord = 1 + kScreenBytes + kCursorBytes + 1;
+  for (size_t at = 0; at + kRecord <= bytes.size(); at += kRecord) {
+    uint8_t blink = static_cast<uint8_t>(bytes[at + kRecord - 1]);
+    screens.push_back(Screen{bytes[at], bytes.substr(at + 1, kScreenBytes),
+                             bytes.substr(at + 1 + kScreenBytes, kCursorBytes), blink == 0xFF ? -1 : blink});
+  }
   return screens;
 }
 

@@ -17,6 +17,7 @@ struct Screen {
   char kind = 0;       // 'K' a wait for a key, 'P' a pause, 'X' the exit
   std::string cells;   // 4000 bytes: character, attribute, row after row
   std::string cursor;  // kCursorBytes, as the BIOS keeps the cursor of page 0
+  int blink = -1;      // the VGA's blink bit (1 blinks), -1 without EGA or VGA
 };
 
 // As the test build writes RESULT.BIN.

@@ -14,6 +14,8 @@ struct GlyphRow {
 };
 
 // Bytes 0 to 31 and 127 are the PC's pictures, not controls; byte 0 has no glyph.
+// Eight bytes a row, as the formatter would not keep them.
+// clang-format off
 constexpr GlyphRow kCp437[] = {
     {0x0000, ' '}, {0x263A, 'o'}, {0x263B, 'o'}, {0x2665, '*'}, {0x2666, '*'}, {0x2663, '*'}, {0x2660, '*'}, {0x2022, '*'},
     {0x25D8, '#'}, {0x25CB, 'o'}, {0x25D9, '#'}, {0x2642, 'o'}, {0x2640, 'o'}, {0x266A, 'd'}, {0x266B, 'd'}, {0x263C, '*'},
@@ -48,6 +50,7 @@ constexpr GlyphRow kCp437[] = {
     {0x2261, '='}, {0x00B1, '+'}, {0x2265, '>'}, {0x2264, '<'}, {0x2320, '|'}, {0x2321, '|'}, {0x00F7, '/'}, {0x2248, '~'},
     {0x00B0, 'o'}, {0x2219, '.'}, {0x00B7, '.'}, {0x221A, 'v'}, {0x207F, 'n'}, {0x00B2, '2'}, {0x25A0, '#'}, {0x00A0, ' '},
 };
+// clang-format on
 static_assert(sizeof(kCp437) / sizeof(kCp437[0]) == 256, "one row per byte");
 static_assert(kCp437[0x41].unicode == u'A' && kCp437[0x7E].unicode == u'~', "ASCII keeps its codes");
 
@@ -86,8 +89,7 @@ constexpr std::array<GlyphByte, 255> MakeGlyphs() {
   return SortedByGlyph(rows);
 }
 constexpr std::array<GlyphByte, 255> kGlyphs = MakeGlyphs();
-constexpr std::array<GlyphByte, std::size(kLookAlikes)> kAlikes =
-    SortedByGlyph(std::to_array(kLookAlikes));
+constexpr std::array<GlyphByte, std::size(kLookAlikes)> kAlikes = SortedByGlyph(std::to_array(kLookAlikes));
 
 template <size_t N>
 constexpr bool GlyphsAreDistinct(const std::array<GlyphByte, N>& rows) {

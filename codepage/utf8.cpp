@@ -2,7 +2,10 @@
 // only well-formed sequences decode.
 #include "codepage/utf8.h"
 
+#include <strings.h>
+
 #include <cstdio>
+#include <cstdlib>
 
 #include "codepage/cp437.h"
 
@@ -45,6 +48,25 @@ std::string Cp437TextToUtf8(const uint8_t* bytes, size_t count) {
     }
   }
   return out;
+}
+
+namespace {
+
+bool NamesUtf8(const char* locale) {
+  const char* codeset = locale;
+  for (const char* p = locale; *p; ++p)
+    if (*p == '.') codeset = p + 1;
+  return strncasecmp(codeset, "utf-8", 5) == 0 || strncasecmp(codeset, "utf8", 4) == 0;
+}
+
+}  // namespace
+
+bool LocaleIsUtf8() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return NamesUtf8(value);
+  }
+  return false;
 }
 
 std::string CodePointName(char32_t c) {

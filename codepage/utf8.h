@@ -46,3 +46,7 @@ std::string Cp437TextToUtf8(const uint8_t* bytes, size_t count);
 
 // "U+263A", for messages.
 std::string CodePointName(char32_t c);
+
+// True when the locale of the environment (LC_ALL, LC_CTYPE, LANG, the first one set) names
+// the UTF-8 character set: its codeset after the last '.', or the whole name ("UTF-8").
+bool LocaleIsUtf8();

@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-inline constexpr uint8_t kCR = 13;          // ends a line
-inline constexpr uint8_t kTab = 9;          // eight blanks, whatever the column
+inline constexpr uint8_t kCR = 13;  // ends a line
+inline constexpr uint8_t kTab = 9;  // eight blanks, whatever the column
 inline constexpr uint8_t kTabWidth = 8;
 inline constexpr uint8_t kLinkMarker = 15;  // followed by the digits of a line: a link
 

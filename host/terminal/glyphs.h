@@ -14,8 +14,4 @@ struct Glyph {
 
 const Glyph& GlyphOf(uint8_t code, bool utf8);
 
-// True when the locale of the environment (LC_ALL, LC_CTYPE, LANG, the first one set)
-// names the UTF-8 character set.
-bool LocaleIsUtf8();
-
 }  // namespace terminal

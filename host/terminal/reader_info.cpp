@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "codepage/utf8.h"
 #include "host/terminal/glyphs.h"
 #include "viewer/document_block.h"
 

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "codepage/utf8.h"
 #include "host/pc/emulated_pc.h"
 #include "host/posix/arguments.h"
 #include "host/posix/printer_device.h"

@@ -1,12 +1,13 @@
 // The walk over the document's codes: the pieces it gives for each kind of code, a link's
 // target and stretch, and its bounds: never past the text's last character nor the caller's
 // last position, whatever the block holds after the text.
+#include "viewer/text_walk.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "tests/support/document_fixture.h"
-#include "viewer/text_walk.h"
 
 namespace {
 
@@ -57,23 +58,45 @@ TEST_P(TextWalkTest, GivesThePieces) {
   EXPECT_EQ(Pieces(walk), c.pieces);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, TextWalkTest,
-    ::testing::Values(
-        WalkCase{"CharactersTabAndLineEnd", "a\tb\r", 0, 1, 0, "a<T>b<CR>"},
-        WalkCase{"StyleCodes", "\x03u\x04\x06" "b\x05\x10i\x11", 0, 1, 0, "<S3>u<S4><S6>b<S5><S16>i<S17>"},
-        WalkCase{"LinkTakesItsDigits", "\x0f" "12x", 0, 1, 0, "<L12 /3>x"},
-        WalkCase{"StyleAfterMarkerEndsTheTarget", "\x0f\x03" "45z", 0, 1, 0, "<L /4><S3>45z"},
-        WalkCase{"LinkAfterLink", "\x0f" "1\x0f" "2 ", 0, 1, 0, "<L1 /2><L2 /2> "},
-        WalkCase{"MarkerWithoutDigits", "\x0f" "a", 0, 1, 0, "<L /1>a"},
-        WalkCase{"DigitsAfterTheTextAreNotRead", "x\x0f" "12", 3, 1, 0, "x<L /1>"},
-        WalkCase{"TheLastPositionBoundsTheLink", "\x0f" "123", 0, 1, 2, "<L1 /2>"},
-        WalkCase{"FromTheMiddle", "abc\rdef", 0, 5, 0, "def"},
-        WalkCase{"NothingPastTheEnd", "ab", 0, 4, 0, ""}),
-    [](const ::testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, TextWalkTest,
+                         ::testing::Values(WalkCase{"CharactersTabAndLineEnd", "a\tb\r", 0, 1, 0, "a<T>b<CR>"},
+                                           WalkCase{"StyleCodes",
+                                                    "\x03u\x04\x06"
+                                                    "b\x05\x10i\x11",
+                                                    0, 1, 0, "<S3>u<S4><S6>b<S5><S16>i<S17>"},
+                                           WalkCase{"LinkTakesItsDigits",
+                                                    "\x0f"
+                                                    "12x",
+                                                    0, 1, 0, "<L12 /3>x"},
+                                           WalkCase{"StyleAfterMarkerEndsTheTarget",
+                                                    "\x0f\x03"
+                                                    "45z",
+                                                    0, 1, 0, "<L /4><S3>45z"},
+                                           WalkCase{"LinkAfterLink",
+                                                    "\x0f"
+                                                    "1\x0f"
+                                                    "2 ",
+                                                    0, 1, 0, "<L1 /2><L2 /2> "},
+                                           WalkCase{"MarkerWithoutDigits",
+                                                    "\x0f"
+                                                    "a",
+                                                    0, 1, 0, "<L /1>a"},
+                                           WalkCase{"DigitsAfterTheTextAreNotRead",
+                                                    "x\x0f"
+                                                    "12",
+                                                    3, 1, 0, "x<L /1>"},
+                                           WalkCase{"TheLastPositionBoundsTheLink",
+                                                    "\x0f"
+                                                    "123",
+                                                    0, 1, 2, "<L1 /2>"},
+                                           WalkCase{"FromTheMiddle", "abc\rdef", 0, 5, 0, "def"},
+                                           WalkCase{"NothingPastTheEnd", "ab", 0, 4, 0, ""}),
+                         [](const ::testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
 
 TEST(TextWalk, AByteIsTakenAsItIsAndNothingAfterTheEnd) {
-  const ViewerState& state = StateFor("\x0f" "1");
+  const ViewerState& state = StateFor(
+      "\x0f"
+      "1");
   TextWalk walk = WalkText(state, 1);
   EXPECT_EQ(NextByte(walk), 0x0F);
   EXPECT_EQ(NextByte(walk), '1');

@@ -31,11 +31,6 @@ std::string ByteName(unsigned char b) {
   return name;
 }
 
-bool NamesUtf8(const char* locale) {
-  const char* dot = std::strchr(locale, '.');
-  return dot != nullptr && (strncasecmp(dot + 1, "utf-8", 5) == 0 || strncasecmp(dot + 1, "utf8", 4) == 0);
-}
-
 }  // namespace
 
 std::string ShownSafely(std::string_view message, bool utf8Locale) {
@@ -56,14 +51,6 @@ std::string ShownSafely(std::string_view message, bool utf8Locale) {
     at += used;
   }
   return out;
-}
-
-bool LocaleIsUtf8() {
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return NamesUtf8(value);
-  }
-  return false;
 }
 
 }  // namespace tavrin

@@ -12,8 +12,4 @@ namespace tavrin {
 // named as \xHH. Printable ASCII, and printable characters on a UTF-8 locale, stay.
 std::string ShownSafely(std::string_view message, bool utf8Locale);
 
-// True when the locale of the environment (LC_ALL, LC_CTYPE, LANG, the first one set) names
-// the UTF-8 character set.
-bool LocaleIsUtf8();
-
 }  // namespace tavrin

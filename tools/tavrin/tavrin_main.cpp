@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "codepage/utf8.h"
 #include "tools/tavrin/command_line.h"
 #include "tools/tavrin/embedded_viewer.h"
 #include "tools/tavrin/extract.h"

@@ -5,7 +5,8 @@
 #include "screen/console.h"
 #include "screen/host_services.h"
 
-extern "C" void DosBreakHandler();
+extern "C" void DosBiosBreakHandler();
+extern "C" void DosDosBreakHandler();
 extern "C" void DosCriticalHandler();
 
 namespace dos {
@@ -81,8 +82,8 @@ void StartHost() {
   CopyCommandTail();
   gSavedBiosBreak = GetVector(kBiosBreak);
   uint16_t cs = CodeSegment();
-  SetVector(kBiosBreak, cs, OffsetOf(DosBreakHandler));
-  SetVector(kDosBreak, cs, OffsetOf(DosBreakHandler));
+  SetVector(kBiosBreak, cs, OffsetOf(DosBiosBreakHandler));
+  SetVector(kDosBreak, cs, OffsetOf(DosDosBreakHandler));
   SetVector(kCriticalError, cs, OffsetOf(DosCriticalHandler));
   HookStart();
 }
@@ -91,14 +92,16 @@ void RestoreVectors() {
   SetVector(kBiosBreak, static_cast<uint16_t>(gSavedBiosBreak >> 16), static_cast<uint16_t>(gSavedBiosBreak));
 }
 
-// Ctrl-Break: the key buffer emptied, "^C" and a line end at the cursor, exit code 255,
-// without the viewer's shut-down.
+// Ctrl-Break: the key buffer emptied, "^C" and a line end at the cursor (unless DOS wrote
+// them), exit code 255, without the viewer's shut-down.
 void TakeBreak() {
-  if (gBreakRequested == 0) return;
+  uint8_t from = gBreakRequested;
+  if (from == 0) return;
   gBreakRequested = 0;
   EmptyKeyBuffer();
   constexpr uint8_t kBreakText[] = {'^', 'C', '\r', '\n'};
-  for (uint8_t c : kBreakText) ConsoleWriteChar(c);
+  if (from != kBreakFromDos)
+    for (uint8_t c : kBreakText) ConsoleWriteChar(c);
   Terminate(kExitBreak);
 }
 

@@ -13,8 +13,10 @@ inline constexpr uint16_t kBiosDataSegment = 0x0040;
 // The keyboard buffer's head and tail pointers in the BIOS data segment.
 inline constexpr uint16_t kKeyHeadOffset = 0x1A, kKeyTailOffset = 0x1C;
 
-// Set by the Ctrl-Break handlers (interrupts 1Bh and 23h); read and cleared by the host.
+// Set by the Ctrl-Break handlers, read and cleared by the host: 0 none, kBreakFromBios
+// (interrupt 1Bh), kBreakFromDos (interrupt 23h: DOS has shown "^C" already).
 extern "C" volatile uint8_t gBreakRequested;
+inline constexpr uint8_t kBreakFromBios = 1, kBreakFromDos = 2;
 
 // Interrupt 21h: the function in AH with the other registers as given; the carry flag of
 // the result says an error, whose DOS code is then in AX. ES is the program's segment, and

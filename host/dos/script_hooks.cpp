@@ -1,5 +1,5 @@
 // The hooks of the test build: keys from KEYS.BIN (16-bit words, scan code and character
-// as the keyboard BIOS gives them; FFFFh is a Ctrl-Break) pushed into the BIOS keyboard
+// as the keyboard BIOS gives them; FFFFh is a Ctrl-Break, FFFEh DOS's Ctrl-C) pushed into the BIOS keyboard
 // buffer one at a time when the program waits for a key, the text screen memory appended
 // to SCREENS.BIN at every wait, pause and exit (a kind byte K, P or X, the 4000 bytes, and
 // the cursor as the BIOS keeps it: column, row, end line, start line; then the VGA's blink
@@ -15,7 +15,8 @@ namespace dos {
 namespace {
 
 constexpr uint16_t kMaxKeys = 128;
-constexpr uint16_t kBreakKey = 0xFFFF;
+constexpr uint16_t kBreakKey = 0xFFFF;     // Ctrl-Break from the keyboard
+constexpr uint16_t kDosBreakKey = 0xFFFE;  // DOS's Ctrl-C, as its check calls interrupt 23h
 constexpr uint16_t kScreenBytes = 4000;
 constexpr uint16_t kCursorPositionOffset = 0x50, kCursorShapeOffset = 0x60;  // BIOS data, page 0
 constexpr uint8_t kMaxPortWrites = 8;
@@ -170,6 +171,10 @@ void HookKeyWait() {
   }
   uint16_t key = gKeys[gNextKey++];
   if (key == kBreakKey) return PushBreak();
+  if (key == kDosBreakKey) {
+    asm volatile("int $0x23" ::: "memory");
+    return;
+  }
   PushKey(key);
 }
 

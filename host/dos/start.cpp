@@ -100,11 +100,16 @@ DosInterrupt:
   popl %ebp
   retl
 
-# Ctrl-Break (1Bh, from the keyboard interrupt) and DOS's Ctrl-C (23h): only noted here;
-# the host ends the program at its next interrupt call or pause.
-  .globl DosBreakHandler
-DosBreakHandler:
+# Ctrl-Break (1Bh, from the keyboard interrupt) and DOS's Ctrl-C (23h, after DOS has
+# written "^C" and a line end itself): only noted here; the host ends the program at its
+# next interrupt call or pause.
+  .globl DosBiosBreakHandler
+DosBiosBreakHandler:
   movb $1, %cs:gBreakRequested
+  iretw
+  .globl DosDosBreakHandler
+DosDosBreakHandler:
+  movb $2, %cs:gBreakRequested
   iretw
 
 # A critical error (24h: a printer that is off, a disk that is not ready) fails the DOS

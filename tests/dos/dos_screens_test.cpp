@@ -38,7 +38,8 @@ constexpr Machine kMachines[] = {
 void PrintTo(const Machine& machine, std::ostream* out) { *out << machine.name; }
 
 constexpr uint8_t kAlt0 = 0x81, kAlt1 = 0x78;
-const Key kBreak{0xFF, 0xFF};  // the test build's Ctrl-Break
+const Key kBreak{0xFF, 0xFF};     // the test build's Ctrl-Break from the keyboard
+const Key kDosBreak{0xFF, 0xFE};  // the test build's Ctrl-C seen by DOS (interrupt 23h)
 
 // The printer status that DOSBox's BIOS reports: no printer, so not ready.
 constexpr uint8_t kDosBoxPrinterStatus = 0x00;
@@ -295,6 +296,19 @@ TEST_P(DosMachine, CtrlBreakEndsAtOnceWithCode255) {
   std::vector<uint8_t> expectedWrites;
   if (GetParam().kind == 2) expectedWrites = {0x09};
   EXPECT_EQ(dos.result.modeControlWrites, expectedWrites);
+}
+
+// DOS's own Ctrl-C check has written "^C" and a line end before it calls interrupt 23h:
+// the program ends the same way, with nothing more on the screen.
+TEST(DosBreak, CtrlCThroughDosEndsWithCode255AndLeavesTheScreen) {
+  ASSERT_FALSE(dosbox::DosBoxPath().empty()) << "DOSBox is not installed (scripts/ensure-deps installs it)";
+  dosbox::Run dos = dosbox::RunProgram("vgaonly", TAVRIN_DOS_GUIDE, "", {Extended(script::kPgDn), kDosBreak});
+  fs::remove_all(dos.folder);
+  ASSERT_TRUE(dos.hasResult) << dos.log;
+  EXPECT_EQ(dos.result.exitCode, 255);
+  EXPECT_EQ(dos.errorLevel, 255);
+  ASSERT_EQ(dos.screens.size(), 3u);  // the first page, the second, the exit
+  EXPECT_TRUE(dos.screens[2].cells == dos.screens[1].cells);
 }
 
 // The shipped READER.COM, not the test build: keys typed by TYPIST.COM lead it through a

@@ -31,10 +31,25 @@ void ReportDiskFull(ViewerState& state) {
   ShowMessage(state, "Out of disk space");
 }
 
-// Sends one character; false when a file export has to stop on its write error.
+void ReportPrinterError(ViewerState& state) {
+  SoundBell();
+  ShowMessage(state, "Printer error");
+}
+
+// Takes the pending error; on the printer it is remembered for the run's end.
+void NoteIoError(ViewerState& state) {
+  if (TakeIoError() != 0 && !Print.ToFile) state.PrinterFailed = 1;
+}
+
+// Sends one character; false when a file export has to stop on its write error. The printer
+// goes on after a failed character, which the run's end reports.
 bool Send(ViewerState& state, uint8_t c) {
   EmitChar(c);
-  if (!Print.ToFile || !Block().PrintError) return true;
+  if (!Block().PrintError) return true;
+  if (!Print.ToFile) {
+    state.PrinterFailed = 1;
+    return true;
+  }
   ReportDiskFull(state);
   return false;
 }
@@ -43,11 +58,10 @@ bool PageIsFull(ViewerState& state) {
   return state.LinesOnPage == state.PageLength - kPageFurnitureLines && !state.MidLine;
 }
 
-// Everything printed so far reaches the printer before the question; a printer's write
-// errors are not reported.
+// Everything printed so far reaches the printer before the question.
 bool ContinueAfterPage(ViewerState& state) {
   FlushFile(PrintOut);
-  TakeIoError();
+  NoteIoError(state);
   if (!AskYesNo(state, "Continue with next page")) return false;
   ShowPrinting();
   return true;
@@ -99,18 +113,40 @@ void EndFill(ViewerState& state) {
   for (uint16_t n = state.LinesOnPage; n < kEndFillLines; ++n) WriteLineEnd(PrintOut);
 }
 
-// A file is complete only when its last buffered bytes have reached it.
-void FinishCompleted(ViewerState& state) {
-  if (!Print.ToFile) return EndFill(state);
-  FlushFile(PrintOut);
+// Closes the output without keeping it; what the close leaves is dropped.
+void DropOutput() {
+  TakeIoError();
+  AbandonFile(PrintOut);
+  TakeIoError();
+}
+
+// An export is complete only when its last bytes have reached the file and the file is in
+// place. A failed export is not put in place: a file it would have replaced stays whole.
+// A cancelled or stopped one keeps what was written.
+void FinishExport(ViewerState& state, RunEnd end) {
+  if (end == RunEnd::Completed) {
+    FlushFile(PrintOut);
+    if (TakeIoError() != 0) {
+      ReportDiskFull(state);
+      end = RunEnd::Failed;
+    }
+  }
+  if (end == RunEnd::Failed) return DropOutput();
+  TakeIoError();
+  CloseFile(PrintOut);
   if (TakeIoError() != 0) ReportDiskFull(state);
 }
 
-// Closes the output whatever is pending; what the close leaves is dropped.
-void CloseOutput() {
-  TakeIoError();
+// A cancelled run is not handed on (a spooler job is not submitted). Otherwise the end fill
+// and the close (which hands a spooler its job) count as writes of the run, and a run with a
+// failed write ends with the bell and "Printer error".
+void FinishPrinting(ViewerState& state, RunEnd end) {
+  if (end == RunEnd::Cancelled) return DropOutput();
+  if (end == RunEnd::Completed) EndFill(state);
+  NoteIoError(state);
   CloseFile(PrintOut);
-  TakeIoError();
+  NoteIoError(state);
+  if (state.PrinterFailed) ReportPrinterError(state);
 }
 
 }  // namespace
@@ -128,8 +164,9 @@ void RunPrint(ViewerState& state, const PrintRange& range) {
   state.LinesOnPage = 0;
   state.MidLine = false;
   state.PageNumber = 1;
+  state.PrinterFailed = 0;
   if (!Print.ToFile) PrintPageHeader(state);
   RunEnd end = SendRange(state, range);
-  if (end == RunEnd::Completed) FinishCompleted(state);
-  CloseOutput();
+  if (Print.ToFile) FinishExport(state, end);
+  else FinishPrinting(state, end);
 }

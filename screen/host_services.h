@@ -31,6 +31,11 @@ uint16_t HostOpenFile(HostFileTarget target, Text name, HostFileMode mode, int16
 // Writes count bytes; returns kDosOk or an error code (a full disk is kDosDiskWriteError).
 uint16_t HostWriteFile(int16_t handle, const uint8_t* bytes, uint16_t count);
 uint16_t HostCloseFile(int16_t handle);
+// Closes without keeping what can still be taken back: a file written as a whole leaves the
+// file it would have replaced as it was, a spooler job is not submitted; what a device was
+// sent stays sent. The last bytes go out first as far as the output takes them without
+// waiting.
+uint16_t HostAbandonFile(int16_t handle, const uint8_t* lastBytes, uint16_t count);
 // True when something exists at the path, whatever its permissions.
 bool FileExists(Text name);
 

@@ -66,16 +66,28 @@ void FlushFile(TextFile& file) {
   if (code != kDosOk) Fail(code);
 }
 
-void CloseFile(TextFile& file) {
+namespace {
+
+void Close(TextFile& file, bool keep) {
   if (Skipping() || file.kind == FileKind::Console) return;
   if (file.handle < 0) return Fail(kDosFileNotOpen);
-  FlushFile(file);
-  uint16_t code = HostCloseFile(file.handle);
+  uint16_t code = kDosOk;
+  if (keep) {
+    FlushFile(file);
+    code = HostCloseFile(file.handle);
+  } else {
+    code = HostAbandonFile(file.handle, file.buffer, file.buffered);
+  }
   file.handle = -1;
   file.writable = false;
   file.buffered = 0;
   if (code != kDosOk) Fail(code);
 }
+
+}  // namespace
+
+void CloseFile(TextFile& file) { Close(file, true); }
+void AbandonFile(TextFile& file) { Close(file, false); }
 
 void WriteChar(TextFile& file, uint8_t c) {
   if (Skipping()) return;

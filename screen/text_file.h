@@ -31,6 +31,10 @@ void BindStandardOutput(TextFile& file);
 void OpenForRead(TextFile& file);   // an existing file
 void OpenForWrite(TextFile& file);  // created, or emptied when it exists
 void CloseFile(TextFile& file);     // flushes, then closes
+// Closes without keeping what can still be taken back (a file written as a whole is not put
+// in place, a spooler job is not submitted); what is buffered goes out as far as the output
+// takes it without waiting.
+void AbandonFile(TextFile& file);
 void FlushFile(TextFile& file);     // hands everything written so far to the device
 
 void WriteChar(TextFile& file, uint8_t c);

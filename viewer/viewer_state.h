@@ -25,6 +25,7 @@ struct ViewerState {
   uint8_t SavedAttr = 0;      // CurrentColor as found at start, given back by ShutDown (PrepareDocument)
   uint16_t PageNumber = 0;    // print run: the page being printed, from 1
   uint16_t LinesOnPage = 0;   // print run: line ends sent since the top of the page's body, 0 to PageLength - 12
+  uint8_t PrinterFailed = 0;  // print run: a write to the printer failed; the run's end says so
   uint16_t FirstTextPos = 1;  // first position of the body, after the header line (ReadHeader)
   uint16_t DrawColumn = 1;    // drawing: next screen column of the title bar or a body row, 1 to 81+
   const uint8_t* TextRef = nullptr;  // DocText (PrepareDocument)

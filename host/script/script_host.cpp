@@ -8,6 +8,8 @@
 #include "host/posix/arguments.h"
 #include "host/posix/posix_files.h"
 #include "host/posix/printer_device.h"
+#include "host/posix/printer_output.h"
+#include "host/posix/replacing_file.h"
 #include "screen/host_services.h"
 #include "viewer/start_up.h"
 
@@ -17,6 +19,15 @@ namespace {
 struct Scripted {
   Key key;
   Arrival arrival;
+};
+
+// An open file of the test host: the standard output (recorded), a file named by the user
+// (written as a whole), a file opened for reading, or the real printer's job.
+struct OpenFile {
+  enum class Kind : uint8_t { StandardOutput, Replacing, Reading, Printer } kind;
+  posix::ReplacingFile file;
+  int readFd = -1;
+  posix::PrinterJob job;
 };
 
 struct HostState {
@@ -31,9 +42,12 @@ struct HostState {
   uint16_t failCode = 0;
   size_t failAfter = 0;
   bool failOnce = false;
+  uint16_t printerFailCode = 0;
+  bool printerFailOnce = false;
+  PrinterClose printerClose = PrinterClose::None;
   bool realPrinter = false;
   std::string standardOutput;
-  std::map<int16_t, int> files;  // handle -> fd; handle 0 is the printer
+  std::map<int16_t, OpenFile> files;  // handle 0 is the recorder printer
   int16_t nextHandle = 1;
 };
 
@@ -41,13 +55,6 @@ HostState gHost;
 constexpr int16_t kPrinterHandle = 0;
 
 std::string ToString(Text t) { return std::string(reinterpret_cast<const char*>(t.chars), t.length); }
-
-// A file's bytes: to its descriptor, or recorded for the standard output (descriptor -1).
-uint16_t WriteTo(int fd, const uint8_t* bytes, uint16_t count) {
-  if (fd >= 0) return posix::WriteAll(fd, bytes, count);
-  gHost.standardOutput.append(reinterpret_cast<const char*>(bytes), count);
-  return kDosOk;
-}
 
 bool DeliverNext() {
   if (gHost.keys.empty()) return false;
@@ -68,9 +75,20 @@ void WaitForScriptedKey() {
 Key Char(uint8_t c) { return Key{0, c}; }
 Key Extended(uint8_t scan) { return Key{scan, 0}; }
 
+void CloseOpenFile(OpenFile& f, bool keep) {
+  switch (f.kind) {
+    case OpenFile::Kind::StandardOutput: break;
+    case OpenFile::Kind::Reading: posix::ClosePath(f.readFd); break;
+    case OpenFile::Kind::Replacing:
+      if (keep) posix::CommitReplacing(f.file);
+      else posix::AbandonReplacing(f.file);
+      break;
+    case OpenFile::Kind::Printer: posix::FinishPrinterJob(f.job, keep, posix::PollOnly); break;
+  }
+}
+
 void Reset(pc::Adapter adapter) {
-  for (auto& [handle, fd] : gHost.files)
-    if (fd >= 0) posix::ClosePath(fd);
+  for (auto& [handle, file] : gHost.files) CloseOpenFile(file, false);
   gHost = HostState{};
   posix::KeepArguments({});
   pc::ResetMachine(adapter);
@@ -103,6 +121,11 @@ void FailOneFileWrite(uint16_t code, size_t afterBytes) {
   gHost.failOnce = true;
 }
 void UsePrinterDevice(bool on) { gHost.realPrinter = on; }
+void FailPrinterWrites(uint16_t code, bool once) {
+  gHost.printerFailCode = code;
+  gHost.printerFailOnce = once;
+}
+PrinterClose LastPrinterClose() { return gHost.printerClose; }
 const std::string& StandardOutputBytes() { return gHost.standardOutput; }
 
 namespace {
@@ -147,65 +170,133 @@ void HostPollKeys() {
 
 void HostRingBell() {}
 uint8_t HostPrinterStatus() {
-  return gHost.realPrinter ? posix::PrinterStatus(posix::PrinterDevicePath()) : gHost.printerStatus;
+  return gHost.realPrinter ? posix::PrinterTargetStatus(posix::ResolvePrinter(), posix::PollOnly) : gHost.printerStatus;
 }
 
 }  // namespace pc
 
-uint16_t HostOpenFile(HostFileTarget target, Text name, HostFileMode mode, int16_t& handle) {
-  if (target == HostFileTarget::Printer && gHost.realPrinter) {
-    int fd = -1;
-    uint16_t code = posix::OpenPath(posix::PrinterDevicePath(), mode == HostFileMode::Write, fd);
-    if (code != kDosOk) return code;
-    handle = gHost.nextHandle++;
-    gHost.files[handle] = fd;
+namespace script {
+namespace {
+
+int16_t Keep(OpenFile file) {
+  int16_t handle = gHost.nextHandle++;
+  gHost.files[handle] = std::move(file);
+  return handle;
+}
+
+uint16_t OpenNamed(Text name, HostFileMode mode, int16_t& handle) {
+  OpenFile file{};
+  uint16_t code;
+  if (mode == HostFileMode::Write) {
+    file.kind = OpenFile::Kind::Replacing;
+    code = posix::OpenReplacing(ToString(name), file.file);
+  } else {
+    file.kind = OpenFile::Kind::Reading;
+    code = posix::OpenPath(ToString(name), false, file.readFd);
+  }
+  if (code == kDosOk) handle = Keep(std::move(file));
+  return code;
+}
+
+uint16_t WriteRecorder(const uint8_t* bytes, uint16_t count) {
+  if (gHost.printerFailCode != 0) {
+    uint16_t code = gHost.printerFailCode;
+    if (gHost.printerFailOnce) gHost.printerFailCode = 0;
+    return code;
+  }
+  gHost.printerBytes.append(reinterpret_cast<const char*>(bytes), count);
+  return kDosOk;
+}
+
+// A file's bytes: to the named file, or recorded for the standard output.
+uint16_t WriteTo(OpenFile& file, const uint8_t* bytes, uint16_t count) {
+  if (file.kind == OpenFile::Kind::Replacing) return posix::WriteAll(file.file.fd, bytes, count);
+  gHost.standardOutput.append(reinterpret_cast<const char*>(bytes), count);
+  return kDosOk;
+}
+
+// A write with the injected failure: `failAfter` bytes succeed first.
+uint16_t WriteInjected(OpenFile& file, const uint8_t* bytes, uint16_t count) {
+  if (gHost.failCode == 0) return WriteTo(file, bytes, count);
+  uint16_t good = static_cast<uint16_t>(gHost.failAfter < count ? gHost.failAfter : count);
+  if (good > 0) WriteTo(file, bytes, good);
+  gHost.failAfter -= good;
+  if (good == count) return kDosOk;
+  uint16_t code = gHost.failCode;
+  if (gHost.failOnce) gHost.failCode = 0;
+  return code;
+}
+
+uint16_t Close(int16_t handle, bool keep) {
+  if (handle == kPrinterHandle) {
+    gHost.printerClose = keep ? PrinterClose::Kept : PrinterClose::Abandoned;
     return kDosOk;
+  }
+  auto it = gHost.files.find(handle);
+  if (it == gHost.files.end()) return kDosInvalidHandle;
+  OpenFile file = std::move(it->second);
+  gHost.files.erase(it);
+  switch (file.kind) {
+    case OpenFile::Kind::StandardOutput: return kDosOk;
+    case OpenFile::Kind::Reading: return posix::ClosePath(file.readFd);
+    case OpenFile::Kind::Replacing:
+      if (!keep) {
+        posix::AbandonReplacing(file.file);
+        return kDosOk;
+      }
+      return posix::CommitReplacing(file.file);
+    case OpenFile::Kind::Printer: return posix::FinishPrinterJob(file.job, keep, posix::PollOnly);
+  }
+  return kDosOk;
+}
+
+}  // namespace
+}  // namespace script
+
+uint16_t HostOpenFile(HostFileTarget target, Text name, HostFileMode mode, int16_t& handle) {
+  using script::OpenFile;
+  if (target == HostFileTarget::Printer && gHost.realPrinter) {
+    OpenFile file{};
+    file.kind = OpenFile::Kind::Printer;
+    uint16_t code = posix::OpenPrinterJob(posix::ResolvePrinter(), file.job);
+    if (code == kDosOk) handle = script::Keep(std::move(file));
+    return code;
   }
   if (target == HostFileTarget::Printer) {
     if (mode == HostFileMode::Write) gHost.printerBytes.clear();
+    gHost.printerClose = script::PrinterClose::None;
     handle = script::kPrinterHandle;
     return kDosOk;
   }
   if (target == HostFileTarget::StandardOutput) {
-    handle = gHost.nextHandle++;
-    gHost.files[handle] = -1;  // standard output of a test: recorded
+    OpenFile file{};
+    file.kind = OpenFile::Kind::StandardOutput;  // standard output of a test: recorded
+    handle = script::Keep(std::move(file));
     return kDosOk;
   }
-  int fd = -1;
-  uint16_t code = posix::OpenPath(script::ToString(name), mode == HostFileMode::Write, fd);
-  if (code != kDosOk) return code;
-  handle = gHost.nextHandle++;
-  gHost.files[handle] = fd;
-  return kDosOk;
+  return script::OpenNamed(name, mode, handle);
 }
 
 uint16_t HostWriteFile(int16_t handle, const uint8_t* bytes, uint16_t count) {
-  if (handle == script::kPrinterHandle) {
-    gHost.printerBytes.append(reinterpret_cast<const char*>(bytes), count);
-    return kDosOk;
-  }
+  using script::OpenFile;
+  if (handle == script::kPrinterHandle) return script::WriteRecorder(bytes, count);
   auto it = gHost.files.find(handle);
   if (it == gHost.files.end()) return kDosInvalidHandle;
-  if (gHost.failCode != 0) {
-    uint16_t good = static_cast<uint16_t>(gHost.failAfter < count ? gHost.failAfter : count);
-    if (good > 0) script::WriteTo(it->second, bytes, good);
-    gHost.failAfter -= good;
-    if (good == count) return kDosOk;
-    uint16_t code = gHost.failCode;
-    if (gHost.failOnce) gHost.failCode = 0;
-    return code;
+  OpenFile& file = it->second;
+  switch (file.kind) {
+    case OpenFile::Kind::Reading: return kDosAccessDenied;
+    case OpenFile::Kind::Printer: return posix::WritePrinterJob(file.job, bytes, count, posix::PollOnly);
+    case OpenFile::Kind::StandardOutput:
+    case OpenFile::Kind::Replacing: return script::WriteInjected(file, bytes, count);
   }
-  return script::WriteTo(it->second, bytes, count);
+  return kDosOk;
 }
 
-uint16_t HostCloseFile(int16_t handle) {
-  if (handle == script::kPrinterHandle) return kDosOk;
-  auto it = gHost.files.find(handle);
-  if (it == gHost.files.end()) return kDosInvalidHandle;
-  int fd = it->second;
-  gHost.files.erase(it);
-  if (fd < 0) return kDosOk;
-  return posix::ClosePath(fd);
+uint16_t HostCloseFile(int16_t handle) { return script::Close(handle, true); }
+
+uint16_t HostAbandonFile(int16_t handle, const uint8_t* lastBytes, uint16_t count) {
+  if (count > 0) HostWriteFile(handle, lastBytes, count);
+  return script::Close(handle, false);
 }
 
 bool FileExists(Text name) { return posix::PathExists(script::ToString(name)); }

@@ -71,9 +71,14 @@ const std::string& PrinterBytes();
 void FailFileWrites(uint16_t code, size_t afterBytes = 0);
 // FailFileWrites for one write only: the writes after the failing one succeed again.
 void FailOneFileWrite(uint16_t code, size_t afterBytes = 0);
-// The printer is the real device of the terminal host instead of the recorder: the path
-// that posix::PrinterDevicePath() names (TAVRIN_LPT1), with its status and its file.
+// The printer is the real device of the terminal host instead of the recorder: the target
+// that posix::ResolvePrinter() names (TAVRIN_LPT1), with its status and its output.
 void UsePrinterDevice(bool on);
+// The recorder's writes fail with the code (0 turns this off), or only the next one.
+void FailPrinterWrites(uint16_t code, bool once = false);
+// How the recorder's last print run was closed: kept (handed on) or abandoned (cancelled).
+enum class PrinterClose : uint8_t { None, Kept, Abandoned };
+PrinterClose LastPrinterClose();
 // Everything written to the standard output target.
 const std::string& StandardOutputBytes();
 

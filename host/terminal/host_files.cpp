@@ -1,5 +1,5 @@
-// The terminal host's files: paths relative to the working directory, the printer device
-// "LPT1" and the standard output, with DOS error codes.
+// The terminal host's files: paths relative to the working directory (written as a whole),
+// the printer device "LPT1" and the standard output, with DOS error codes.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,7 +8,8 @@
 #include <unistd.h>
 
 #include "host/posix/posix_files.h"
-#include "host/posix/printer_device.h"
+#include "host/posix/printer_output.h"
+#include "host/posix/replacing_file.h"
 #include "host/terminal/glyphs.h"
 #include "host/terminal/locale_text.h"
 #include "host/terminal/reader_info.h"
@@ -19,10 +20,14 @@
 namespace terminal {
 namespace {
 
+// An open file: the standard output, a file named by the user (written as a whole, read
+// for the existence test), or the printer's run.
 struct OpenFile {
-  int fd;
-  bool owned;                         // closed on close; the standard output is only flushed
+  enum class Kind : uint8_t { StandardOutput, Replacing, Reading, Printer } kind;
+  int fd = -1;                        // the standard output, or a file opened for reading
   const HighForms* forms = nullptr;   // code page 437 bytes from 80h written in the locale's set
+  posix::ReplacingFile file;
+  posix::PrinterJob job;
 };
 
 std::map<int16_t, OpenFile> gFiles;
@@ -32,9 +37,9 @@ bool gOutputGone = false;    // the reader of the standard output's pipe went aw
 
 std::string ToString(Text t) { return std::string(reinterpret_cast<const char*>(t.chars), t.length); }
 
-int16_t Keep(int fd, bool owned, const HighForms* forms = nullptr) {
+int16_t Keep(OpenFile file) {
   int16_t handle = gNextHandle++;
-  gFiles[handle] = OpenFile{fd, owned, forms};
+  gFiles[handle] = std::move(file);
   return handle;
 }
 
@@ -61,11 +66,43 @@ uint16_t WriteStandardOutput(const OpenFile& file, const uint8_t* bytes, uint16_
   return code;
 }
 
+uint16_t OpenNamed(Text name, HostFileMode mode, int16_t& handle) {
+  OpenFile file{};
+  uint16_t code;
+  if (mode == HostFileMode::Write) {
+    file.kind = OpenFile::Kind::Replacing;
+    code = posix::OpenReplacing(ToString(name), file.file);
+  } else {
+    file.kind = OpenFile::Kind::Reading;
+    code = posix::OpenPath(ToString(name), false, file.fd);
+  }
+  if (code == kDosOk) handle = Keep(std::move(file));
+  return code;
+}
+
+// keep false: an export is not put in place, a spooler job is not submitted.
+uint16_t CloseOpen(OpenFile& file, bool keep) {
+  switch (file.kind) {
+    case OpenFile::Kind::StandardOutput: return kDosOk;
+    case OpenFile::Kind::Reading: return posix::ClosePath(file.fd);
+    case OpenFile::Kind::Replacing:
+      if (keep) return posix::CommitReplacing(file.file);
+      posix::AbandonReplacing(file.file);
+      return kDosOk;
+    case OpenFile::Kind::Printer: return posix::FinishPrinterJob(file.job, keep, WaitForPrinterCommand);
+  }
+  return kDosOk;
+}
+
 }  // namespace
 
+// A way out with files still open keeps nothing half done: no export is put in place and no
+// spooler job is submitted.
 void CloseAllFiles() {
-  for (auto& [handle, file] : gFiles)
-    if (file.owned) posix::ClosePath(file.fd);
+  for (auto& [handle, file] : gFiles) {
+    if (file.kind == OpenFile::Kind::Printer) posix::FinishPrinterJob(file.job, false, NeverWait);
+    else CloseOpen(file, false);
+  }
   gFiles.clear();
 }
 
@@ -74,32 +111,58 @@ void CloseAllFiles() {
 using terminal::gFiles;
 
 uint16_t HostOpenFile(HostFileTarget target, Text name, HostFileMode mode, int16_t& handle) {
-  bool write = mode == HostFileMode::Write;
+  using terminal::OpenFile;
   if (target == HostFileTarget::StandardOutput) {
-    handle = terminal::Keep(STDOUT_FILENO, false, &terminal::StandardOutputForms());
+    OpenFile file{};
+    file.kind = OpenFile::Kind::StandardOutput;
+    file.fd = STDOUT_FILENO;
+    file.forms = &terminal::StandardOutputForms();
+    handle = terminal::Keep(std::move(file));
     return kDosOk;
   }
-  std::string path = target == HostFileTarget::Printer ? posix::PrinterDevicePath() : terminal::ToString(name);
-  int fd = -1;
-  uint16_t code = posix::OpenPath(path, write, fd);
-  if (code != kDosOk) return code;
-  handle = terminal::Keep(fd, true);
-  return kDosOk;
+  if (target == HostFileTarget::Printer) {
+    OpenFile file{};
+    file.kind = OpenFile::Kind::Printer;
+    uint16_t code = posix::OpenPrinterJob(posix::ResolvePrinter(), file.job);
+    if (code == kDosOk) handle = terminal::Keep(std::move(file));
+    return code;
+  }
+  return terminal::OpenNamed(name, mode, handle);
 }
 
 uint16_t HostWriteFile(int16_t handle, const uint8_t* bytes, uint16_t count) {
+  using terminal::OpenFile;
   auto it = gFiles.find(handle);
   if (it == gFiles.end()) return kDosInvalidHandle;
-  if (it->second.forms == nullptr) return posix::WriteAll(it->second.fd, bytes, count);
-  return terminal::WriteStandardOutput(it->second, bytes, count);
+  OpenFile& file = it->second;
+  switch (file.kind) {
+    case OpenFile::Kind::StandardOutput: return terminal::WriteStandardOutput(file, bytes, count);
+    case OpenFile::Kind::Reading: return kDosAccessDenied;
+    case OpenFile::Kind::Replacing: return posix::WriteAll(file.file.fd, bytes, count);
+    case OpenFile::Kind::Printer: return posix::WritePrinterJob(file.job, bytes, count, terminal::WaitForPrinter);
+  }
+  return kDosOk;
 }
 
 uint16_t HostCloseFile(int16_t handle) {
   auto it = gFiles.find(handle);
   if (it == gFiles.end()) return kDosInvalidHandle;
-  terminal::OpenFile file = it->second;
+  terminal::OpenFile file = std::move(it->second);
   gFiles.erase(it);
-  return file.owned ? posix::ClosePath(file.fd) : static_cast<uint16_t>(kDosOk);
+  return terminal::CloseOpen(file, true);
+}
+
+// The last bytes go to the printer only as far as it takes them at once.
+uint16_t HostAbandonFile(int16_t handle, const uint8_t* lastBytes, uint16_t count) {
+  using terminal::OpenFile;
+  auto it = gFiles.find(handle);
+  if (it == gFiles.end()) return kDosInvalidHandle;
+  OpenFile file = std::move(it->second);
+  gFiles.erase(it);
+  if (count > 0 && file.kind == OpenFile::Kind::Printer) posix::WritePrinterJob(file.job, lastBytes, count, terminal::NeverWait);
+  else if (count > 0 && file.kind == OpenFile::Kind::Replacing) posix::WriteAll(file.file.fd, lastBytes, count);
+  if (file.kind == OpenFile::Kind::Printer) return posix::FinishPrinterJob(file.job, false, terminal::NeverWait);
+  return terminal::CloseOpen(file, false);
 }
 
 bool FileExists(Text name) { return posix::PathExists(terminal::ToString(name)); }

@@ -60,10 +60,20 @@ void DrainPipe() {
   }
 }
 
+// The terminal on standard output as a description of this program's own, so that it can be
+// written without blocking while the shell's description stays as it was.
+int OpenOwnOutput() {
+  int fd = open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return STDOUT_FILENO;
+  if (isatty(fd)) return fd;
+  close(fd);
+  return STDOUT_FILENO;
+}
+
 }  // namespace
 
 bool OpenSession(Session& s, std::string& error) {
-  s.out = STDOUT_FILENO;
+  s.out = OpenOwnOutput();
   if (isatty(STDIN_FILENO)) {
     s.in = STDIN_FILENO;
   } else {
@@ -96,9 +106,9 @@ void SetRawMode(Session& s) {
   s.raw = tcsetattr(s.in, TCSADRAIN, &t) == 0;
 }
 
-void RestoreModes(Session& s) {
+void RestoreModes(Session& s, bool drain) {
   if (!s.modesSaved) return;
-  tcsetattr(s.in, TCSADRAIN, &s.saved);
+  tcsetattr(s.in, drain ? TCSADRAIN : TCSANOW, &s.saved);
   s.raw = false;
 }
 
@@ -121,15 +131,16 @@ void PutBackSignals(unsigned bits) {
 
 void DefaultStopSignal(bool useDefault) { Install(SIGTSTP, useDefault ? SIG_DFL : OnSignal); }
 
-WaitResult WaitForEvent(const Session& s, int timeoutMs, bool takeInput) {
+WaitResult WaitForEvent(const Session& s, int timeoutMs, bool takeInput, int otherFd, short otherEvents) {
   if (gSignals != 0) return WaitResult::Signal;
-  struct pollfd fds[2] = {{takeInput ? s.in : -1, POLLIN, 0}, {gWake[0], POLLIN, 0}};
-  int n = poll(fds, 2, timeoutMs);
+  struct pollfd fds[3] = {{takeInput ? s.in : -1, POLLIN, 0}, {gWake[0], POLLIN, 0}, {otherFd, otherEvents, 0}};
+  int n = poll(fds, 3, timeoutMs);
   if (n < 0) return errno == EINTR ? WaitResult::Signal : WaitResult::HungUp;
   if (n == 0) return WaitResult::Timeout;
   if (fds[1].revents & POLLIN) return WaitResult::Signal;
   if (fds[0].revents & POLLIN) return WaitResult::Input;
   if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return WaitResult::HungUp;
+  if (fds[2].revents != 0) return WaitResult::Ready;
   return WaitResult::Timeout;
 }
 
@@ -162,6 +173,33 @@ bool WriteBytes(int fd, const std::string& bytes) {
   }
   return true;
 }
+
+WriteResult WriteToTerminal(const Session& s, const std::string& bytes, size_t& done, int timeoutMs) {
+  for (;;) {
+    while (done < bytes.size()) {
+      ssize_t n = write(s.out, bytes.data() + done, bytes.size() - done);
+      if (n > 0) {
+        done += static_cast<size_t>(n);
+      } else if (n < 0 && errno == EINTR) {
+        if (gSignals != 0) return WriteResult::Signal;
+      } else if (n < 0 && errno == EAGAIN) {
+        break;
+      } else {
+        return WriteResult::Gone;
+      }
+    }
+    if (done == bytes.size()) return WriteResult::Done;
+    if (gSignals != 0) return WriteResult::Signal;
+    struct pollfd fds[2] = {{s.out, POLLOUT, 0}, {gWake[0], POLLIN, 0}};
+    int n = poll(fds, 2, timeoutMs);
+    if (n == 0) return WriteResult::TimedOut;
+    if (n < 0 && errno != EINTR) return WriteResult::Gone;
+    if (n < 0 || (fds[1].revents & POLLIN)) return WriteResult::Signal;
+    if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(fds[0].revents & POLLOUT)) return WriteResult::Gone;
+  }
+}
+
+void DiscardPendingOutput(const Session& s) { tcflush(s.out, TCOFLUSH); }
 
 bool TerminalSize(const Session& s, int& rows, int& columns) {
   struct winsize size {};

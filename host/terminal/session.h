@@ -10,7 +10,7 @@ namespace terminal {
 
 struct Session {
   int in = -1;   // keys: standard input when it is a terminal, else /dev/tty
-  int out = 1;   // the screen: standard output
+  int out = 1;   // the screen: standard output, opened afresh without blocking where it can be
   bool ownsIn = false;
   struct termios saved {};
   bool modesSaved = false;
@@ -27,8 +27,9 @@ enum SignalBit : unsigned {
 // reason when there is no terminal to read keys from.
 bool OpenSession(Session& session, std::string& error);
 void SetRawMode(Session& session);
-// Puts back the modes found at start (safe to call more than once).
-void RestoreModes(Session& session);
+// Puts back the modes found at start (safe to call more than once); drain: after the output
+// written so far has gone out.
+void RestoreModes(Session& session, bool drain = true);
 
 // The signal bits taken since the last call.
 unsigned TakeSignals();
@@ -37,16 +38,25 @@ void PutBackSignals(unsigned bits);
 // The handler of the stop signal back to the default, or to ours again.
 void DefaultStopSignal(bool useDefault);
 
-enum class WaitResult : uint8_t { Input, Signal, Timeout, HungUp };
+enum class WaitResult : uint8_t { Input, Signal, Timeout, HungUp, Ready };
 // Sleeps until the terminal has input, a signal came, or timeoutMs passed (-1: no limit).
-// Without takeInput the terminal's input is left where it is, for a later wait.
-WaitResult WaitForEvent(const Session& session, int timeoutMs, bool takeInput = true);
+// Without takeInput the terminal's input is left where it is, for a later wait. With another
+// descriptor, also until it is ready for its poll events (Ready).
+WaitResult WaitForEvent(const Session& session, int timeoutMs, bool takeInput = true, int otherFd = -1,
+                        short otherEvents = 0);
 // Reads what the terminal has, at most kReadBytes at a time; false when it is gone (end of
 // file or an I/O error).
 inline constexpr size_t kReadBytes = 512;
 bool ReadAvailable(const Session& session, std::string& bytes);
 // Writes all bytes; false when the terminal is gone.
 bool WriteBytes(int fd, const std::string& bytes);
+
+enum class WriteResult : uint8_t { Done, Signal, Gone, TimedOut };
+// Writes bytes from `done` on to the terminal. While it takes none, sleeps until it does, a
+// signal comes (Signal, `done` telling how far it got) or timeoutMs passed (-1: no limit).
+WriteResult WriteToTerminal(const Session& session, const std::string& bytes, size_t& done, int timeoutMs);
+// Drops what was written to the terminal and has not gone out yet.
+void DiscardPendingOutput(const Session& session);
 // The size in rows and columns; false when it cannot be asked.
 bool TerminalSize(const Session& session, int& rows, int& columns);
 

@@ -17,7 +17,7 @@
 #include "codepage/utf8.h"
 #include "host/pc/emulated_pc.h"
 #include "host/posix/arguments.h"
-#include "host/posix/printer_device.h"
+#include "host/posix/printer_output.h"
 #include "host/terminal/capabilities.h"
 #include "host/terminal/glyphs.h"
 #include "host/terminal/key_decoder.h"
@@ -38,6 +38,8 @@ constexpr int kPollPresentMs = 33;  // polls of the key-waiting test present at 
 constexpr size_t kMaxQueuedKeys = 4096;
 constexpr uint8_t kEscCharacter = 0x1B;
 constexpr uint64_t kFreshInputUs = 1000;  // input read to its end this recently is taken as all there is
+constexpr int kFinalWriteMs = 500;  // a way out waits this long for a terminal that takes nothing
+constexpr unsigned kEndingSignals = kSignalTerm | kSignalHangUp | kSignalQuit | kSignalInterrupt;
 
 struct Host {
   bool interactive = false;
@@ -60,11 +62,13 @@ struct Host {
   uint64_t drainedUs = 0;  // when a read last took all the input there was, 0: not since
   int lineBitsPerSecond = 0;  // a slow line's speed, 0: the terminal takes bytes as fast as they come
   uint64_t lineFreeUs = 0;    // when a slow line will have sent the frames written so far
+  unsigned deferredSignals = 0;  // came while the terminal took no output; handled after it
 };
 
 Host gHost;
 
 void WriteOut(const std::string& bytes);
+bool WriteFinal(const std::string& bytes);
 
 // --- the terminal's screen ---
 
@@ -105,6 +109,7 @@ void UpdateTitle(std::string& out) {
 // Leaves the screen as it was found: attributes, scroll region, cursor, keypad mode,
 // alternate screen, terminal modes.
 void LeaveScreen(bool lineBelow = false) {
+  bool flowing = true;
   if (gHost.entered) {
     std::string out;
     if (gHost.titleShown) out += RestoreTitle(gHost.caps);
@@ -113,22 +118,66 @@ void LeaveScreen(bool lineBelow = false) {
     out += CursorForTheUser(lineBelow);
     out += gHost.caps.rmkx + gHost.caps.rmcup;
     gHost.entered = false;
-    WriteBytes(gHost.session.out, out);
+    flowing = WriteFinal(out);
   }
-  RestoreModes(gHost.session);
+  RestoreModes(gHost.session, flowing);  // no wait for output that does not flow
 }
 
 // Ended from outside, the final picture stays where the terminal keeps it, with the cursor on
 // the line below for the shell's words.
 [[noreturn]] void EndOnSignal(int number) {
+  CloseAllFiles();
   LeaveScreen(true);
   std::signal(number, SIG_DFL);
   std::raise(number);
   std::_Exit(128 + number);
 }
 
+[[noreturn]] void BreakProgram();
+
+// A signal that came while the terminal took no output: the ways out act at once, the rest
+// waits until the output is written.
+void TakeSignalsWhileWriting() {
+  unsigned bits = TakeSignals();
+  gHost.deferredSignals |= bits & ~kEndingSignals;
+  if (bits & kSignalTerm) EndOnSignal(SIGTERM);
+  if (bits & kSignalHangUp) EndOnSignal(SIGHUP);
+  if (bits & kSignalQuit) EndOnSignal(SIGQUIT);
+  if (bits & kSignalInterrupt) BreakProgram();
+}
+
 void WriteOut(const std::string& bytes) {
-  if (!WriteBytes(gHost.session.out, bytes)) EndOnSignal(SIGHUP);
+  size_t done = 0;
+  for (;;) {
+    switch (WriteToTerminal(gHost.session, bytes, done, -1)) {
+      case WriteResult::Done:
+        PutBackSignals(gHost.deferredSignals);
+        gHost.deferredSignals = 0;
+        return;
+      case WriteResult::Gone: EndOnSignal(SIGHUP);
+      case WriteResult::Signal: TakeSignalsWhileWriting(); break;
+      case WriteResult::TimedOut: break;
+    }
+  }
+}
+
+// The last words on a way out: a terminal that takes nothing gets a bounded wait, then what
+// it has not taken is dropped for the words that restore it, and then the program goes on.
+// False when the words did not all go out.
+bool WriteFinal(const std::string& bytes) {
+  size_t done = 0;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    uint64_t deadline = MonotonicMs() + kFinalWriteMs;
+    for (uint64_t now = MonotonicMs(); now < deadline; now = MonotonicMs()) {
+      WriteResult r = WriteToTerminal(gHost.session, bytes, done, static_cast<int>(deadline - now));
+      if (r == WriteResult::Done) return true;
+      if (r == WriteResult::Gone) return false;
+      if (r == WriteResult::Signal) TakeSignals();  // the program is on its way out already
+    }
+    DiscardPendingOutput(gHost.session);
+    done = 0;
+  }
+  return false;
 }
 
 void ReadSize() {
@@ -191,8 +240,9 @@ void FeedKeyboard() {
   pc::ClearKeys();
   gHost.queued.clear();
   gHost.input.clear();
+  CloseAllFiles();
   LeaveScreen(true);
-  WriteBytes(gHost.session.out, "^C\r\n");
+  WriteFinal("^C\r\n");
   std::exit(255);
 }
 
@@ -269,8 +319,9 @@ void HandleSignals() {
 }
 
 // One step of waiting: sleeps at most timeoutMs (-1: until something happens), then takes
-// what came. An Esc that waits for a following byte ends the sleep after its timeout.
-void Pump(int timeoutMs) {
+// what came. An Esc that waits for a following byte ends the sleep after its timeout. The
+// sleep also ends when otherFd is ready for its events; watchInput false leaves the keys.
+void Pump(int timeoutMs, int otherFd = -1, short otherEvents = 0, bool watchInput = true) {
   int wait = timeoutMs;
   if (!gHost.input.empty()) {
     int64_t left = static_cast<int64_t>(gHost.lastByteMs + kEscTimeoutMs) - static_cast<int64_t>(MonotonicMs());
@@ -280,8 +331,9 @@ void Pump(int timeoutMs) {
     }
     wait = wait < 0 ? static_cast<int>(left) : std::min(wait, static_cast<int>(left));
   }
-  switch (WaitForEvent(gHost.session, wait, gHost.queued.size() < kMaxQueuedKeys)) {
+  switch (WaitForEvent(gHost.session, wait, watchInput && gHost.queued.size() < kMaxQueuedKeys, otherFd, otherEvents)) {
     case WaitResult::Signal: HandleSignals(); break;
+    case WaitResult::Ready: break;
     case WaitResult::HungUp: EndOnSignal(SIGHUP);
     case WaitResult::Input: {
       size_t had = gHost.input.size();
@@ -426,7 +478,7 @@ void Terminate(uint8_t exitCode) {
     terminal::LeaveScreen();
   } else {
     terminal::LeaveScreen();
-    terminal::WriteBytes(gHost.session.out, terminal::ConsoleText());
+    terminal::WriteFinal(terminal::ConsoleText());
   }
   std::exit(exitCode);
 }
@@ -441,6 +493,64 @@ void PauseMs(uint16_t milliseconds) {
        now = terminal::MonotonicMs())
     terminal::Pump(static_cast<int>(deadline - now));
 }
+
+namespace terminal {
+
+namespace {
+
+// Removes the first waiting Esc; the other keys keep their order.
+bool TakeEsc() {
+  if (!EscWaiting()) return false;
+  pc::Machine& m = pc::TheMachine();
+  std::vector<uint16_t> keys;
+  for (int i = 0; i < m.keyCount; ++i) keys.push_back(m.keys[(m.keyHead + i) % pc::kKeyBufferSize]);
+  pc::ClearKeys();
+  bool taken = false;
+  for (uint16_t key : keys) {
+    uint8_t scan = static_cast<uint8_t>(key >> 8), character = static_cast<uint8_t>(key & 0xFF);
+    if (!taken && character == kEscCharacter) {
+      taken = true;
+      continue;
+    }
+    pc::PushKey(scan, character);
+  }
+  for (auto it = gHost.queued.begin(); !taken && it != gHost.queued.end(); ++it) {
+    if (it->character == kEscCharacter) {
+      gHost.queued.erase(it);
+      taken = true;
+      break;
+    }
+  }
+  FeedKeyboard();
+  return true;
+}
+
+}  // namespace
+
+bool WaitForPrinter(int fd, short events, int timeoutMs) {
+  if (!gHost.interactive) return posix::PollOnly(fd, events, timeoutMs);
+  PresentNow();
+  if (!EscWaiting()) Pump(timeoutMs, fd, events);
+  return !EscWaiting();
+}
+
+bool WaitForPrinterCommand(int fd, short events, int timeoutMs) {
+  if (!gHost.interactive) return posix::PollOnly(fd, events, timeoutMs);
+  PresentNow();
+  if (TakeEsc()) return false;
+  Pump(timeoutMs, fd, events);
+  return !TakeEsc();
+}
+
+bool WaitWithSignals(int fd, short events, int timeoutMs) {
+  if (!gHost.interactive) return posix::PollOnly(fd, events, timeoutMs);
+  Pump(timeoutMs, fd, events, false);
+  return true;
+}
+
+bool NeverWait(int, short, int) { return false; }
+
+}  // namespace terminal
 
 namespace pc {
 
@@ -480,6 +590,6 @@ void HostRingBell() {
   if (gHost.interactive && !gHost.caps.bel.empty()) terminal::WriteOut(gHost.caps.bel);
 }
 
-uint8_t HostPrinterStatus() { return posix::PrinterStatus(posix::PrinterDevicePath()); }
+uint8_t HostPrinterStatus() { return posix::PrinterTargetStatus(posix::ResolvePrinter(), terminal::WaitWithSignals); }
 
 }  // namespace pc

@@ -1,0 +1,183 @@
+// The printer's target, its status and its print runs on POSIX.
+#include "host/posix/printer_output.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <sstream>
+#include <unistd.h>
+#include <vector>
+
+#include "host/posix/child_process.h"
+#include "host/posix/posix_files.h"
+#include "host/posix/printer_device.h"
+#include "screen/host_services.h"
+
+namespace posix {
+namespace {
+
+constexpr uint8_t kReadyStatus = 0x90;     // not busy, selected
+constexpr uint8_t kNotReadyStatus = 0x08;  // busy, I/O error
+constexpr int kSpoolerAnswerMs = 3000;     // a spooler that does not answer in time is not ready
+constexpr int kBusyRetryMs = 20;           // a device that takes nothing though it polls ready
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) {
+    if (w.size() >= 2 && (w.front() == '\'' || w.front() == '"') && w.back() == w.front()) w = w.substr(1, w.size() - 2);
+    words.push_back(w);
+  }
+  return words;
+}
+
+std::string BaseName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The value of an option given as "-X value" or "-Xvalue".
+std::string OptionValue(const std::vector<std::string>& words, const std::string& option) {
+  for (size_t i = 1; i < words.size(); ++i) {
+    if (words[i] == option && i + 1 < words.size()) return words[i + 1];
+    if (words[i].size() > option.size() && words[i].rfind(option, 0) == 0) return words[i].substr(option.size());
+  }
+  return "";
+}
+
+bool AskSpooler(const std::vector<std::string>& argv, const OutputWait& wait, std::string& answer) {
+  return RunForOutput(argv, kSpoolerAnswerMs, wait, answer) == CommandEnd::Succeeded;
+}
+
+// The spooler's default destination, without an instance name; empty when it has none.
+std::string DefaultDestination(const OutputWait& wait) {
+  std::string answer;
+  if (!AskSpooler({"lpstat", "-d"}, wait, answer)) return "";
+  const std::string prefix = "system default destination: ";
+  size_t at = answer.find(prefix);
+  if (at == std::string::npos) return "";
+  std::string name = answer.substr(at + prefix.size());
+  name = name.substr(0, name.find_first_of("/\r\n \t"));
+  return name;
+}
+
+bool DestinationAccepts(const std::string& destination, const OutputWait& wait) {
+  std::string answer;
+  if (destination.empty() || !AskSpooler({"lpstat", "-a", destination}, wait, answer)) return false;
+  return answer.rfind(destination + " accepting requests", 0) == 0;
+}
+
+// The run is held in a file that has no name: nothing of it is left behind.
+int OpenHoldingFile() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string folder = dir != nullptr && *dir != '\0' ? dir : "/tmp";
+  int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  std::string name = folder + "/tavrin-print-XXXXXX";
+  fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) unlink(name.c_str());
+  return fd;
+}
+
+uint16_t WriteToDevice(PrinterJob& job, const uint8_t* bytes, uint16_t count, const OutputWait& wait) {
+  size_t done = 0;
+  bool lastWasBusy = false;
+  while (done < count) {
+    ssize_t n = write(job.fd, bytes + done, count - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      lastWasBusy = false;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      bool goOn = lastWasBusy ? wait(-1, 0, kBusyRetryMs) : wait(job.fd, POLLOUT, -1);
+      lastWasBusy = true;
+      if (!goOn) {
+        job.givenUp = true;
+        return kDosDiskWriteError;
+      }
+      continue;
+    }
+    job.failed = true;
+    return DosErrorFromErrno(n < 0 ? errno : ENOSPC, true);
+  }
+  return kDosOk;
+}
+
+}  // namespace
+
+PrinterTarget ResolvePrinter() {
+  PrinterTarget target;
+  const char* configured = std::getenv("TAVRIN_LPT1");
+  if (configured != nullptr && configured[0] == '|') {
+    target.kind = PrinterKind::Command;
+    target.command = configured + 1;
+    return target;
+  }
+  target.path = PrinterDevicePath();
+  if (!target.path.empty()) return target;
+  target.kind = PrinterKind::Command;
+  target.command = kDefaultSpoolerCommand;
+  return target;
+}
+
+bool SpoolerDestination(const std::string& command, std::string& destination) {
+  std::vector<std::string> words = Words(command);
+  if (words.empty()) return false;
+  std::string program = BaseName(words[0]);
+  if (program == "lp") destination = OptionValue(words, "-d");
+  else if (program == "lpr") destination = OptionValue(words, "-P");
+  else return false;
+  return true;
+}
+
+uint8_t PrinterTargetStatus(const PrinterTarget& target, const OutputWait& wait) {
+  if (target.kind == PrinterKind::Device) return PrinterStatus(target.path);
+  std::string destination;
+  if (!SpoolerDestination(target.command, destination)) return kReadyStatus;
+  if (destination.empty()) destination = DefaultDestination(wait);
+  return DestinationAccepts(destination, wait) ? kReadyStatus : kNotReadyStatus;
+}
+
+uint16_t OpenPrinterJob(const PrinterTarget& target, PrinterJob& job) {
+  job = PrinterJob{};
+  job.target = target;
+  if (target.kind == PrinterKind::Command) {
+    job.fd = OpenHoldingFile();
+    return job.fd >= 0 ? static_cast<uint16_t>(kDosOk) : DosErrorFromErrno(errno, true);
+  }
+  // Non-blocking for good: a device that takes nothing is waited for, not blocked on.
+  job.fd = open(target.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  return job.fd >= 0 ? static_cast<uint16_t>(kDosOk) : DosErrorFromErrno(errno, true);
+}
+
+uint16_t WritePrinterJob(PrinterJob& job, const uint8_t* bytes, uint16_t count, const OutputWait& wait) {
+  if (job.fd < 0) return kDosInvalidHandle;
+  if (job.givenUp) return kDosDiskWriteError;
+  if (job.target.kind == PrinterKind::Device) return WriteToDevice(job, bytes, count, wait);
+  uint16_t code = WriteAll(job.fd, bytes, count);
+  if (code != kDosOk) job.failed = true;
+  return code;
+}
+
+uint16_t FinishPrinterJob(PrinterJob& job, bool keep, const OutputWait& wait) {
+  if (job.fd < 0) return kDosInvalidHandle;
+  uint16_t code = kDosOk;
+  if (job.target.kind == PrinterKind::Command && keep && !job.givenUp) {
+    if (job.failed) {
+      code = kDosDiskWriteError;  // a run with holes is not handed to the spooler
+    } else if (lseek(job.fd, 0, SEEK_SET) != 0) {
+      code = kDosDiskWriteError;
+    } else {
+      CommandEnd end = RunShellCommand(job.target.command, job.fd, wait);
+      code = end == CommandEnd::Failed ? static_cast<uint16_t>(kDosDiskWriteError) : static_cast<uint16_t>(kDosOk);
+    }
+  }
+  uint16_t closed = ClosePath(job.fd);
+  job.fd = -1;
+  return code != kDosOk ? code : closed;
+}
+
+}  // namespace posix

@@ -1,0 +1,53 @@
+// Where the printer device "LPT1" leads on POSIX and how a print run reaches it: a device or
+// file, or a command that takes the run on its standard input (a print spooler). TAVRIN_LPT1
+// names it (a value starting with '|' is a command); by default the first of /dev/usb/lp0 and
+// /dev/lp0 that exists, else the spooler's default destination through `lp`.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "host/posix/output_wait.h"
+
+namespace posix {
+
+enum class PrinterKind : uint8_t { Device, Command };
+
+struct PrinterTarget {
+  PrinterKind kind = PrinterKind::Device;
+  std::string path;     // a device or file; empty: nowhere (never ready)
+  std::string command;  // run by /bin/sh -c as written
+};
+
+// The spooler's own command for its default destination. Text, so that a queue with a driver
+// renders the run; a raw queue passes the bytes on unchanged.
+inline constexpr const char* kDefaultSpoolerCommand = "lp -s -o document-format=text/plain";
+
+PrinterTarget ResolvePrinter();
+
+// The spooler destination a command prints to: `lp -d NAME` or `lpr -P NAME`; an empty name
+// for the spooler's default. False when the command is not the spooler's lp or lpr.
+bool SpoolerDestination(const std::string& command, std::string& destination);
+
+// Interrupt 17h status of the target. A command that goes to the spooler is ready when the
+// spooler has that destination (or a default one) and accepts jobs; its answers are bounded
+// in time. Any other command is ready.
+uint8_t PrinterTargetStatus(const PrinterTarget& target, const OutputWait& wait);
+
+// One print run to the target. A device gets its bytes as they come; a command gets the
+// whole run when it ends, so that a run given up submits nothing.
+struct PrinterJob {
+  PrinterTarget target;
+  int fd = -1;           // the device, or the run held for the command
+  bool failed = false;   // a write failed
+  bool givenUp = false;  // the user gave up a blocked write: nothing more is tried
+};
+
+uint16_t OpenPrinterJob(const PrinterTarget& target, PrinterJob& job);
+// Writes all bytes, waiting through `wait` while the device takes none; a wait that gives up
+// ends the job's writing (a write error, and every later write fails at once).
+uint16_t WritePrinterJob(PrinterJob& job, const uint8_t* bytes, uint16_t count, const OutputWait& wait);
+// Ends the job. keep: a command gets the run now (its failure is an error, and a run with a
+// failed write is not handed over); otherwise the command is never started.
+uint16_t FinishPrinterJob(PrinterJob& job, bool keep, const OutputWait& wait);
+
+}  // namespace posix

@@ -80,20 +80,23 @@ int OpenHoldingFile() {
   return fd;
 }
 
+// True when the device says it takes bytes (a parallel port says so even while busy).
+bool PollsWritable(int fd) {
+  struct pollfd p = {fd, POLLOUT, 0};
+  return poll(&p, 1, 0) == 1 && (p.revents & POLLOUT) != 0;
+}
+
 uint16_t WriteToDevice(PrinterJob& job, const uint8_t* bytes, uint16_t count, const OutputWait& wait) {
   size_t done = 0;
-  bool lastWasBusy = false;
   while (done < count) {
     ssize_t n = write(job.fd, bytes + done, count - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
-      lastWasBusy = false;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) {
-      bool goOn = lastWasBusy ? wait(-1, 0, kBusyRetryMs) : wait(job.fd, POLLOUT, -1);
-      lastWasBusy = true;
+      bool goOn = PollsWritable(job.fd) ? wait(-1, 0, kBusyRetryMs) : wait(job.fd, POLLOUT, -1);
       if (!goOn) {
         job.givenUp = true;
         return kDosDiskWriteError;

@@ -53,6 +53,7 @@ class ScratchDirectory {
   std::string Read(const std::string& name) const;  // a file's bytes, "" when missing
   void Write(const std::string& name, const std::string& bytes) const;
   bool Exists(const std::string& name) const;
+  std::vector<std::string> Names() const;  // every entry, sorted
 
  private:
   std::string path_;

@@ -128,11 +128,66 @@ TEST_F(ExportTest, FailedFinalFlushIsReported) {
   EXPECT_EQ(script::Bells(), 1u);
 }
 
-TEST_F(ExportTest, FileKeepsWhatWasWrittenBeforeTheError) {
-  script::FailFileWrites(kDosDiskWriteError, 100);
-  Run(fixture::NumberedLines(400, kFileHeader), "FWNout.txt\r");
+struct FailedExportCase {
+  const char* name;
+  bool existing;        // out.txt holds an older text
+  size_t goodBytes;     // bytes that reach the disk before it is full
+};
+
+class FailedExportTest : public ExportTest, public ::testing::WithParamInterface<FailedExportCase> {};
+
+// A full disk loses nothing: an older file stays whole, a new name is not left half written,
+// and no temporary file stays behind.
+TEST_P(FailedExportTest, LeavesTheOldFileWholeAndNoPartOfTheNew) {
+  const FailedExportCase& c = GetParam();
+  if (c.existing) dir_.Write("out.txt", "the older text");
+  script::FailFileWrites(kDosDiskWriteError, c.goodBytes);
+  Run(fixture::NumberedLines(400, kFileHeader), std::string("FWNout.txt\r") + (c.existing ? "Y" : ""));
   ExpectMessages({"Out of disk space"});
-  EXPECT_EQ(dir_.Read("out.txt"), NumberedLines(1, 400).substr(0, 100));
+  EXPECT_EQ(script::Bells(), 1u);
+  EXPECT_EQ(dir_.Names(), c.existing ? std::vector<std::string>{"out.txt"} : std::vector<std::string>{});
+  if (c.existing) {
+    EXPECT_EQ(dir_.Read("out.txt"), "the older text");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FailedExportTest,
+                         ::testing::Values(FailedExportCase{"NewAtFirstWrite", false, 0},
+                                           FailedExportCase{"NewAfter2000", false, 2000},
+                                           FailedExportCase{"OverOldAfter2000", true, 2000},
+                                           FailedExportCase{"OverOldAtTheLastFlush", true, 3500}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What a finished export replaces keeps its permission bits, and a symlink stays a symlink:
+// its target gets the new text.
+TEST_F(ExportTest, ReplacesThroughASymlinkAndKeepsTheModeBits) {
+  dir_.Write("real.txt", "old");
+  chmod("real.txt", 0640);
+  ASSERT_EQ(symlink("real.txt", "link.txt"), 0);
+  Run(fixture::NumberedLines(3, kFileHeader), "FWNlink.txt\rY");
+  EXPECT_TRUE(messages_.empty());
+  struct stat link, real;
+  ASSERT_EQ(lstat("link.txt", &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  ASSERT_EQ(stat("real.txt", &real), 0);
+  EXPECT_EQ(real.st_mode & 07777, 0640u);
+  EXPECT_EQ(dir_.Read("real.txt"), NumberedLines(1, 3));
+  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"link.txt", "real.txt"}));
+}
+
+// Esc during an export keeps what was written, in place of the older file.
+TEST_F(ExportTest, CancelledExportKeepsWhatWasWritten) {
+  dir_.Write("out.txt", "the older text");
+  fixture::SetDocument(fixture::NumberedLines(400, kFileHeader));
+  script::QueueText("PFWNout.txt\rY");
+  for (int i = 0; i < 2000; ++i) script::QueueKey(script::Char('x'), script::Arrival::OnPoll);
+  script::QueueKey(script::Char(script::kEsc), script::Arrival::OnPoll);
+  ASSERT_EQ(script::RunProgram(), -1);
+  std::string kept = dir_.Read("out.txt");
+  EXPECT_EQ(kept, NumberedLines(1, 400).substr(0, kept.size()));
+  EXPECT_GE(kept.size(), 1024u) << "at least the flushed part";
+  EXPECT_LT(kept.size(), NumberedLines(1, 400).size());
+  EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out.txt"});
 }
 
 // A write that fails while a style code after a link marker fills the buffer loses the

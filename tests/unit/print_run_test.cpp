@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host/script/script_host.h"
+#include "screen/host_services.h"
 #include "tests/support/document_fixture.h"
 #include "tests/support/print_streams.h"
 #include "viewer/document_block.h"
@@ -158,6 +159,54 @@ TEST(PrintRunTest, EscCancelsAtTheNextCharacter) {
   EXPECT_EQ(script::PrinterBytes(), PageLengthCommand(66) + Header(1) + "Line 1\r\nLin");
   EXPECT_EQ(script::TextAt(9, 25, 9), "<P>rint, ");
   EXPECT_EQ(script::PendingKeys(), 0u) << "the key after Esc went to the main loop";
+}
+
+struct EndCase {
+  const char* name;
+  std::string keys;  // after P
+  bool escDuringRun;
+  script::PrinterClose close;
+};
+
+class RunEndTest : public ::testing::TestWithParam<EndCase> {};
+
+// Only a cancelled run is abandoned: a spooler gets no job for it. A stop at a page end hands
+// on what was printed.
+TEST_P(RunEndTest, ClosesThePrinterAsTheRunEnded) {
+  const EndCase& c = GetParam();
+  script::Reset();
+  fixture::SetDocument(fixture::NumberedLines(100, kPrinterOnly));
+  script::QueueText("P" + c.keys);
+  if (c.escDuringRun) script::QueueKey(Char(script::kEsc), Arrival::OnPoll);
+  EXPECT_EQ(script::RunProgram(), -1);
+  EXPECT_EQ(script::LastPrinterClose(), c.close);
+  EXPECT_TRUE(script::Pauses().empty()) << "no message";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RunEndTest,
+                         ::testing::Values(EndCase{"Completed", "W\rNY", false, script::PrinterClose::Kept},
+                                           EndCase{"StoppedAtAPageEnd", "W\rYYN", false, script::PrinterClose::Kept},
+                                           EndCase{"Cancelled", "W\rNY", true, script::PrinterClose::Abandoned}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A failed write does not stop the run: every later byte is still sent, and the run ends with
+// the bell and "Printer error" for two seconds, then the command line.
+TEST(PrintRunTest, FailedWriteIsReportedAtTheEndAfterTheRest) {
+  const std::string document = fixture::NumberedLines(300, kPrinterOnly);
+  std::string full = Print(document, "W\rNY");
+  ASSERT_GT(full.size(), 1024u);
+  script::Reset();
+  fixture::SetDocument(document);
+  std::vector<std::string> messages;
+  script::SetOnPause([&] { messages.push_back(script::TextAt(1, 25, 14)); });
+  script::FailPrinterWrites(kDosDiskWriteError, true);
+  script::QueueText("PW\rNY");
+  EXPECT_EQ(script::RunProgram(), -1);
+  EXPECT_EQ(script::PrinterBytes(), full.substr(1024)) << "only the first buffer was lost";
+  EXPECT_EQ(messages, std::vector<std::string>{"Printer error "});
+  EXPECT_EQ(script::Bells(), 1u);
+  EXPECT_EQ(script::Pauses(), std::vector<uint16_t>{2000});
+  EXPECT_EQ(script::TextAt(9, 25, 9), "<P>rint, ");
 }
 
 }  // namespace

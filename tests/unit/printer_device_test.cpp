@@ -138,16 +138,18 @@ TEST_F(PrinterPathTest, PathThatCannotOpenIsNotReadyAndGetsNothing) {
   EXPECT_FALSE(dir_.Exists("nodir"));
 }
 
-// Write failures on the printer are not reported and do not stop the run.
-TEST_F(PrinterPathTest, WriteFailuresOnThePrinterAreIgnored) {
+// Write failures on the printer do not stop the run; its end says so.
+TEST_F(PrinterPathTest, WriteFailuresOnThePrinterAreReportedAtTheEnd) {
   setenv("TAVRIN_LPT1", "/dev/full", 1);
   script::Reset();
   script::UsePrinterDevice(true);
   fixture::SetDocument(fixture::NumberedLines(300, "pTitle\r"));
+  std::vector<std::string> messages;
+  script::SetOnPause([&] { messages.push_back(script::TextAt(1, 25, 14)); });
   script::QueueText("PW\rNY");
   ASSERT_EQ(script::RunProgram(), -1);
-  EXPECT_TRUE(script::Pauses().empty()) << "no message";
-  EXPECT_EQ(script::Bells(), 0u);
+  EXPECT_EQ(messages, std::vector<std::string>{"Printer error "});
+  EXPECT_EQ(script::Bells(), 1u);
   EXPECT_EQ(script::State().PageNumber, 6) << "the run went to the end";
 }
 

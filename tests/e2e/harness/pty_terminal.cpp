@@ -259,6 +259,8 @@ void PtyTerminal::Signal(int number) {
   if (pid_ > 0 && !exited_) kill(pid_, number);
 }
 
+void PtyTerminal::StopOutput(bool stop) { tcflow(slave_, stop ? TCOOFF : TCOON); }
+
 void PtyTerminal::HangUp() {
   if (slave_ >= 0) close(slave_);
   slave_ = -1;

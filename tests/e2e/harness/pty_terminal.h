@@ -68,6 +68,8 @@ class PtyTerminal {
   void Signal(int number);
   // Closes the master side: the program's terminal is gone.
   void HangUp();
+  // Stops the terminal's output (the program's writes to it wait) or lets it flow again.
+  void StopOutput(bool stop);
 
   int Rows() const { return rows_; }
   int Columns() const { return columns_; }

@@ -1,0 +1,148 @@
+// Outputs that take no bytes never hold the reader: a printer pipe that nobody reads (Esc
+// cancels the run, Ctrl-C and the signals end the program at once), a terminal whose output
+// is stopped (the signals still end it, the modes restored), and a printer whose writes fail
+// (the run ends with "Printer error").
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "tests/e2e/reader_fixture.h"
+
+namespace e2e {
+namespace {
+
+// Lines long enough that the run fills a one-page pipe many times over.
+std::string LongPrintable() {
+  std::string text = "pStalled printer\r";
+  for (int n = 1; n <= 400; ++n) text += "Line " + std::to_string(n) + " of a document that fills the pipe\r";
+  return text;
+}
+
+// Starts a whole-document print run: page length 66, no pause, Epson codes.
+bool StartPrintRun(PtyTerminal& t) {
+  t.Send("p");
+  if (!t.WaitForRow(25, "<S>creen only or <W>hole manuscript ?")) return false;
+  t.Send("w");
+  if (!t.WaitForRow(25, "Printing page length:  66")) return false;
+  t.Send("\r");
+  if (!t.WaitForRow(25, "Pause after each page ? (Y/N)")) return false;
+  t.Send("n");
+  if (!t.WaitForRow(25, "Send standard Epson printer codes ? (Y/N)")) return false;
+  t.Send("y");
+  return true;
+}
+
+bool CommandLineShown(const PtyTerminal& t) { return t.RowText(25).find("<F>ind") != std::string::npos; }
+
+// A printer that is a pipe with a reader that never reads, its buffer one page.
+class StalledPrinterTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name)
+      if (c == '/') c = '-';
+    dir_ = ::testing::TempDir() + "tavrin-stalled-" + std::to_string(getpid()) + "-" + name;
+    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "' && mkdir -p '" + dir_ + "'").c_str()), 0);
+    fifo_ = dir_ + "/printer";
+    ASSERT_EQ(mkfifo(fifo_.c_str(), 0600), 0);
+    reader_ = open(fifo_.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader_, 0);
+    fcntl(reader_, F_SETPIPE_SZ, 4096);
+  }
+  void TearDown() override {
+    if (reader_ >= 0) close(reader_);
+    std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
+
+  Spawn Printing() const {
+    Spawn s = SpawnOf(ReaderWith("stalled", Document{LongPrintable()}));
+    s.env["TAVRIN_LPT1"] = fifo_;
+    return s;
+  }
+
+  std::string dir_, fifo_;
+  int reader_ = -1;
+};
+
+// The run is stalled with the banner on row 25; then the key or signal of the case.
+TEST_P(StalledPrinterTest, TheKeyboardAndTheSignalsStillAct) {
+  const std::string action = GetParam();
+  PtyTerminal t(Printing());
+  ASSERT_TRUE(t.WaitForRow(1, "Stalled printer"));
+  ASSERT_TRUE(StartPrintRun(t));
+  ASSERT_TRUE(t.WaitForRow(25, "  PRINTING (press Esc to cancel)"));
+  t.Settle(200);
+  ASSERT_FALSE(CommandLineShown(t)) << "the run is held by the pipe";
+  if (action == "Esc") {
+    t.Send(keys::kEsc);
+    ASSERT_TRUE(t.WaitUntil([&] { return CommandLineShown(t); }, 3000)) << "Esc cancels the stalled run";
+    t.Settle(300);
+    EXPECT_EQ(t.ScreenText().find("Printer error"), std::string::npos) << "a cancel reports nothing";
+    t.Send(keys::kDown);
+    ASSERT_TRUE(t.WaitForRow(2, "Line 2 ")) << "the reader goes on";
+    t.Send(keys::kEsc);
+    EXPECT_EQ(t.WaitExit(3000), 0);
+  } else if (action == "CtrlC") {
+    t.Send(keys::kCtrlC);
+    EXPECT_EQ(t.WaitExit(3000), 255);
+  } else {
+    int number = action == "Term" ? SIGTERM : action == "HangUp" ? SIGHUP : SIGINT;
+    t.Signal(number);
+    EXPECT_EQ(t.WaitExit(3000), number == SIGINT ? 255 : 128 + number);
+  }
+  EXPECT_FALSE(t.AltScreen());
+  EXPECT_TRUE(t.CursorVisible());
+  EXPECT_TRUE(t.ModesRestored());
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, StalledPrinterTest, ::testing::Values("Esc", "CtrlC", "Term", "HangUp", "Interrupt"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// The terminal takes no more output while the reader writes to it: the signals end the
+// program at once, with the terminal's modes as they were found.
+class StoppedTerminalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(StoppedTerminalTest, SignalsEndTheProgram) {
+  const int number = GetParam();
+  PtyTerminal t(SpawnOf(ReaderWith("stopped", Document{NumberedDocument(200)})));
+  ASSERT_TRUE(t.WaitForRow(1, "Test document"));
+  t.Settle(100);
+  t.StopOutput(true);
+  t.Send(keys::kPgDn);
+  t.Send(keys::kPgDn);
+  size_t before = t.BytesWritten();
+  t.Settle(300, 600);
+  ASSERT_EQ(t.BytesWritten(), before) << "the output is held";
+  t.Signal(number);
+  int code = t.WaitExit(4000);
+  t.StopOutput(false);
+  EXPECT_EQ(code, number == SIGINT ? 255 : 128 + number);
+  EXPECT_TRUE(t.ModesRestored());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedTerminalTest, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return info.param == SIGTERM ? "Term" : info.param == SIGHUP ? "HangUp" : "Interrupt";
+                         });
+
+// Every write fails: the run still goes to its end, then the bell and "Printer error" for two
+// seconds, then the command line.
+TEST(PrinterErrorTest, FailedWritesEndWithTheMessageAndTheBell) {
+  Spawn s = SpawnOf(ReaderWith("fullprinter", Document{LongPrintable()}));
+  s.env["TAVRIN_LPT1"] = "/dev/full";
+  PtyTerminal t(s);
+  ASSERT_TRUE(t.WaitForRow(1, "Stalled printer"));
+  int bells = t.Bells();
+  ASSERT_TRUE(StartPrintRun(t));
+  ASSERT_TRUE(t.WaitForRow(25, "Printer error "));
+  EXPECT_EQ(t.Bells(), bells + 1);
+  ASSERT_TRUE(t.WaitUntil([&] { return CommandLineShown(t); }, 4000));
+  t.Send(keys::kEsc);
+  EXPECT_EQ(t.WaitExit(), 0);
+}
+
+}  // namespace
+}  // namespace e2e

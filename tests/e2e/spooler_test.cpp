@@ -209,6 +209,8 @@ struct NotReadyCase {
   const char* printer;  // TAVRIN_LPT1; "-" for the test queue, rejecting jobs; "" for none
 };
 
+void PrintTo(const NotReadyCase& c, std::ostream* os) { *os << c.name; }
+
 class SpoolerNotReadyTest : public SpoolerTest, public ::testing::WithParamInterface<NotReadyCase> {};
 
 TEST_P(SpoolerNotReadyTest, ShowsPrinterNotReady) {

@@ -134,6 +134,8 @@ struct FailedExportCase {
   size_t goodBytes;     // bytes that reach the disk before it is full
 };
 
+void PrintTo(const FailedExportCase& c, std::ostream* os) { *os << c.name; }
+
 class FailedExportTest : public ExportTest, public ::testing::WithParamInterface<FailedExportCase> {};
 
 // A full disk loses nothing: an older file stays whole, a new name is not left half written,

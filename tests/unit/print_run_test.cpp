@@ -168,6 +168,8 @@ struct EndCase {
   script::PrinterClose close;
 };
 
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
 class RunEndTest : public ::testing::TestWithParam<EndCase> {};
 
 // Only a cancelled run is abandoned: a spooler gets no job for it. A stop at a page end hands

@@ -67,6 +67,13 @@ uint16_t HostCloseFile(int16_t handle) {
   return dos::Failed(r) ? r.ax : uint16_t{kDosOk};
 }
 
+// DOS has nothing to take back: the last bytes are written and the file is closed, as a
+// close does.
+uint16_t HostAbandonFile(int16_t handle, const uint8_t* lastBytes, uint16_t count) {
+  if (count > 0) HostWriteFile(handle, lastBytes, count);
+  return HostCloseFile(handle);
+}
+
 bool FileExists(Text name) {
   DosName dosName = MakeName(name);
   RegisterBlock r;

@@ -2,15 +2,16 @@
 // keys and signals while a command runs (a short tick where pidfds are not available).
 #include "host/posix/child_process.h"
 
-#include <cerrno>
-#include <csignal>
-#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
 
 extern char** environ;
 
@@ -39,10 +40,14 @@ struct SpawnSetup {
   SpawnSetup(int inputFd, int outputFd) {
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_init(&attributes);
-    if (inputFd >= 0) posix_spawn_file_actions_adddup2(&actions, inputFd, 0);
-    else posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (outputFd >= 0) posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
-    else posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (inputFd >= 0)
+      posix_spawn_file_actions_adddup2(&actions, inputFd, 0);
+    else
+      posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (outputFd >= 0)
+      posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
+    else
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     sigset_t defaults, none;
     sigemptyset(&defaults);
@@ -144,7 +149,8 @@ CommandEnd RunShellCommand(const std::string& command, int inputFd, const Output
   std::vector<std::string> args = {"sh", "-c", command};
   std::vector<char*> argv = Pointers(args);
   pid_t pid = -1;
-  if (posix_spawn(&pid, "/bin/sh", &setup.actions, &setup.attributes, argv.data(), environ) != 0) return CommandEnd::Failed;
+  if (posix_spawn(&pid, "/bin/sh", &setup.actions, &setup.attributes, argv.data(), environ) != 0)
+    return CommandEnd::Failed;
   return AwaitChild(pid, 0, wait);
 }
 
@@ -169,7 +175,7 @@ CommandEnd RunForOutput(const std::vector<std::string>& argvIn, int timeoutMs, c
   uint64_t deadline = NowMs() + static_cast<uint64_t>(timeoutMs);
   bool complete = ReadAll(pipeFds[0], deadline, wait, output);
   close(pipeFds[0]);
-  CommandEnd end = AwaitChild(pid, complete ? deadline : NowMs() , wait);
+  CommandEnd end = AwaitChild(pid, complete ? deadline : NowMs(), wait);
   return complete ? end : CommandEnd::TimedOut;
 }
 

@@ -1,12 +1,13 @@
 // The printer's target, its status and its print runs on POSIX.
 #include "host/posix/printer_output.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
-#include <sstream>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
 #include <vector>
 
 #include "host/posix/child_process.h"
@@ -26,7 +27,8 @@ std::vector<std::string> Words(const std::string& text) {
   std::istringstream in(text);
   std::vector<std::string> words;
   for (std::string w; in >> w;) {
-    if (w.size() >= 2 && (w.front() == '\'' || w.front() == '"') && w.back() == w.front()) w = w.substr(1, w.size() - 2);
+    if (w.size() >= 2 && (w.front() == '\'' || w.front() == '"') && w.back() == w.front())
+      w = w.substr(1, w.size() - 2);
     words.push_back(w);
   }
   return words;
@@ -130,9 +132,12 @@ bool SpoolerDestination(const std::string& command, std::string& destination) {
   std::vector<std::string> words = Words(command);
   if (words.empty()) return false;
   std::string program = BaseName(words[0]);
-  if (program == "lp") destination = OptionValue(words, "-d");
-  else if (program == "lpr") destination = OptionValue(words, "-P");
-  else return false;
+  if (program == "lp")
+    destination = OptionValue(words, "-d");
+  else if (program == "lpr")
+    destination = OptionValue(words, "-P");
+  else
+    return false;
   return true;
 }
 

@@ -1,12 +1,13 @@
 // Writing a file through a temporary beside it: mkstemp in the target's folder, fsync, rename.
 #include "host/posix/replacing_file.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 #include "host/posix/posix_files.h"
 #include "screen/host_services.h"

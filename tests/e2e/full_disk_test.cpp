@@ -78,7 +78,9 @@ TEST_P(FullDiskTest, LeavesTheOldFileWholeAndNoTemporaryFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, FullDiskTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "OverAnOldFile" : "NewName"; });
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "OverAnOldFile" : "NewName";
+                         });
 
 }  // namespace
 }  // namespace e2e

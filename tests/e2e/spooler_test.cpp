@@ -3,13 +3,13 @@
 // destination and to a destination named in a `|lp` command, and the ready test refusing a
 // destination that does not exist, one that rejects jobs, and a spooler without a default.
 // The printed PDF is read back as text. Skipped, saying why, where the server cannot run.
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,7 +60,8 @@ class SpoolerTest : public ::testing::Test {
     dir_ = ::testing::TempDir() + "tavrin-cups-" + std::to_string(getpid()) + "-" + name;
     queue_ = "tavrin" + std::to_string(getpid());
     fs::remove_all(dir_);
-    for (const char* sub : {"spool", "cache", "state", "tmp", "log", "out", "pdfspool"}) fs::create_directories(dir_ + "/" + sub);
+    for (const char* sub : {"spool", "cache", "state", "tmp", "log", "out", "pdfspool"})
+      fs::create_directories(dir_ + "/" + sub);
     fs::permissions(dir_ + "/tmp", fs::perms::all | fs::perms::sticky_bit);
     socket_ = dir_ + "/cups.sock";
     setenv("CUPS_SERVER", socket_.c_str(), 1);
@@ -68,7 +69,7 @@ class SpoolerTest : public ::testing::Test {
     StartServer();
     if (!serverUp_) GTEST_SKIP() << "cupsd did not start here (see " << dir_ << "/log/error_log)";
     ASSERT_TRUE(Succeeds("lpadmin -p " + queue_ + " -v cups-pdf:/" + queue_ + " -P " + kPdfDriver +
-                    " -E -o pdftops-renderer-default=pdftocairo"))
+                         " -E -o pdftops-renderer-default=pdftocairo"))
         << "the PDF queue";
   }
 
@@ -90,15 +91,17 @@ class SpoolerTest : public ::testing::Test {
   std::string PdfConfigPath() const { return std::string(kPdfConfigFolder) + "/cups-pdf-" + queue_ + ".conf"; }
 
   void WriteConfiguration() const {
-    std::ofstream(dir_ + "/cupsd.conf") << "Listen " << socket_ << "\n"
-                                        << "LogLevel warn\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
-                                        << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                                        << "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
-    std::ofstream(dir_ + "/cups-files.conf") << "ServerRoot " << dir_ << "\nRequestRoot " << dir_ << "/spool\n"
-                                             << "CacheDir " << dir_ << "/cache\nStateDir " << dir_ << "/state\n"
-                                             << "TempDir " << dir_ << "/tmp\nAccessLog " << dir_ << "/log/access_log\n"
-                                             << "ErrorLog " << dir_ << "/log/error_log\nPageLog " << dir_
-                                             << "/log/page_log\nLogFilePerm 0644\nUser lp\nGroup lp\nSystemGroup root\n";
+    std::ofstream(dir_ + "/cupsd.conf")
+        << "Listen " << socket_ << "\n"
+        << "LogLevel warn\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
+        << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+        << "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
+    std::ofstream(dir_ + "/cups-files.conf")
+        << "ServerRoot " << dir_ << "\nRequestRoot " << dir_ << "/spool\n"
+        << "CacheDir " << dir_ << "/cache\nStateDir " << dir_ << "/state\n"
+        << "TempDir " << dir_ << "/tmp\nAccessLog " << dir_ << "/log/access_log\n"
+        << "ErrorLog " << dir_ << "/log/error_log\nPageLog " << dir_
+        << "/log/page_log\nLogFilePerm 0644\nUser lp\nGroup lp\nSystemGroup root\n";
     // The PDF backend's settings for this queue only: its files go to the test's folder.
     std::ofstream(PdfConfigPath()) << "Out " << dir_ << "/out\nAnonDirName " << dir_ << "/out\nLog " << dir_
                                    << "/log\nSpool " << dir_ << "/pdfspool\n";
@@ -182,7 +185,8 @@ TEST_F(SpoolerTest, PrintsToTheDefaultDestinationWhenNothingElseIsSetUp) {
   ASSERT_TRUE(t.WaitUntil([&] { return t.RowText(25).find("<F>ind") != std::string::npos; }, 20000));
   std::string text = PrintedText();
   EXPECT_NE(text.find("1."), std::string::npos) << text;
-  for (int n : {1, 2, 17, 30}) EXPECT_NE(text.find("Spooled line " + std::to_string(n) + "\n"), std::string::npos) << n << ":\n" << text;
+  for (int n : {1, 2, 17, 30})
+    EXPECT_NE(text.find("Spooled line " + std::to_string(n) + "\n"), std::string::npos) << n << ":\n" << text;
   EXPECT_LT(text.find("Spooled line 1\n"), text.find("Spooled line 30\n"));
   t.Send(keys::kEsc);
   EXPECT_EQ(t.WaitExit(), 0);
@@ -236,7 +240,8 @@ TEST_P(SpoolerNotReadyTest, ShowsPrinterNotReady) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SpoolerNotReadyTest,
                          ::testing::Values(NotReadyCase{"NoSuchDestination", "|lp -d nosuchqueue"},
-                                           NotReadyCase{"RejectingJobs", "-"}, NotReadyCase{"NoDefaultDestination", ""}),
+                                           NotReadyCase{"RejectingJobs", "-"},
+                                           NotReadyCase{"NoDefaultDestination", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

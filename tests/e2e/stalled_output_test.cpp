@@ -2,11 +2,11 @@
 // cancels the run, Ctrl-C and the signals end the program at once), a terminal whose output
 // is stopped (the signals still end it, the modes restored), and a printer whose writes fail
 // (the run ends with "Printer error").
-#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "tests/e2e/reader_fixture.h"

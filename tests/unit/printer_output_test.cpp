@@ -1,15 +1,16 @@
 // The printer's targets on POSIX: which spooler destination a command names, a command that
 // gets the whole run only when the run is kept, a device that takes nothing and a wait that
 // gives up on it, and the ready test of a spooler that cannot be asked.
-#include <gtest/gtest.h>
+#include "host/posix/printer_output.h"
 
-#include <cstdlib>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "host/posix/printer_output.h"
+#include <cstdlib>
+
 #include "screen/host_services.h"
 #include "tests/support/print_streams.h"
 
@@ -28,10 +29,10 @@ TEST(SpoolerDestinationTest, ReadsTheDestinationOfLpAndLpr) {
     const char* destination;
   };
   const Row rows[] = {
-      {"lp -d office", true, "office"},       {"lp -doffice -n 2", true, "office"},
-      {"/usr/bin/lp -s", true, ""},           {"lpr -P 'back room'", true, "'back"},
-      {"lpr -Pback", true, "back"},           {"lp -n 2 -d \"hall\"", true, "hall"},
-      {"cat > /tmp/out", false, ""},          {"", false, ""},
+      {"lp -d office", true, "office"}, {"lp -doffice -n 2", true, "office"},
+      {"/usr/bin/lp -s", true, ""},     {"lpr -P 'back room'", true, "'back"},
+      {"lpr -Pback", true, "back"},     {"lp -n 2 -d \"hall\"", true, "hall"},
+      {"cat > /tmp/out", false, ""},    {"", false, ""},
       {"  lp   -d   x  ", true, "x"},
   };
   for (const Row& r : rows) {
@@ -95,7 +96,8 @@ TEST(PrinterDeviceWaitTest, GivingUpOnAFullPipeEndsTheWriting) {
   const std::string chunk(1024, 'a');
   uint16_t code = kDosOk;
   int written = 0;
-  for (; written < 100 && code == kDosOk; ++written) code = posix::WritePrinterJob(job, Bytes(chunk), 1024, giveUpSecond);
+  for (; written < 100 && code == kDosOk; ++written)
+    code = posix::WritePrinterJob(job, Bytes(chunk), 1024, giveUpSecond);
   EXPECT_NE(code, kDosOk);
   EXPECT_EQ(waits, 2);
   EXPECT_TRUE(job.givenUp);

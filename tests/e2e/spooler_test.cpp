@@ -57,6 +57,8 @@ class SpoolerTest : public ::testing::Test {
     if (geteuid() != 0 || access(kPdfConfigFolder, W_OK) != 0)
       GTEST_SKIP() << "the PDF queue needs root and a writable " << kPdfConfigFolder;
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name)
+      if (c == '/') c = '-';
     dir_ = ::testing::TempDir() + "tavrin-cups-" + std::to_string(getpid()) + "-" + name;
     queue_ = "tavrin" + std::to_string(getpid());
     fs::remove_all(dir_);

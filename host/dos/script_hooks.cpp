@@ -1,10 +1,10 @@
 // The hooks of the test build: keys from KEYS.BIN (16-bit words, scan code and character
-// as the keyboard BIOS gives them; FFFFh is a Ctrl-Break, FFFEh DOS's Ctrl-C) pushed into the BIOS keyboard
-// buffer one at a time when the program waits for a key, the text screen memory appended
-// to SCREENS.BIN at every wait, pause and exit (a kind byte K, P or X, the 4000 bytes, and
-// the cursor as the BIOS keeps it: column, row, end line, start line; then the VGA's blink
-// bit, 1 or 0, or FFh on an adapter without EGA or VGA),
-// pauses skipped, and RESULT.BIN written at the exit.
+// as the keyboard BIOS gives them; FFFFh is a Ctrl-Break, FFFEh DOS's Ctrl-C) pushed into
+// the BIOS keyboard buffer one at a time when the program waits for a key; the text screen
+// memory appended to SCREENS.BIN at every wait, pause and exit (a kind byte K, P or X, the
+// 4000 bytes, the cursor as the BIOS keeps it: column, row, end line, start line, then the
+// VGA's blink bit, 1 or 0, or FFh without EGA or VGA); pauses skipped; RESULT.BIN written
+// at the exit.
 #include "host/dos/dos_host.h"
 #include "screen/adapter.h"
 #include "viewer/process_values.h"

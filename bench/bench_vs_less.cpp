@@ -388,6 +388,22 @@ Figures RunOnce(const Program& p, const std::vector<std::string>& lines, const s
   return f;
 }
 
+// The floor: CPU for 1000 keys of a program that only reads each and writes 50 bytes, each
+// key sent when the bytes of the one before have come.
+double FloorCpuMs(const std::string& path) {
+  e2e::Spawn spawn;
+  spawn.program = path;
+  e2e::PtyTerminal t(spawn);
+  t.Settle(100, 1000);
+  double before = CpuMs(t.Pid());
+  for (int i = 0; i < 1000; ++i) {
+    size_t want = t.BytesWritten() + 50;
+    t.Send(kDown);
+    if (!t.WaitUntil([&] { return t.BytesWritten() >= want; }, 5000, 0)) return 0;
+  }
+  return CpuMs(t.Pid()) - before;
+}
+
 // The slow line: 9600 bit/s, Down held for 5 s as a keyboard repeats it, then let go.
 struct SlowLine {
   double ms = 0;          // from the last key to the final screen
@@ -539,7 +555,7 @@ std::string StepsTable(const Summary& reader, const Summary& less, bool& allMet)
 }
 
 // The paced hold: CPU for its first 1000 keys, and the time of each key to its last byte.
-std::string HoldTable(const Summary& reader, const Summary& less, bool& allMet) {
+std::string HoldTable(const Summary& reader, const Summary& less, double floorMs, bool& allMet) {
   std::ostringstream out;
   out << "| Down held, one key at a time | reader | less | reader/less | target |\n|---|---:|---:|---:|---|\n";
   auto row = [&](const std::string& name, double r, double l, double most, const std::string& target, int decimals) {
@@ -549,6 +565,10 @@ std::string HoldTable(const Summary& reader, const Summary& less, bool& allMet) 
         << Fixed(l > 0 ? r / l : 0) << " | " << target << Met(met) << " |\n";
   };
   row("CPU ms for 1000 keys", reader.holdCpuMs, less.holdCpuMs, 0.5, "≤ 0.5× less's", 1);
+  if (floorMs > 0)
+    out << "| the same for a program that only reads each key and writes 50 bytes | " << Fixed(floorMs, 1) << " | "
+        << Fixed(floorMs, 1) << " | " << Fixed(less.holdCpuMs > 0 ? floorMs / less.holdCpuMs : 0)
+        << " | (the floor: floor/less's) |\n";
   row("key to last byte, median ms", reader.keyMedianMs, less.keyMedianMs, 1.0, "≤ less's", 3);
   out << "| key to last byte, 90th percentile ms | " << Fixed(reader.keyP90Ms, 3) << " | " << Fixed(less.keyP90Ms, 3)
       << " | " << Fixed(less.keyP90Ms > 0 ? reader.keyP90Ms / less.keyP90Ms : 0) << " |  |\n";
@@ -604,6 +624,7 @@ std::string SlowLineTable(const std::vector<SlowLine>& reader, const std::vector
 struct AllFigures {
   Summary reader, less, reader24, less24;
   std::vector<SlowLine> readerSlow, lessSlow;
+  double floorMs = 0;  // median CPU of the floor program for 1000 keys
 };
 
 std::string Report(const AllFigures& all, int runs, bool& allMet) {
@@ -616,12 +637,12 @@ std::string Report(const AllFigures& all, int runs, bool& allMet) {
     return "The first screen did not come: nothing measured.";
   }
   out << StepsTable(all.reader, all.less, allMet) << "\n";
-  out << HoldTable(all.reader, all.less, allMet) << "\n";
+  out << HoldTable(all.reader, all.less, all.floorMs, allMet) << "\n";
   out << WaitingTable(all.reader, all.less, allMet) << "\n";
   out << MemoryTable(all.reader, all.less, allMet) << "\n";
   out << "On a terminal of 24 rows:\n\n";
   if (all.reader24.shown && all.less24.shown) {
-    out << StepsTable(all.reader24, all.less24, allMet) << "\n" << HoldTable(all.reader24, all.less24, allMet);
+    out << StepsTable(all.reader24, all.less24, allMet) << "\n" << HoldTable(all.reader24, all.less24, 0, allMet);
   } else {
     out << "the reader does not show its page on 24 rows (it shows the notice of the size it needs).\n";
   }
@@ -697,6 +718,7 @@ int main(int argc, char** argv) {
                "/", "Pattern not found", "SUMMARY OF LESS COMMANDS", false};
   std::vector<Figures> readerRuns, lessRuns, reader24Runs, less24Runs;
   AllFigures all;
+  std::vector<double> floors;
   for (int i = 0; i < runs; ++i) {
     fprintf(stderr, "run %d of %d\n", i + 1, runs);
     readerRuns.push_back(RunOnce(reader, lines, word));
@@ -706,7 +728,9 @@ int main(int argc, char** argv) {
     less24Runs.push_back(RunOnce(On24Rows(less), lines, word, false));
     all.readerSlow.push_back(RunSlowLine(reader, lines));
     all.lessSlow.push_back(RunSlowLine(less, lines));
+    floors.push_back(FloorCpuMs(TAVRIN_BENCH_FLOOR));
   }
+  all.floorMs = Median(floors);
   unlink(readerPath.c_str());
   rmdir(dir);
   all.reader = Summarise(readerRuns);

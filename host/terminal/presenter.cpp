@@ -458,6 +458,20 @@ struct Painter {
 
   // True when the scroll and the difference after it cost fewer bytes than the difference
   // alone (a page of near-identical lines may be cheaper to patch than to scroll).
+  // The characters (not blanks, which an erase may give) that the difference alone would have
+  // to write, counted until there are more than `enough`: each costs a byte or more.
+  size_t CharactersToWrite(const Frame& frame, size_t enough) const {
+    size_t n = 0;
+    for (int r = 0; r < frame.grid.rows && n <= enough; ++r) {
+      if (RowKnownSame(frame, r)) continue;
+      for (int c = 0; c < frame.grid.columns; ++c) {
+        const TermCell& cell = frame.grid.At(r, c);
+        n += !IsPlainBlank(cell) && !SameLook(cell, st.front.At(r, c)) && Drawable(r, c);
+      }
+    }
+    return n;
+  }
+
   bool ScrollPays(const Frame& frame, const pc::ScrollHint& h) const {
     // Trials run on copies kept from one presentation to the next, so that a copy reuses
     // the memory of the one before.
@@ -468,7 +482,9 @@ struct Painter {
     Painter b{caps, options, trial, scrolledOut};
     b.Scroll(h.top, h.bottom, h.lines, h.fill);
     b.Finish(frame);
-    // The difference alone only needs to be followed until it costs more.
+    // The difference alone only needs to be followed until it costs more; it costs at least
+    // a byte for each character it must write.
+    if (CharactersToWrite(frame, scrolledOut.size()) > scrolledOut.size()) return true;
     trial = st;
     plainOut.clear();
     Painter a{caps, options, trial, plainOut};

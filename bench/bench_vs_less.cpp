@@ -566,9 +566,9 @@ std::string HoldTable(const Summary& reader, const Summary& less, double floorMs
   };
   row("CPU ms for 1000 keys", reader.holdCpuMs, less.holdCpuMs, 0.5, "≤ 0.5× less's", 1);
   if (floorMs > 0)
-    out << "| the same for a program that only reads each key and writes 50 bytes | " << Fixed(floorMs, 1) << " | "
-        << Fixed(floorMs, 1) << " | " << Fixed(less.holdCpuMs > 0 ? floorMs / less.holdCpuMs : 0)
-        << " | (the floor: floor/less's) |\n";
+    out << "| the floor: CPU ms for 1000 keys of a program that only reads each and writes 50 bytes | "
+        << Fixed(floorMs, 1) << " | " << Fixed(floorMs, 1) << " | " << Fixed(less.holdCpuMs > 0 ? floorMs / less.holdCpuMs : 0)
+        << " | under both; the ratio is floor/less's |\n";
   row("key to last byte, median ms", reader.keyMedianMs, less.keyMedianMs, 1.0, "≤ less's", 3);
   out << "| key to last byte, 90th percentile ms | " << Fixed(reader.keyP90Ms, 3) << " | " << Fixed(less.keyP90Ms, 3)
       << " | " << Fixed(less.keyP90Ms > 0 ? reader.keyP90Ms / less.keyP90Ms : 0) << " |  |\n";

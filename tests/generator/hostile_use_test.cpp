@@ -180,6 +180,20 @@ TEST_F(HostileUseTest, AnEndlessInputIsRefusedAtItsBound) {
   EXPECT_FALSE(fs::exists(Path("out")));
 }
 
+// A line of nothing but blanks, as long as the input may be, folds in a second or two; a fold
+// that looked at the whole rest of the line for each row took a quarter of an hour.
+TEST_F(HostileUseTest, FoldingALineOfBlanksNeverHoldsTheProgram) {
+  for (const char blank : {'\t', ' '}) {
+    genfix::WriteFile(Path("blanks.txt"), std::string(4000000, blank));
+    int status = std::system(("timeout 60 " + std::string(TAVRIN_PROGRAM) + " check --wrap " + Path("blanks.txt") +
+                              " >/dev/null 2>" + captures_ + "/err")
+                                 .c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << int(blank);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "124: still folding after a minute; blank " << int(blank);
+    EXPECT_NE(genfix::ReadFile(captures_ + "/err").find("passes 20000 characters"), std::string::npos);
+  }
+}
+
 TEST_F(HostileUseTest, AFailedStandardOutputIsReported) {
   ASSERT_EQ(Tavrin(MakeTo(Path("reader"))).code, 0);
   const std::string runs[] = {"check " + Path("doc.txt"), "extract " + Path("reader"), "--help"};

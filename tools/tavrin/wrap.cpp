@@ -115,7 +115,10 @@ class Folder {
   // always takes at least one piece after the prefix, so every fold makes progress.
   Split FindSplit(const Rest& rest) const {
     size_t n = rest.Size(), firstText = rest.prefix.size();
-    while (firstText < n && IsBlankPiece(rest.At(firstText))) ++firstText;
+    // Blanks past the row cannot hold a break that fits: the scan stops there, so that a line
+    // of nothing but blanks folds in linear time too.
+    for (int blanks = 0; firstText < n && IsBlankPiece(rest.At(firstText)) && blanks <= width_; ++firstText)
+      blanks += PieceWidth(rest.At(firstText));
     size_t found = n;
     int before = 0;
     for (size_t i = 0; i < n && before <= width_; before += PieceWidth(rest.At(i)), ++i)

@@ -194,6 +194,21 @@ TEST_F(HostileUseTest, FoldingALineOfBlanksNeverHoldsTheProgram) {
   }
 }
 
+// An input within the bound that needs more memory than a limit gives is refused with a word,
+// as any other input that cannot be made, never with an abort.
+TEST_F(HostileUseTest, TooLittleMemoryIsARefusalNotAnAbort) {
+  genfix::WriteFile(Path("controls.txt"), std::string(4000000, '\x01'));  // an error at every byte
+  for (const std::string& verb :
+       {"check " + Path("controls.txt"), "make " + Path("controls.txt") + " -o " + Path("out")}) {
+    int status = std::system(("ulimit -v 300000; " + std::string(TAVRIN_PROGRAM) + " " + verb + " >/dev/null 2>" +
+                              captures_ + "/err")
+                                 .c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << verb << ": status " << status;
+    EXPECT_NE(genfix::ReadFile(captures_ + "/err"), "") << verb << ": a refusal says why";
+  }
+  EXPECT_FALSE(fs::exists(Path("out")));
+}
+
 TEST_F(HostileUseTest, AFailedStandardOutputIsReported) {
   ASSERT_EQ(Tavrin(MakeTo(Path("reader"))).code, 0);
   const std::string runs[] = {"check " + Path("doc.txt"), "extract " + Path("reader"), "--help"};

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -150,4 +151,13 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace tavrin
 
-int main(int argc, char** argv) { return tavrin::Run(argc, argv); }
+// Under a memory limit, an input near the bound can need more than is given: that is said, with
+// the exit code of a refused input, and nothing is written, never an abort.
+int main(int argc, char** argv) {
+  try {
+    return tavrin::Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("tavrin: not enough memory for this input; nothing was written\n", stderr);
+    return tavrin::kExitRefused;
+  }
+}

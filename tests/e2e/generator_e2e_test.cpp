@@ -102,14 +102,14 @@ TEST_F(MadeReaderTest, ExportsThePlainDocumentToAFile) {
   t.Send("n");
   ASSERT_TRUE(t.WaitForRow(25, "Send to file: OUTFILE"));
   t.Send("guide.out\r");
-  t.Settle(300);
   std::string expected = "Welcome to the guide.\r\n1 First part\r\n2 Second part\r\n";
   for (int n = 4; n <= 30; ++n) expected += "Filler line " + std::to_string(n) + "\r\n";
   expected += "First part starts here\r\n";
   for (int n = 32; n <= 60; ++n) expected += "Filler line " + std::to_string(n) + "\r\n";
   expected += "Second part,        with a needle\r\n";
   for (int n = 62; n <= 80; ++n) expected += "Filler line " + std::to_string(n) + "\r\n";
-  EXPECT_EQ(ReadText(dir_ + "/guide.out"), expected);
+  // The file takes its name once the whole run is written: waited for, not timed.
+  EXPECT_TRUE(t.WaitUntil([&] { return ReadText(dir_ + "/guide.out") == expected; })) << ReadText(dir_ + "/guide.out");
   t.Send(keys::kEsc);
   EXPECT_EQ(t.WaitExit(), 0);
 }

@@ -620,16 +620,26 @@ void UpdateFrame(const pc::Machine& m, const PresentOptions& options, int rows, 
   frame.origin.resize(static_cast<size_t>(rows));
   for (int r = 0; r < rows; ++r) frame.origin[static_cast<size_t>(r)] = r;  // rows below the screen stay blank
   int shownRows = std::min(kPcRows - firstRow, rows);
-  // Moved rows first, from a copy of the rows as they were; then the changed ones. A row
-  // moved in from a row not shown is converted too.
-  static std::vector<TermCell> before;  // kept: its memory serves every frame
-  before.assign(frame.grid.cells.begin(), frame.grid.cells.begin() + static_cast<ptrdiff_t>(shownRows) * columns);
+  // Moved rows first, then the changed ones. A row moved in from a row not shown is
+  // converted too. Rows that all moved one way (the scrolls of one step) move in place, in
+  // the order that reads each row before it is written; others from a copy of the rows.
+  bool up = false, down = false;
   for (int r = 0; r < shownRows; ++r) {
     int from = m.rows.origin[r + firstRow] - firstRow;
     bool moved = m.rows.origin[r + firstRow] >= 0 && from >= 0 && from < shownRows;
     frame.origin[static_cast<size_t>(r)] = moved ? from : -1;
-    if (moved && from != r)
-      std::copy_n(before.begin() + static_cast<ptrdiff_t>(from) * columns, columns,
+    up = up || (moved && from > r);
+    down = down || (moved && from < r);
+  }
+  static std::vector<TermCell> before;  // kept: its memory serves every frame
+  if (up && down)
+    before.assign(frame.grid.cells.begin(), frame.grid.cells.begin() + static_cast<ptrdiff_t>(shownRows) * columns);
+  const std::vector<TermCell>& source = up && down ? before : frame.grid.cells;
+  for (int i = 0; i < shownRows; ++i) {
+    int r = down && !up ? shownRows - 1 - i : i;
+    int from = frame.origin[static_cast<size_t>(r)];
+    if (from >= 0 && from != r)
+      std::copy_n(source.begin() + static_cast<ptrdiff_t>(from) * columns, columns,
                   frame.grid.cells.begin() + static_cast<ptrdiff_t>(r) * columns);
   }
   for (int r = 0; r < shownRows; ++r)

@@ -110,6 +110,10 @@ struct TwoWays {
     Present(caps, options, markedFrame, hints, count, marked, b);
     pc::StartPresentation(m);
     EXPECT_EQ(a, b) << step;
+    for (size_t i = 0; i < fullFrame.grid.cells.size(); ++i) {
+      const TermCell &x = fullFrame.grid.cells[i], &y = markedFrame.grid.cells[i];
+      ASSERT_TRUE(x.glyph == y.glyph && x.style == y.style) << step << ": frame cell " << i;
+    }
     for (size_t i = 0; i < full.front.cells.size(); ++i) {
       const TermCell &x = full.front.cells[i], &y = marked.front.cells[i];
       ASSERT_TRUE(x.glyph == y.glyph && x.style == y.style) << step << ": cell " << i;
@@ -147,6 +151,11 @@ const Step kSteps[] = {
      [] {
        Store(7, 3, 0x4E, "hit");
        ScrollBody(true, 2);
+     }},
+    {"two regions scrolled two ways",
+     [] {
+       ScrollRect(true, 1, 1, 0, 10, 79, kBody);
+       ScrollRect(false, 2, 12, 0, 23, 79, kBody);
      }},
     {"half-width scroll", [] { ScrollRect(false, 2, 5, 10, 15, 49, 0x70); }},
     {"a box",

@@ -41,6 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
                  Encoding::Utf8,
                  "1:4: error: this is not UTF-8 (4 bytes, the first here); it reads as Latin-1: convert it with "
                  "iconv -f latin1 -t utf-8\n"},
+        KindCase{"Windows1252Punctuation", "Caf\xE9 \x96 \x93quoted\x94\n", Encoding::Utf8,
+                 "1:4: error: this is not UTF-8 (4 bytes, the first here); for a Windows-1252 file, convert it with "
+                 "iconv -f cp1252 -t utf-8; for a code page 437 file, use --cp437\n"},
         KindCase{"CodePage437Letters", "caf\x82 na\x8Bve\n", Encoding::Utf8,
                  "1:4: error: this is not UTF-8 (2 bytes, the first here); for a code page 437 file, use --cp437\n"},
         KindCase{"Utf16", std::string("\xFF\xFEh\0i\0\n\0", 8), Encoding::Utf8,

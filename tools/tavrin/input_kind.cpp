@@ -34,6 +34,24 @@ bool IsReaderCode(uint8_t b) { return IsStyleByte(b) || b == kLinkMarker; }
 constexpr int kBoxRun = 3;
 bool IsBoxByte(uint8_t b) { return b >= 0xB0 && b <= 0xDF; }
 
+// Windows-1252 leaves 81h, 8Dh, 8Fh, 90h and 9Dh without a character.
+bool IsCp1252Extra(uint8_t b) { return b >= 0x80 && b <= 0x9F && b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D; }
+
+// Printable ASCII, tabs, line ends and Latin-1 from A0h on (with cp1252, its extra
+// characters too), and no run of box-drawing bytes that shows a code page 437 file.
+bool ReadsAsLatin1(std::string_view bytes, bool cp1252) {
+  int run = 0;
+  for (char c : bytes) {
+    uint8_t b = static_cast<uint8_t>(c);
+    bool allowed = (b >= 0x20 && b != 0x7F && (b < 0x80 || b >= 0xA0)) || b == '\t' || b == '\n' || b == '\r' ||
+                   (cp1252 && IsCp1252Extra(b));
+    if (!allowed) return false;
+    run = IsBoxByte(b) ? run + 1 : 0;
+    if (run == kBoxRun) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IsTextFile(std::string_view bytes, Encoding encoding) {
@@ -54,16 +72,12 @@ bool MostlyUtf8(std::string_view bytes) {
   return count.multiple > count.bad;
 }
 
-bool LooksLikeLatin1(std::string_view bytes) {
-  int run = 0;
-  for (char c : bytes) {
-    uint8_t b = static_cast<uint8_t>(c);
-    bool allowed = (b >= 0x20 && b != 0x7F && (b < 0x80 || b >= 0xA0)) || b == '\t' || b == '\n' || b == '\r';
-    if (!allowed) return false;
-    run = IsBoxByte(b) ? run + 1 : 0;
-    if (run == kBoxRun) return false;
-  }
-  return true;
+bool LooksLikeLatin1(std::string_view bytes) { return ReadsAsLatin1(bytes, false); }
+
+bool LooksLikeCp1252(std::string_view bytes) {
+  bool high = false;
+  for (char c : bytes) high = high || static_cast<uint8_t>(c) >= 0xA0;
+  return high && ReadsAsLatin1(bytes, true);
 }
 
 }  // namespace tavrin

@@ -23,4 +23,9 @@ bool MostlyUtf8(std::string_view bytes);
 // U+00A0 on, and no run of box-drawing bytes shows a code page 437 file.
 bool LooksLikeLatin1(std::string_view bytes);
 
+// True when the file could be Windows-1252: Latin-1 but for bytes 80h to 9Fh that code page
+// gives a character (its quotes, dashes, ellipsis), with at least one byte from A0h on. Code
+// page 437 letters share those bytes, so a caller names both conversions.
+bool LooksLikeCp1252(std::string_view bytes);
+
 }  // namespace tavrin

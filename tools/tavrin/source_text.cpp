@@ -191,6 +191,8 @@ struct Reader {
     std::string where = notUtf8.count == 1 ? "" : " (" + std::to_string(notUtf8.count) + " bytes, the first here)";
     std::string hint = MostlyUtf8(text)        ? "; the rest of the file is UTF-8: type these characters again"
                        : LooksLikeLatin1(text) ? "; it reads as Latin-1: convert it with iconv -f latin1 -t utf-8"
+                       : LooksLikeCp1252(text) ? "; for a Windows-1252 file, convert it with iconv -f cp1252 -t utf-8;"
+                                                 " for a code page 437 file, use --cp437"
                                                : "; for a code page 437 file, use --cp437";
     diagnostics.Error(notUtf8.first, "this is not UTF-8" + where + hint);
   }

@@ -1,5 +1,5 @@
 // The printer device path and its status. The status check opens the path without blocking
-// and closes it again; it writes nothing and empties nothing.
+// and closes it again (a pipe it keeps for the run); it writes nothing and empties nothing.
 #include "host/posix/printer_device.h"
 
 #include <cstdlib>
@@ -31,6 +31,23 @@ bool IsParallelPort(int fd) {
   return fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) && major(info.st_rdev) == LP_MAJOR;
 }
 
+bool IsPipe(int fd) {
+  struct stat info;
+  return fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+// The pipe kept by the last ready check, with its path.
+struct CheckedPipe {
+  std::string path;
+  int fd = -1;
+};
+CheckedPipe gCheckedPipe;
+
+void ReleaseCheckedPipe() {
+  if (gCheckedPipe.fd >= 0) close(gCheckedPipe.fd);
+  gCheckedPipe = CheckedPipe{};
+}
+
 }  // namespace
 
 uint8_t BiosStatusFromPortLines(uint8_t portStatus) {
@@ -48,14 +65,25 @@ std::string PrinterDevicePath() {
 uint8_t PrinterStatus(const std::string& path) {
   // O_NONBLOCK: a pipe without reader fails at once, and the parallel-port driver opens
   // even an off-line printer so that its status can be read.
+  ReleaseCheckedPipe();
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) return kNotReadyStatus;
   uint8_t status = kReadyStatus;
   int lines = 0;
   if (IsParallelPort(fd) && ioctl(fd, LPGETSTATUS, &lines) == 0)
     status = BiosStatusFromPortLines(static_cast<uint8_t>(lines));
-  close(fd);
+  if (IsPipe(fd))
+    gCheckedPipe = CheckedPipe{path, fd};
+  else
+    close(fd);
   return status;
+}
+
+int TakeCheckedPipe(const std::string& path) {
+  if (gCheckedPipe.fd < 0 || gCheckedPipe.path != path) return -1;
+  int fd = gCheckedPipe.fd;
+  gCheckedPipe = CheckedPipe{};
+  return fd;
 }
 
 }  // namespace posix

@@ -15,7 +15,12 @@ std::string PrinterDevicePath();
 // A Linux parallel-port device reports its status lines; anything else is ready when it
 // opens for writing without blocking (a regular file that does not exist is created) and
 // not ready otherwise: a pipe without reader, no permission, a missing directory.
+// A pipe is kept open from a ready check until the run takes it (TakeCheckedPipe) or the
+// next check: closing it would end the input of a reader such as `cat` before the run.
 uint8_t PrinterStatus(const std::string& path);
+
+// The pipe that the last ready check of this path kept open, now the caller's; -1 if none.
+int TakeCheckedPipe(const std::string& path);
 
 // The parallel port's status register (as LPGETSTATUS gives it) in the BIOS's bit order.
 uint8_t BiosStatusFromPortLines(uint8_t portStatus);

@@ -157,7 +157,9 @@ uint16_t OpenPrinterJob(const PrinterTarget& target, PrinterJob& job) {
     return job.fd >= 0 ? static_cast<uint16_t>(kDosOk) : DosErrorFromErrno(errno, true);
   }
   // Non-blocking for good: a device that takes nothing is waited for, not blocked on.
-  job.fd = open(target.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  job.fd = TakeCheckedPipe(target.path);
+  if (job.fd < 0)
+    job.fd = open(target.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
   return job.fd >= 0 ? static_cast<uint16_t>(kDosOk) : DosErrorFromErrno(errno, true);
 }
 

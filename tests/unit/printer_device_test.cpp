@@ -116,6 +116,37 @@ TEST_F(PrinterPathTest, PrintRunWritesTheStreamToTheDevicePath) {
                                  NumberedLines(55, 100) + LineEnds(14));
 }
 
+// A reader of a pipe, such as `cat`, stops at its first end of input: the ready check must
+// not give it one before the run has sent its bytes.
+TEST_F(PrinterPathTest, APipeReaderGetsTheRunWithNoEndOfInputBeforeIt) {
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  int reader = open(Path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  setenv("TAVRIN_LPT1", Path("fifo").c_str(), 1);
+  script::Reset();
+  script::UsePrinterDevice(true);
+  fixture::SetDocument(fixture::NumberedLines(100, "pTitle\r"));
+  std::string got;
+  auto drainToEnd = [&] {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(reader, buffer, sizeof buffer)) > 0) got.append(buffer, static_cast<size_t>(n));
+    return n == 0;
+  };
+  bool endBeforeRun = false;
+  script::SetOnKeyWait([&] {
+    size_t pending = script::PendingKeys();
+    if (pending >= 1 && pending <= 3 && drainToEnd()) endBeforeRun = true;  // after the check at W
+  });
+  script::QueueText("PW\rNY");
+  ASSERT_EQ(script::RunProgram(), -1);
+  EXPECT_TRUE(drainToEnd()) << "the run's end closes the pipe";
+  close(reader);
+  EXPECT_FALSE(endBeforeRun);
+  EXPECT_EQ(got, PageLengthCommand(66) + Header(1) + NumberedLines(1, 54) + "\f" + Header(2) + NumberedLines(55, 100) +
+                     LineEnds(14));
+}
+
 TEST_F(PrinterPathTest, PathThatCannotOpenIsNotReadyAndGetsNothing) {
   ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
   for (const std::string& name : {std::string("nodir/lp"), std::string("fifo")}) {

@@ -35,7 +35,9 @@ constexpr int kBoxRun = 3;
 bool IsBoxByte(uint8_t b) { return b >= 0xB0 && b <= 0xDF; }
 
 // Windows-1252 leaves 81h, 8Dh, 8Fh, 90h and 9Dh without a character.
-bool IsCp1252Extra(uint8_t b) { return b >= 0x80 && b <= 0x9F && b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D; }
+bool IsCp1252Extra(uint8_t b) {
+  return b >= 0x80 && b <= 0x9F && b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D;
+}
 
 // Printable ASCII, tabs, line ends and Latin-1 from A0h on (with cp1252, its extra
 // characters too), and no run of box-drawing bytes that shows a code page 437 file.
@@ -52,11 +54,26 @@ bool ReadsAsLatin1(std::string_view bytes, bool cp1252) {
   return true;
 }
 
+// Lines framed in code page 437's box drawing: no control byte but tabs and line ends, and a
+// run of box-drawing bytes. Such a file may be mostly bytes that are not UTF-8.
+bool LooksLikeCp437Frames(std::string_view bytes) {
+  int run = 0;
+  bool frame = false;
+  for (char c : bytes) {
+    uint8_t b = static_cast<uint8_t>(c);
+    if ((b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0x7F) return false;
+    run = IsBoxByte(b) ? run + 1 : 0;
+    frame = frame || run == kBoxRun;
+  }
+  return frame;
+}
+
 }  // namespace
 
 bool IsTextFile(std::string_view bytes, Encoding encoding) {
   bool nul = bytes.find('\0') != std::string_view::npos;
-  if (encoding == Encoding::Utf8) return !nul && CountUtf8(bytes).bad * 2 <= bytes.size();
+  if (encoding == Encoding::Utf8)
+    return !nul && (CountUtf8(bytes).bad * 2 <= bytes.size() || LooksLikeCp437Frames(bytes));
   if (!nul) return true;
   for (char c : bytes)
     if (IsReaderCode(static_cast<uint8_t>(c))) return false;

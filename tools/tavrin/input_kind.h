@@ -8,7 +8,7 @@
 namespace tavrin {
 
 // False for a file that is no text: in UTF-8, one that holds a NUL byte or whose bytes are
-// mostly not UTF-8; in code page 437, where every byte is a glyph, one that holds NUL bytes
+// mostly not UTF-8 (unless they read as code page 437 text with frames); in code page 437, where every byte is a glyph, one that holds NUL bytes
 // and the reader's codes together (a text of that code page has neither).
 bool IsTextFile(std::string_view bytes, Encoding encoding);
 

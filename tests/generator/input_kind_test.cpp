@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "1:8: error: this is not UTF-8; the rest of the file is UTF-8: type these characters again\n"
                  "1:12: warning: dashes, hyphens and minus signs: 1 written as - (an em dash as --) here; --strict "
                  "refuses it\n"},
+        KindCase{"OneStrayByteBesideOneUtf8Letter", "caf\xC3\xA9 caf\xE9\n", Encoding::Utf8,
+                 "1:9: error: this is not UTF-8; the rest of the file is UTF-8: type these characters again\n"},
         KindCase{"CodePage437FramesOnly", "\xCD\xCD\xCD\xCD\xCD\xCD\nok\n\xCD\xCD\xCD\xCD\xCD\xCD\n", Encoding::Utf8,
                  "1:1: error: this is not UTF-8 (12 bytes, the first here); for a code page 437 file, use --cp437\n"},
         KindCase{"CodePage437Frame", "A frame:\n\xCD\xCD\xCD\n", Encoding::Utf8,

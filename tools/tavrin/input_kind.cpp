@@ -86,7 +86,7 @@ bool LooksLikeUtf16(std::string_view bytes) {
 
 bool MostlyUtf8(std::string_view bytes) {
   Utf8Count count = CountUtf8(bytes);
-  return count.multiple > count.bad;
+  return count.multiple > 0 && count.multiple >= count.bad;  // a tie too: iconv would spoil the UTF-8
 }
 
 bool LooksLikeLatin1(std::string_view bytes) { return ReadsAsLatin1(bytes, false); }

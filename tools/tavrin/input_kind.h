@@ -8,15 +8,17 @@
 namespace tavrin {
 
 // False for a file that is no text: in UTF-8, one that holds a NUL byte or whose bytes are
-// mostly not UTF-8 (unless they read as code page 437 text with frames); in code page 437, where every byte is a glyph, one that holds NUL bytes
-// and the reader's codes together (a text of that code page has neither).
+// mostly not UTF-8 (unless they read as code page 437 text with frames); in code page 437,
+// where every byte is a glyph, one that holds NUL bytes and the reader's codes together (a
+// text of that code page has neither).
 bool IsTextFile(std::string_view bytes, Encoding encoding);
 
 // True when the file reads as UTF-16 (it starts with that encoding's byte order mark).
 bool LooksLikeUtf16(std::string_view bytes);
 
-// True when the file holds more characters of several UTF-8 bytes than bytes that are not
-// UTF-8: a UTF-8 text with a few stray bytes, which no conversion of the whole file mends.
+// True when the file holds at least as many characters of several UTF-8 bytes as bytes
+// that are not UTF-8: a UTF-8 text with a few stray bytes, which no conversion of the whole
+// file mends.
 bool MostlyUtf8(std::string_view bytes);
 
 // True when every byte is printable ASCII, a tab, a line end or a Latin-1 character from

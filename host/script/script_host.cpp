@@ -6,6 +6,7 @@
 #include <map>
 
 #include "host/posix/arguments.h"
+#include "host/posix/named_file.h"
 #include "host/posix/posix_files.h"
 #include "host/posix/printer_device.h"
 #include "host/posix/printer_output.h"
@@ -53,8 +54,6 @@ struct HostState {
 
 HostState gHost;
 constexpr int16_t kPrinterHandle = 0;
-
-std::string ToString(Text t) { return std::string(reinterpret_cast<const char*>(t.chars), t.length); }
 
 bool DeliverNext() {
   if (gHost.keys.empty()) return false;
@@ -186,14 +185,8 @@ int16_t Keep(OpenFile file) {
 
 uint16_t OpenNamed(Text name, HostFileMode mode, int16_t& handle) {
   OpenFile file{};
-  uint16_t code;
-  if (mode == HostFileMode::Write) {
-    file.kind = OpenFile::Kind::Replacing;
-    code = posix::OpenReplacing(ToString(name), file.file);
-  } else {
-    file.kind = OpenFile::Kind::Reading;
-    code = posix::OpenPath(ToString(name), false, file.readFd);
-  }
+  file.kind = mode == HostFileMode::Write ? OpenFile::Kind::Replacing : OpenFile::Kind::Reading;
+  uint16_t code = posix::OpenNamedFile(name, mode, file.file, file.readFd);
   if (code == kDosOk) handle = Keep(std::move(file));
   return code;
 }
@@ -299,7 +292,7 @@ uint16_t HostAbandonFile(int16_t handle, const uint8_t* lastBytes, uint16_t coun
   return script::Close(handle, false);
 }
 
-bool FileExists(Text name) { return posix::PathExists(script::ToString(name)); }
+bool FileExists(Text name) { return posix::PathExists(posix::PathOf(name)); }
 
 void PauseMs(uint16_t milliseconds) {
   if (gHost.onPause) gHost.onPause();

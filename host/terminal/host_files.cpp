@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "host/posix/named_file.h"
 #include "host/posix/posix_files.h"
 #include "host/posix/printer_output.h"
 #include "host/posix/replacing_file.h"
@@ -34,8 +35,6 @@ std::map<int16_t, OpenFile> gFiles;
 int16_t gNextHandle = 5;  // after the handles DOS gives its standard devices
 int gOutputError = 0;        // errno of the failed write to the standard output
 bool gOutputGone = false;    // the reader of the standard output's pipe went away
-
-std::string ToString(Text t) { return std::string(reinterpret_cast<const char*>(t.chars), t.length); }
 
 int16_t Keep(OpenFile file) {
   int16_t handle = gNextHandle++;
@@ -68,14 +67,8 @@ uint16_t WriteStandardOutput(const OpenFile& file, const uint8_t* bytes, uint16_
 
 uint16_t OpenNamed(Text name, HostFileMode mode, int16_t& handle) {
   OpenFile file{};
-  uint16_t code;
-  if (mode == HostFileMode::Write) {
-    file.kind = OpenFile::Kind::Replacing;
-    code = posix::OpenReplacing(ToString(name), file.file);
-  } else {
-    file.kind = OpenFile::Kind::Reading;
-    code = posix::OpenPath(ToString(name), false, file.fd);
-  }
+  file.kind = mode == HostFileMode::Write ? OpenFile::Kind::Replacing : OpenFile::Kind::Reading;
+  uint16_t code = posix::OpenNamedFile(name, mode, file.file, file.fd);
   if (code == kDosOk) handle = Keep(std::move(file));
   return code;
 }
@@ -165,7 +158,7 @@ uint16_t HostAbandonFile(int16_t handle, const uint8_t* lastBytes, uint16_t coun
   return terminal::CloseOpen(file, false);
 }
 
-bool FileExists(Text name) { return posix::PathExists(terminal::ToString(name)); }
+bool FileExists(Text name) { return posix::PathExists(posix::PathOf(name)); }
 
 namespace terminal {
 

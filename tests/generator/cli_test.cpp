@@ -12,30 +12,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int code;
-  std::string out, err;
-};
+using genfix::Result;
 
-class CliTest : public ::testing::Test {
+class CliTest : public genfix::TavrinRunTest {
  protected:
-  void SetUp() override {
-    dir_ = genfix::TempDirectory();
-    captures_ = genfix::TempDirectory();
-    std::vector<uint8_t> viewer = genfix::FakeViewer();
-    genfix::WriteFile(Path("viewer"), std::string(viewer.begin(), viewer.end()));
-  }
-
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-  // Runs tavrin with the arguments (passed through the shell, so quote what needs it).
-  Result Tavrin(const std::string& args) const {
-    std::string out = captures_ + "/out", err = captures_ + "/err";
-    std::string command = std::string(TAVRIN_PROGRAM) + " " + args + " >" + out + " 2>" + err;
-    int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, genfix::ReadFile(out), genfix::ReadFile(err)};
-  }
-
   std::string MakeArgs(const std::string& doc, const std::string& out) const {
     return "make " + Path(doc) + " -o " + Path(out) + " --viewer " + Path("viewer");
   }
@@ -47,9 +27,6 @@ class CliTest : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-
-  std::string dir_;
-  std::string captures_;  // standard output and error of the last run
 };
 
 TEST_F(CliTest, UsageErrorsExitTwo) {

@@ -1,7 +1,9 @@
 #include "tests/generator/generator_fixture.h"
 
 #include <stdlib.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -82,6 +84,21 @@ std::string ReadFile(const std::string& path) {
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
+}
+
+void TavrinRunTest::SetUp() {
+  dir_ = TempDirectory();
+  captures_ = TempDirectory();
+  std::vector<uint8_t> viewer = FakeViewer();
+  WriteFile(Path("viewer"), std::string(viewer.begin(), viewer.end()));
+}
+
+Result TavrinRunTest::Tavrin(const std::string& args, const std::string& out, const std::string& env) const {
+  std::string outFile = captures_ + "/out", err = captures_ + "/err";
+  std::string command =
+      env + " " + std::string(TAVRIN_PROGRAM) + " " + args + " 2>" + err + " " + (out.empty() ? ">" + outFile : out);
+  int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(outFile), ReadFile(err)};
 }
 
 }  // namespace genfix

@@ -1,6 +1,8 @@
 // Helpers of the generator tests: viewer files built around the shipped document block,
-// documents made from notation, diagnostics as text.
+// documents made from notation, diagnostics as text, runs of the tavrin program.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,5 +44,29 @@ std::string TempDirectory();
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
+
+// What a run of the tavrin program gave: its exit code (-1 when it did not exit), its
+// standard output and its standard error.
+struct Result {
+  int code;
+  std::string out, err;
+};
+
+// Tests that run the tavrin program, with a fresh directory holding a stand-in viewer file
+// "viewer".
+class TavrinRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  // Runs tavrin through the shell (so quote what needs it) with its standard error captured;
+  // `out` is what its standard output goes to (a shell redirection; captured when empty);
+  // `env` comes before the command.
+  Result Tavrin(const std::string& args, const std::string& out = "", const std::string& env = "") const;
+
+  std::string dir_;
+  std::string captures_;  // standard output and error of the last run
+};
 
 }  // namespace genfix

@@ -21,31 +21,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int code;
-  std::string out, err;
-};
+using genfix::Result;
 
-class HostileUseTest : public ::testing::Test {
+class HostileUseTest : public genfix::TavrinRunTest {
  protected:
   void SetUp() override {
-    dir_ = genfix::TempDirectory();
-    captures_ = genfix::TempDirectory();
-    std::vector<uint8_t> viewer = genfix::FakeViewer();
-    genfix::WriteFile(Path("viewer"), std::string(viewer.begin(), viewer.end()));
+    TavrinRunTest::SetUp();
     genfix::WriteFile(Path("doc.txt"), "hello\n");
-  }
-
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-  // Runs tavrin through the shell with its standard error captured; `out` is what its
-  // standard output goes to (a shell redirection); `env` comes before the command.
-  Result Tavrin(const std::string& args, const std::string& out = "", const std::string& env = "") const {
-    std::string outFile = captures_ + "/out", err = captures_ + "/err";
-    std::string command =
-        env + " " + std::string(TAVRIN_PROGRAM) + " " + args + " 2>" + err + " " + (out.empty() ? ">" + outFile : out);
-    int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, genfix::ReadFile(outFile), genfix::ReadFile(err)};
   }
 
   std::string MakeTo(const std::string& out) const {
@@ -58,8 +40,6 @@ class HostileUseTest : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-
-  std::string dir_, captures_;
 };
 
 // What an output name is before the run, to see that the run left it as it was.

@@ -51,16 +51,9 @@ TEST_P(FullDiskTest, LeavesTheOldFileWholeAndNoTemporaryFile) {
   s.workingDirectory = dir_;
   PtyTerminal t(s);
   ASSERT_TRUE(t.WaitForRow(1, "Full disk"));
-  auto answer = [&](const std::string& key, const std::string& prompt) {
-    t.Send(key);
-    return t.WaitForRow(25, prompt);
-  };
-  ASSERT_TRUE(answer("p", "Send to <P>rinter or <F>ile ?"));
-  ASSERT_TRUE(answer("f", "<S>creen only or <W>hole manuscript ?"));
-  ASSERT_TRUE(answer("w", "Send special style characters to file ? (Y/N)"));
-  ASSERT_TRUE(answer("n", "Send to file: OUTFILE"));
+  ASSERT_TRUE(AnswerExportQuestions(t, "w", "n"));
   if (existing) {
-    ASSERT_TRUE(answer("out.txt\r", "File already exists.  Overwrite ? (Y/N)"));
+    ASSERT_TRUE(Answer(t, "out.txt\r", "File already exists.  Overwrite ? (Y/N)"));
     t.Send("y");
   } else {
     t.Send("out.txt\r");

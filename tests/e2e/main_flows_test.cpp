@@ -165,16 +165,8 @@ TEST_F(FlowTest, ExportsTheDocumentAndTheScreenAndAsksBeforeOverwriting) {
   PtyTerminal t(In(ReaderWith("export", Document{ExportDocument()})));
   ASSERT_TRUE(t.WaitForRow(1, "Export test"));
   EXPECT_NE(t.RowText(25).find("<P>rint"), std::string::npos);
-  auto answer = [&](const std::string& key, const std::string& prompt) {
-    t.Send(key);
-    return t.WaitForRow(25, prompt);
-  };
-
   // The whole document, style characters kept.
-  ASSERT_TRUE(answer("p", "Send to <P>rinter or <F>ile ?"));
-  ASSERT_TRUE(answer("f", "<S>creen only or <W>hole manuscript ?"));
-  ASSERT_TRUE(answer("w", "Send special style characters to file ? (Y/N)"));
-  ASSERT_TRUE(answer("y", "Send to file: OUTFILE"));
+  ASSERT_TRUE(AnswerExportQuestions(t, "w", "y"));
   EXPECT_TRUE(t.CursorVisible());
   t.Send("out.txt\r");
   ASSERT_TRUE(t.WaitUntil([&] { return ReadText(dir_ + "/out.txt") == ExpectedExport(true, 1, 60); }))
@@ -186,11 +178,8 @@ TEST_F(FlowTest, ExportsTheDocumentAndTheScreenAndAsksBeforeOverwriting) {
   t.Send(keys::kPgDn);
   ASSERT_TRUE(t.WaitForRow(2, "Line 23"));
   for (const char* overwrite : {"n", "y"}) {
-    ASSERT_TRUE(answer("p", "Send to <P>rinter or <F>ile ?"));
-    ASSERT_TRUE(answer("f", "<S>creen only or <W>hole manuscript ?"));
-    ASSERT_TRUE(answer("s", "Send special style characters to file ? (Y/N)"));
-    ASSERT_TRUE(answer("n", "Send to file: OUTFILE"));
-    ASSERT_TRUE(answer("out.txt\r", "File already exists.  Overwrite ? (Y/N)"));
+    ASSERT_TRUE(AnswerExportQuestions(t, "s", "n"));
+    ASSERT_TRUE(Answer(t, "out.txt\r", "File already exists.  Overwrite ? (Y/N)"));
     t.Send(overwrite);
     ASSERT_TRUE(t.WaitUntil([&] { return t.RowText(25).find("<F>ind") != std::string::npos; }));
     t.Settle(200);
@@ -199,10 +188,7 @@ TEST_F(FlowTest, ExportsTheDocumentAndTheScreenAndAsksBeforeOverwriting) {
   }
 
   // A name that cannot be created.
-  ASSERT_TRUE(answer("p", "Send to <P>rinter or <F>ile ?"));
-  ASSERT_TRUE(answer("f", "<S>creen only or <W>hole manuscript ?"));
-  ASSERT_TRUE(answer("w", "Send special style characters to file ? (Y/N)"));
-  ASSERT_TRUE(answer("n", "Send to file: OUTFILE"));
+  ASSERT_TRUE(AnswerExportQuestions(t, "w", "n"));
   t.Send("no/such/dir.txt\r");
   ASSERT_TRUE(t.WaitForText("File not found"));
   ASSERT_TRUE(t.WaitUntil([&] { return t.ScreenText().find("File not found") == std::string::npos; }, 6000));

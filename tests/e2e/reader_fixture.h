@@ -41,6 +41,25 @@ inline Spawn SpawnOf(const std::string& program, const std::string& term = "xter
   return s;
 }
 
+// Sends a key and waits for the prompt it brings on the bottom row.
+inline bool Answer(PtyTerminal& t, const std::string& key, const std::string& prompt) {
+  t.Send(key);
+  return t.WaitForRow(25, prompt);
+}
+
+// Answers the export questions up to the file name: `part` "w" (the whole document) or "s"
+// (the screen only), `styles` "y" or "n" (style characters kept or not).
+inline ::testing::AssertionResult AnswerExportQuestions(PtyTerminal& t, const std::string& part,
+                                                        const std::string& styles) {
+  const std::string steps[][2] = {{"p", "Send to <P>rinter or <F>ile ?"},
+                                  {"f", "<S>creen only or <W>hole manuscript ?"},
+                                  {part, "Send special style characters to file ? (Y/N)"},
+                                  {styles, "Send to file: OUTFILE"}};
+  for (const auto& [key, prompt] : steps)
+    if (!Answer(t, key, prompt)) return ::testing::AssertionFailure() << "no \"" << prompt << "\" after " << key;
+  return ::testing::AssertionSuccess();
+}
+
 // The first `rows` rows of the screen, trailing blanks cut, one per line.
 inline std::string ScreenRows(const PtyTerminal& t, int rows) {
   std::string text = t.ScreenText();

@@ -163,11 +163,6 @@ class SpoolerTest : public ::testing::Test {
   bool serverUp_ = false;
 };
 
-bool Answer(PtyTerminal& t, const std::string& key, const std::string& prompt) {
-  t.Send(key);
-  return t.WaitForRow(25, prompt);
-}
-
 // The whole document, no pause, no Epson codes.
 bool PrintWhole(PtyTerminal& t, bool pause) {
   return Answer(t, "p", "<S>creen only or <W>hole manuscript ?") && Answer(t, "w", "Printing page length:  66") &&

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +45,40 @@ uint16_t WriteAll(int fd, const uint8_t* bytes, uint16_t count) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return DosErrorFromErrno(n < 0 ? errno : ENOSPC, true);
     done += static_cast<size_t>(n);
+  }
+  return kDosOk;
+}
+
+namespace {
+
+constexpr int kBusyRetryMs = 20;  // a device that takes nothing though it polls ready
+
+// True when the device says it takes bytes (a parallel port says so even while busy).
+bool PollsWritable(int fd) {
+  struct pollfd p = {fd, POLLOUT, 0};
+  return poll(&p, 1, 0) == 1 && (p.revents & POLLOUT) != 0;
+}
+
+}  // namespace
+
+uint16_t WriteWaiting(int fd, const uint8_t* bytes, uint16_t count, const OutputWait& wait, bool& givenUp) {
+  size_t done = 0;
+  while (done < count) {
+    ssize_t n = write(fd, bytes + done, count - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      bool goOn = PollsWritable(fd) ? wait(-1, 0, kBusyRetryMs) : wait(fd, POLLOUT, -1);
+      if (!goOn) {
+        givenUp = true;
+        return kDosDiskWriteError;
+      }
+      continue;
+    }
+    return DosErrorFromErrno(n < 0 ? errno : ENOSPC, true);
   }
   return kDosOk;
 }

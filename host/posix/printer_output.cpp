@@ -2,7 +2,6 @@
 #include "host/posix/printer_output.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,7 +20,6 @@ namespace {
 constexpr uint8_t kReadyStatus = 0x90;     // not busy, selected
 constexpr uint8_t kNotReadyStatus = 0x08;  // busy, I/O error
 constexpr int kSpoolerAnswerMs = 3000;     // a spooler that does not answer in time is not ready
-constexpr int kBusyRetryMs = 20;           // a device that takes nothing though it polls ready
 
 std::vector<std::string> Words(const std::string& text) {
   std::istringstream in(text);
@@ -82,33 +80,12 @@ int OpenHoldingFile() {
   return fd;
 }
 
-// True when the device says it takes bytes (a parallel port says so even while busy).
-bool PollsWritable(int fd) {
-  struct pollfd p = {fd, POLLOUT, 0};
-  return poll(&p, 1, 0) == 1 && (p.revents & POLLOUT) != 0;
-}
-
 uint16_t WriteToDevice(PrinterJob& job, const uint8_t* bytes, uint16_t count, const OutputWait& wait) {
-  size_t done = 0;
-  while (done < count) {
-    ssize_t n = write(job.fd, bytes + done, count - done);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      bool goOn = PollsWritable(job.fd) ? wait(-1, 0, kBusyRetryMs) : wait(job.fd, POLLOUT, -1);
-      if (!goOn) {
-        job.givenUp = true;
-        return kDosDiskWriteError;
-      }
-      continue;
-    }
-    job.failed = true;
-    return DosErrorFromErrno(n < 0 ? errno : ENOSPC, true);
-  }
-  return kDosOk;
+  bool givenUp = false;
+  uint16_t code = WriteWaiting(job.fd, bytes, count, wait, givenUp);
+  if (givenUp) job.givenUp = true;
+  else if (code != kDosOk) job.failed = true;
+  return code;
 }
 
 }  // namespace

@@ -49,10 +49,15 @@ bool RegularTarget(const std::string& path, std::string& target, struct stat& in
   return true;
 }
 
+// Non-blocking for good: a device or pipe that takes nothing is waited for, not blocked on.
 uint16_t OpenDirect(const std::string& path, ReplacingFile& file) {
   file.temporary.clear();
   file.target = path;
-  return OpenPath(path, true, file.fd);
+  uint16_t code = OpenPath(path, true, file.fd);
+  if (code != kDosOk) return code;
+  int current = fcntl(file.fd, F_GETFL);
+  if (current >= 0) fcntl(file.fd, F_SETFL, current | O_NONBLOCK);
+  return kDosOk;
 }
 
 }  // namespace
@@ -78,6 +83,14 @@ uint16_t OpenReplacing(const std::string& path, ReplacingFile& file) {
   file.temporary = name;
   file.target = target;
   return kDosOk;
+}
+
+uint16_t WriteReplacing(ReplacingFile& file, const uint8_t* bytes, uint16_t count, const OutputWait& wait) {
+  if (file.fd < 0) return kDosInvalidHandle;
+  if (!file.temporary.empty()) return WriteAll(file.fd, bytes, count);
+  if (file.givenUp) return kDosOk;
+  uint16_t code = WriteWaiting(file.fd, bytes, count, wait, file.givenUp);
+  return file.givenUp ? static_cast<uint16_t>(kDosOk) : code;
 }
 
 uint16_t CommitReplacing(ReplacingFile& file) {

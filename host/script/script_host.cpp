@@ -203,7 +203,7 @@ uint16_t WriteRecorder(const uint8_t* bytes, uint16_t count) {
 
 // A file's bytes: to the named file, or recorded for the standard output.
 uint16_t WriteTo(OpenFile& file, const uint8_t* bytes, uint16_t count) {
-  if (file.kind == OpenFile::Kind::Replacing) return posix::WriteAll(file.file.fd, bytes, count);
+  if (file.kind == OpenFile::Kind::Replacing) return posix::WriteReplacing(file.file, bytes, count, posix::PollOnly);
   gHost.standardOutput.append(reinterpret_cast<const char*>(bytes), count);
   return kDosOk;
 }

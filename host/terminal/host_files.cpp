@@ -131,7 +131,7 @@ uint16_t HostWriteFile(int16_t handle, const uint8_t* bytes, uint16_t count) {
   switch (file.kind) {
     case OpenFile::Kind::StandardOutput: return terminal::WriteStandardOutput(file, bytes, count);
     case OpenFile::Kind::Reading: return kDosAccessDenied;
-    case OpenFile::Kind::Replacing: return posix::WriteAll(file.file.fd, bytes, count);
+    case OpenFile::Kind::Replacing: return posix::WriteReplacing(file.file, bytes, count, terminal::WaitForPrinter);
     case OpenFile::Kind::Printer: return posix::WritePrinterJob(file.job, bytes, count, terminal::WaitForPrinter);
   }
   return kDosOk;
@@ -153,7 +153,7 @@ uint16_t HostAbandonFile(int16_t handle, const uint8_t* lastBytes, uint16_t coun
   OpenFile file = std::move(it->second);
   gFiles.erase(it);
   if (count > 0 && file.kind == OpenFile::Kind::Printer) posix::WritePrinterJob(file.job, lastBytes, count, terminal::NeverWait);
-  else if (count > 0 && file.kind == OpenFile::Kind::Replacing) posix::WriteAll(file.file.fd, lastBytes, count);
+  else if (count > 0 && file.kind == OpenFile::Kind::Replacing) posix::WriteReplacing(file.file, lastBytes, count, terminal::NeverWait);
   if (file.kind == OpenFile::Kind::Printer) return posix::FinishPrinterJob(file.job, false, terminal::NeverWait);
   return terminal::CloseOpen(file, false);
 }

@@ -1,7 +1,7 @@
 // Outputs that take no bytes never hold the reader: a printer pipe that nobody reads (Esc
 // cancels the run, Ctrl-C and the signals end the program at once), a terminal whose output
 // is stopped (the signals still end it, the modes restored), and a printer whose writes fail
-// (the run ends with "Printer error").
+// (the run ends with "Printer error"); an export to such a pipe as well.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,6 +99,55 @@ TEST_P(StalledPrinterTest, TheKeyboardAndTheSignalsStillAct) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, StalledPrinterTest, ::testing::Values("Esc", "CtrlC", "Term", "HangUp", "Interrupt"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// An export whose name is a FIFO that nobody reads is written directly and stalls: Esc
+// cancels it as for the printer, Ctrl-C and SIGTERM end the program at once.
+class StalledExportTest : public StalledPrinterTest {};
+
+TEST_P(StalledExportTest, TheKeyboardAndTheSignalsStillAct) {
+  const std::string action = GetParam();
+  Spawn s = SpawnOf(ReaderWith("stalledexport", Document{LongPrintable()}));
+  s.workingDirectory = dir_;
+  PtyTerminal t(s);
+  ASSERT_TRUE(t.WaitForRow(1, "Stalled printer"));
+  auto answer = [&](const std::string& key, const std::string& prompt) {
+    t.Send(key);
+    return t.WaitForRow(25, prompt);
+  };
+  ASSERT_TRUE(answer("p", "Send to <P>rinter or <F>ile ?"));
+  ASSERT_TRUE(answer("f", "<S>creen only or <W>hole manuscript ?"));
+  ASSERT_TRUE(answer("w", "Send special style characters to file ? (Y/N)"));
+  ASSERT_TRUE(answer("n", "Send to file: OUTFILE"));
+  ASSERT_TRUE(answer("printer\r", "File already exists.  Overwrite ? (Y/N)"));
+  t.Send("y");
+  t.Settle(300);
+  ASSERT_FALSE(CommandLineShown(t)) << "the export is held by the pipe";
+  struct stat info {};
+  ASSERT_EQ(stat(fifo_.c_str(), &info), 0);
+  ASSERT_TRUE(S_ISFIFO(info.st_mode)) << "a FIFO is written, never replaced";
+  if (action == "Esc") {
+    t.Send(keys::kEsc);
+    ASSERT_TRUE(t.WaitUntil([&] { return CommandLineShown(t); }, 3000)) << "Esc cancels the stalled export";
+    t.Settle(300);
+    EXPECT_EQ(t.ScreenText().find("Out of disk space"), std::string::npos) << "a cancel reports nothing";
+    t.Send(keys::kDown);
+    ASSERT_TRUE(t.WaitForRow(2, "Line 2 ")) << "the reader goes on";
+    t.Send(keys::kEsc);
+    EXPECT_EQ(t.WaitExit(3000), 0);
+  } else if (action == "CtrlC") {
+    t.Send(keys::kCtrlC);
+    EXPECT_EQ(t.WaitExit(3000), 255);
+  } else {
+    t.Signal(SIGTERM);
+    EXPECT_EQ(t.WaitExit(3000), 128 + SIGTERM);
+  }
+  EXPECT_FALSE(t.AltScreen());
+  EXPECT_TRUE(t.CursorVisible());
+  EXPECT_TRUE(t.ModesRestored());
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, StalledExportTest, ::testing::Values("Esc", "CtrlC", "Term"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // The terminal takes no more output while the reader writes to it: the signals end the

@@ -107,7 +107,9 @@ class StalledExportTest : public StalledPrinterTest {};
 
 TEST_P(StalledExportTest, TheKeyboardAndTheSignalsStillAct) {
   const std::string action = GetParam();
-  Spawn s = SpawnOf(ReaderWith("stalledexport", Document{LongPrintable()}));
+  std::string text = LongPrintable();
+  text[0] = 'f';  // the document lets the print dialog write to a file
+  Spawn s = SpawnOf(ReaderWith("stalledexport", Document{text}));
   s.workingDirectory = dir_;
   PtyTerminal t(s);
   ASSERT_TRUE(t.WaitForRow(1, "Stalled printer"));

@@ -113,15 +113,8 @@ TEST_P(StalledExportTest, TheKeyboardAndTheSignalsStillAct) {
   s.workingDirectory = dir_;
   PtyTerminal t(s);
   ASSERT_TRUE(t.WaitForRow(1, "Stalled printer"));
-  auto answer = [&](const std::string& key, const std::string& prompt) {
-    t.Send(key);
-    return t.WaitForRow(25, prompt);
-  };
-  ASSERT_TRUE(answer("p", "Send to <P>rinter or <F>ile ?"));
-  ASSERT_TRUE(answer("f", "<S>creen only or <W>hole manuscript ?"));
-  ASSERT_TRUE(answer("w", "Send special style characters to file ? (Y/N)"));
-  ASSERT_TRUE(answer("n", "Send to file: OUTFILE"));
-  ASSERT_TRUE(answer("printer\r", "File already exists.  Overwrite ? (Y/N)"));
+  ASSERT_TRUE(AnswerExportQuestions(t, "w", "n"));
+  ASSERT_TRUE(Answer(t, "printer\r", "File already exists.  Overwrite ? (Y/N)"));
   t.Send("y");
   t.Settle(300);
   ASSERT_FALSE(CommandLineShown(t)) << "the export is held by the pipe";

@@ -207,8 +207,7 @@ struct Figures {
   bool shown = true;              // false: the first screen did not come, nothing else ran
 };
 
-const std::string kDown = e2e::keys::kDown, kPgDn = e2e::keys::kPgDn, kEnd = e2e::keys::kEnd,
-                  kHome = e2e::keys::kHome;
+const std::string kDown = e2e::keys::kDown, kPgDn = e2e::keys::kPgDn, kEnd = e2e::keys::kEnd, kHome = e2e::keys::kHome;
 const std::string kMissWord = "zzzq";
 // Before its first screen a full-screen program must take the alternate screen and put the
 // keypad in the mode whose keys the benchmark sends: xterm-256color's smcup and smkx,
@@ -267,10 +266,12 @@ void Expect(Figures& f, const std::string& step, Measured m, Session& s, int top
   if (top > 0 && m.ok) m.ok = s.PageShows(top);
   if (!f.steps.count(step)) f.order.push_back(step);
   f.steps[step] = m;
-  if (getenv("BENCH_VERBOSE")) fprintf(stderr, "  %s: %zu bytes, least %zu, %.2f ms\n", step.c_str(), m.bytes, m.least, m.ms);
+  if (getenv("BENCH_VERBOSE"))
+    fprintf(stderr, "  %s: %zu bytes, least %zu, %.2f ms\n", step.c_str(), m.bytes, m.least, m.ms);
   if (m.ok) return;
   f.problems.push_back(step + ": the expected screen did not come");
-  fprintf(stderr, "%s: the expected screen did not come; the screen shows:\n%s", step.c_str(), s.Term().ScreenText().c_str());
+  fprintf(stderr, "%s: the expected screen did not come; the screen shows:\n%s", step.c_str(),
+          s.Term().ScreenText().c_str());
 }
 
 e2e::Spawn SpawnOf(const Program& p) {
@@ -294,7 +295,9 @@ Figures RunOnce(const Program& p, const std::vector<std::string>& lines, const s
   };
 
   // A reader that cannot show its page on this terminal says so at once.
-  auto firstPage = [&] { return s.PageShows(1, true) || s.Term().ScreenText().find("needs a terminal") != std::string::npos; };
+  auto firstPage = [&] {
+    return s.PageShows(1, true) || s.Term().ScreenText().find("needs a terminal") != std::string::npos;
+  };
   Measured first = s.Step("", firstPage, 200, true);
   first.least += kScreenEntryBytes;
   Expect(f, "first screen", first, s, 1);
@@ -322,7 +325,8 @@ Figures RunOnce(const Program& p, const std::vector<std::string>& lines, const s
   Expect(f, "search: prompt", s.Step(p.find, [&] { return s.RowHas(p.statusRow, p.promptStart); }), s);
   Measured typing;
   for (size_t i = 1; i <= word.size(); ++i) {
-    Measured m = s.Step(word.substr(i - 1, 1), [&] { return s.RowHas(p.statusRow, word.substr(0, i)); }, 30);
+    Measured m = s.Step(
+        word.substr(i - 1, 1), [&] { return s.RowHas(p.statusRow, word.substr(0, i)); }, 30);
     typing.bytes += m.bytes;
     typing.least += m.least;
     typing.ms += m.ms;
@@ -339,7 +343,8 @@ Figures RunOnce(const Program& p, const std::vector<std::string>& lines, const s
   // A search that fails: the message, and what the program does while it is shown.
   s.Step(p.find, [&] { return s.RowHas(p.statusRow, p.promptStart); });
   s.Step(kMissWord, [&] { return s.RowHas(p.statusRow, kMissWord); });
-  s.Step("\r", [&] { return s.RowHas(p.statusRow, p.notFound); }, 0);
+  s.Step(
+      "\r", [&] { return s.RowHas(p.statusRow, p.notFound); }, 0);
   // The reader's message goes after two seconds; the window ends before that redraw.
   idleCpu("during the message (1.8 s)", 1800);
   if (p.dismissMessage.empty()) {
@@ -567,8 +572,8 @@ std::string HoldTable(const Summary& reader, const Summary& less, double floorMs
   row("CPU ms for 1000 keys", reader.holdCpuMs, less.holdCpuMs, 0.5, "≤ 0.5× less's", 1);
   if (floorMs > 0)
     out << "| the floor: CPU ms for 1000 keys of a program that only reads each and writes 50 bytes | "
-        << Fixed(floorMs, 1) << " | " << Fixed(floorMs, 1) << " | " << Fixed(less.holdCpuMs > 0 ? floorMs / less.holdCpuMs : 0)
-        << " | under both; the ratio is floor/less's |\n";
+        << Fixed(floorMs, 1) << " | " << Fixed(floorMs, 1) << " | "
+        << Fixed(less.holdCpuMs > 0 ? floorMs / less.holdCpuMs : 0) << " | under both; the ratio is floor/less's |\n";
   row("key to last byte, median ms", reader.keyMedianMs, less.keyMedianMs, 1.0, "≤ less's", 3);
   out << "| key to last byte, 90th percentile ms | " << Fixed(reader.keyP90Ms, 3) << " | " << Fixed(less.keyP90Ms, 3)
       << " | " << Fixed(less.keyP90Ms > 0 ? reader.keyP90Ms / less.keyP90Ms : 0) << " |  |\n";
@@ -611,8 +616,8 @@ std::string SlowLineTable(const std::vector<SlowLine>& reader, const std::vector
   bool met = ok && r <= 1000;
   allMet = allMet && met;
   std::ostringstream out;
-  out << "| " << kSlowLineBits << " bit/s, Down held " << kHoldMs / 1000 << " s (a key every " << kRepeatMs
-      << " ms, " << (reader.empty() ? 0 : reader[0].keys) << " keys) | reader | less | target |\n|---|---:|---:|---|\n";
+  out << "| " << kSlowLineBits << " bit/s, Down held " << kHoldMs / 1000 << " s (a key every " << kRepeatMs << " ms, "
+      << (reader.empty() ? 0 : reader[0].keys) << " keys) | reader | less | target |\n|---|---:|---:|---|\n";
   out << "| from the last key to the final screen, ms | " << Fixed(r, 0) << " | " << Fixed(l, 0) << " | ≤ 1000"
       << Met(met) << " |\n";
   out << "| bytes the line carried after the last key | " << Fixed(median(reader, true), 0) << " | "
@@ -630,7 +635,8 @@ struct AllFigures {
 std::string Report(const AllFigures& all, int runs, bool& allMet) {
   std::ostringstream out;
   allMet = true;
-  out << "Medians of " << runs << " runs. Bytes: what the program wrote for the step; least: the model's least for "
+  out << "Medians of " << runs
+      << " runs. Bytes: what the program wrote for the step; least: the model's least for "
          "the step on the program's own screen (see below); ms: from the key to the last byte.\n\n";
   if (!all.reader.shown || !all.less.shown) {
     allMet = false;
@@ -703,7 +709,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "bench_vs_less: %s needs 100 lines or more and a word for the search hit\n", doc.c_str());
     return 2;
   }
-  fprintf(stderr, "search word \"%s\", in lines %d and %d\n", word.c_str(), LinesWith(lines, word)[0], LinesWith(lines, word)[1]);
+  fprintf(stderr, "search word \"%s\", in lines %d and %d\n", word.c_str(), LinesWith(lines, word)[0],
+          LinesWith(lines, word)[1]);
   char dir[] = "/tmp/tavrin-bench-XXXXXX";
   if (!mkdtemp(dir)) return 2;
   std::string readerPath = std::string(dir) + "/reader";
@@ -712,10 +719,25 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  Program reader{"reader", readerPath, {}, 2, 23, 22, 10, "F", "R", e2e::keys::kF1, "x", e2e::keys::kEsc, "",
-                 "Find: ", "NOT FOUND", "- Help -", true};
-  Program less{"less", lessPath, {doc}, 1, 24, 24, 0, "/", "n", "h", "q", "q", "\r",
-               "/", "Pattern not found", "SUMMARY OF LESS COMMANDS", false};
+  Program reader{"reader", readerPath,      {}, 2,        23,          22,         10,  "F", "R", e2e::keys::kF1,
+                 "x",      e2e::keys::kEsc, "", "Find: ", "NOT FOUND", "- Help -", true};
+  Program less{"less",
+               lessPath,
+               {doc},
+               1,
+               24,
+               24,
+               0,
+               "/",
+               "n",
+               "h",
+               "q",
+               "q",
+               "\r",
+               "/",
+               "Pattern not found",
+               "SUMMARY OF LESS COMMANDS",
+               false};
   std::vector<Figures> readerRuns, lessRuns, reader24Runs, less24Runs;
   AllFigures all;
   std::vector<double> floors;

@@ -233,12 +233,13 @@ size_t MoveBytes(const TerminalModel& m, int row, int column) {
   size_t best = (row == 0 && column == 0) ? 3 : 3 + Digits(row + 1) + (column > 0 ? 1 + Digits(column + 1) : 0);  // CUP
   bool rowKnown = true;  // the model always knows the row; the column only when cursorKnown
   if (rowKnown && row == m.row) {
-    best = std::min(best, 3 + (column > 0 ? Digits(column + 1) : 0));  // CHA
-    if (column == 0) best = std::min<size_t>(best, 1);                  // CR
+    best = std::min(best, 3 + (column > 0 ? Digits(column + 1) : 0));                  // CHA
+    if (column == 0) best = std::min<size_t>(best, 1);                                 // CR
     if (column > 0) best = std::min(best, 1 + 3 + (column > 1 ? Digits(column) : 0));  // CR, CUF
   }
   if (!m.cursorKnown) {
-    if (column == 0 && row == m.row + 1 && m.row != (m.regionBottom < 0 ? INT_MAX : m.regionBottom)) best = std::min<size_t>(best, 2);
+    if (column == 0 && row == m.row + 1 && m.row != (m.regionBottom < 0 ? INT_MAX : m.regionBottom))
+      best = std::min<size_t>(best, 2);
     return best;
   }
   if (row == m.row && column == m.column) return 0;
@@ -246,16 +247,17 @@ size_t MoveBytes(const TerminalModel& m, int row, int column) {
   if (row == m.row) {
     int d = column - m.column;
     if (d > 0) best = std::min(best, 3 + (d > 1 ? Digits(d) : 0));  // CUF
-    if (d < 0) best = std::min(best, std::min<size_t>(static_cast<size_t>(-d), 3 + (d < -1 ? Digits(-d) : 0)));  // BS, CUB
+    if (d < 0)
+      best = std::min(best, std::min<size_t>(static_cast<size_t>(-d), 3 + (d < -1 ? Digits(-d) : 0)));  // BS, CUB
   }
   if (column == m.column) {
-    best = std::min(best, 3 + Digits(row + 1));  // VPA
-    if (row == m.row + 1 && m.row != bottom) best = std::min<size_t>(best, 1);  // LF
+    best = std::min(best, 3 + Digits(row + 1));                                               // VPA
+    if (row == m.row + 1 && m.row != bottom) best = std::min<size_t>(best, 1);                // LF
     if (row > m.row) best = std::min(best, 3 + (row - m.row > 1 ? Digits(row - m.row) : 0));  // CUD
     if (row < m.row) best = std::min(best, 3 + (m.row - row > 1 ? Digits(m.row - row) : 0));  // CUU
   }
   if (column == 0) {
-    best = std::min(best, 3 + Digits(row + 1) + 1);  // VPA, CR
+    best = std::min(best, 3 + Digits(row + 1) + 1);                             // VPA, CR
     if (row == m.row + 1 && m.row != bottom) best = std::min<size_t>(best, 2);  // CR LF
   }
   return best;

@@ -13,7 +13,8 @@ using bench::TerminalModel;
 const Attr kBody{14, 4}, kStatus{10, 8};
 
 void Put(Screen& s, int row, int column, const std::string& text, Attr attr) {
-  for (size_t i = 0; i < text.size(); ++i) s.At(row, column + static_cast<int>(i)) = bench::Cell{std::string(1, text[i]), attr};
+  for (size_t i = 0; i < text.size(); ++i)
+    s.At(row, column + static_cast<int>(i)) = bench::Cell{std::string(1, text[i]), attr};
 }
 
 // The reader's layout: body rows 1 to 23 (0-based) in the body colour, the status row 24.
@@ -110,10 +111,10 @@ struct SgrCase {
 TEST(LeastBytes, ShortestAttributeChanges) {
   const SgrCase cases[] = {
       {Attr{}, Attr{}, false, 0},
-      {Attr{14, 4}, Attr{10, 8}, false, 9},  // ESC [ 9 2 ; 1 0 0 m
-      {Attr{10, 8}, Attr{10, 4}, false, 5},  // ESC [ 4 4 m
-      {Attr{10, 8}, Attr{3, 4}, true, 5},    // a blank needs only the background
-      {Attr{1, 2, true, true}, Attr{}, false, 3},  // ESC [ m
+      {Attr{14, 4}, Attr{10, 8}, false, 9},                         // ESC [ 9 2 ; 1 0 0 m
+      {Attr{10, 8}, Attr{10, 4}, false, 5},                         // ESC [ 4 4 m
+      {Attr{10, 8}, Attr{3, 4}, true, 5},                           // a blank needs only the background
+      {Attr{1, 2, true, true}, Attr{}, false, 3},                   // ESC [ m
       {Attr{}, Attr{-1, -1, false, false, false, true}, false, 4},  // ESC [ 7 m
   };
   for (const SgrCase& c : cases) EXPECT_EQ(bench::SgrBytes(c.from, c.to, c.blank), c.bytes);

@@ -18,7 +18,8 @@ constexpr uint8_t kPromptColumn = 7;
 
 void AskSearchText(ViewerState& state) {
   WriteAt(1, kCommandRow, MakeAttr(14, 1), "Find: ");
-  String255 typed = EditLine(kPromptColumn, kCommandRow, Search.SearchText, kSearchTextCapacity, LineEditor.EditAccepted);
+  String255 typed =
+      EditLine(kPromptColumn, kCommandRow, Search.SearchText, kSearchTextCapacity, LineEditor.EditAccepted);
   Assign(Search.SearchText, typed);
   DrawCommandLine(state);
 }

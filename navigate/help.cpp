@@ -64,7 +64,6 @@ void SwallowKeys() {
   while (KeyWaiting()) ReadRawKey();
 }
 
-
 }  // namespace
 
 void ShowHelp(ViewerState& state) {

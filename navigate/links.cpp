@@ -20,7 +20,8 @@ void ReadLinkDigits(const ViewerState& state, uint16_t markerPos) {
   Search.SearchText.length = 0;
   TextWalk walk = WalkText(state, markerPos);
   TextItem link = NextItem(walk);
-  for (uint16_t q = static_cast<uint16_t>(link.pos + 1); q < link.next; ++q) AppendChar(Search.SearchText, DocChar(state, q));
+  for (uint16_t q = static_cast<uint16_t>(link.pos + 1); q < link.next; ++q)
+    AppendChar(Search.SearchText, DocChar(state, q));
 }
 
 // Whether, after the item, the last character read is the key digit with at most style codes
@@ -30,7 +31,8 @@ bool KeyDigitLast(const ViewerState& state, const TextItem& item, uint8_t key, b
   switch (item.piece) {
     case TextPiece::Char: return item.code == key;
     case TextPiece::Style: return before;
-    case TextPiece::Link: return item.next > item.pos + 1 && DocChar(state, static_cast<uint16_t>(item.next - 1)) == key;
+    case TextPiece::Link:
+      return item.next > item.pos + 1 && DocChar(state, static_cast<uint16_t>(item.next - 1)) == key;
     default: return false;
   }
 }
@@ -56,7 +58,8 @@ void FollowLink(ViewerState& state, uint16_t markerPos) {
   ReadLinkDigits(state, markerPos);
   int16_t errorPos = 0;
   int32_t target = ParseNumber(Search.SearchText, errorPos);
-  if (errorPos == 0 && target >= 1 && target <= state.LineCount) return ShowPageFrom(state, static_cast<uint16_t>(target));
+  if (errorPos == 0 && target >= 1 && target <= state.LineCount)
+    return ShowPageFrom(state, static_cast<uint16_t>(target));
   WriteChar(ConsoleOut, kBell);
   ShowMessage(state, "Invalid line number");
 }

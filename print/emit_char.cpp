@@ -19,12 +19,8 @@ struct PrinterCode {
 };
 
 constexpr PrinterCode kPrinterCodes[] = {
-    {kUnderlineOn, {'-', 1}, 2},
-    {kUnderlineOff, {'-', 0}, 2},
-    {kBoldOn, {'E', 0}, 1},  // emphasized
-    {kBoldOff, {'F', 0}, 1},
-    {kItalicOn, {'4', 0}, 1},
-    {kItalicOff, {'5', 0}, 1},
+    {kUnderlineOn, {'-', 1}, 2}, {kUnderlineOff, {'-', 0}, 2}, {kBoldOn, {'E', 0}, 1},  // emphasized
+    {kBoldOff, {'F', 0}, 1},     {kItalicOn, {'4', 0}, 1},     {kItalicOff, {'5', 0}, 1},
 };
 static_assert(sizeof kPrinterCodes / sizeof kPrinterCodes[0] == 6, "one row per style code");
 

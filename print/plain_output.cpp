@@ -4,7 +4,6 @@
 // with its digits.
 // No control character of the document reaches the output: each becomes a blank.
 #include "print/print_document.h"
-
 #include "screen/text_file.h"
 #include "viewer/document_block.h"
 #include "viewer/text_walk.h"

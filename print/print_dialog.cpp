@@ -72,7 +72,7 @@ bool AskDestination(ViewerState& state) {
 void ScreenRange(const ViewerState& state, PrintRange& range) {
   range.start = state.LineStart[TopLine(state)];
   range.end = state.BottomLine < state.LineCount ? static_cast<uint16_t>(state.LineStart[state.BottomLine + 1] - 1)
-                                                  : state.TextEnd;
+                                                 : state.TextEnd;
 }
 
 bool AskRange(ViewerState& state, PrintRange& range) {

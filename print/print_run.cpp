@@ -167,6 +167,8 @@ void RunPrint(ViewerState& state, const PrintRange& range) {
   state.PrinterFailed = 0;
   if (!Print.ToFile) PrintPageHeader(state);
   RunEnd end = SendRange(state, range);
-  if (Print.ToFile) FinishExport(state, end);
-  else FinishPrinting(state, end);
+  if (Print.ToFile)
+    FinishExport(state, end);
+  else
+    FinishPrinting(state, end);
 }

@@ -16,11 +16,11 @@ struct Window {
 
 // The console's own state, set by StartConsole.
 struct ConsoleState {
-  Window window;                 // console output, line insert and delete stay within it (SetWindow)
-  uint8_t startAttr = 0x07;      // the attribute under the cursor at start, bit 7 cleared
-  uint16_t segment = 0xB800;     // the text screen of the mode found at start
-  uint8_t pendingScan = 0;       // scan code of an extended key whose 0 ReadRawKey already gave
-  bool scanPending = false;      // pendingScan waits to be read
+  Window window;              // console output, line insert and delete stay within it (SetWindow)
+  uint8_t startAttr = 0x07;   // the attribute under the cursor at start, bit 7 cleared
+  uint16_t segment = 0xB800;  // the text screen of the mode found at start
+  uint8_t pendingScan = 0;    // scan code of an extended key whose 0 ReadRawKey already gave
+  bool scanPending = false;   // pendingScan waits to be read
 };
 
 ConsoleState gConsole;

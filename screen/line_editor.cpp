@@ -17,9 +17,9 @@ constexpr uint8_t kInsScan = 0x52, kDelScan = 0x53;
 
 // One edit: lives only for the call.
 struct Edit {
-  String255 saved;      // the initial text, given back after Esc
-  String255 text;       // the text being edited
-  int16_t pos = 1;      // 1-based index of the character under the cursor
+  String255 saved;  // the initial text, given back after Esc
+  String255 text;   // the text being edited
+  int16_t pos = 1;  // 1-based index of the character under the cursor
   uint8_t fieldColumn = 1;
   uint8_t row = 1;
   uint8_t maxLength = 1;

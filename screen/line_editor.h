@@ -9,8 +9,8 @@
 
 // The line editor's process-wide state.
 struct LineEditorState {
-  bool InsertMode = true;      // typing inserts (true) or overwrites; Ins toggles it, start-up sets it
-  uint16_t EditAccepted = 0;   // the last edit of the search or a dialog ended with Enter (1) or Esc (0)
+  bool InsertMode = true;     // typing inserts (true) or overwrites; Ins toggles it, start-up sets it
+  uint16_t EditAccepted = 0;  // the last edit of the search or a dialog ended with Enter (1) or Esc (0)
   // The codes that may be typed: bytes 4 to 15 (codes 32 to 127) of a 256-bit set, as the
   // document block keeps its EditableChars; start-up points here. Null: nothing may be typed.
   const uint8_t* EditableChars = nullptr;

@@ -27,7 +27,7 @@ struct PString {
   uint8_t chars[Capacity] = {};
 
   static constexpr uint8_t capacity = Capacity;
-  operator Text() const { return Text(chars, length); }  // NOLINT: views convert implicitly
+  operator Text() const { return Text(chars, length); }              // NOLINT: views convert implicitly
   uint8_t& operator[](uint8_t index1) { return chars[index1 - 1]; }  // 1-based
   uint8_t operator[](uint8_t index1) const { return chars[index1 - 1]; }
 };

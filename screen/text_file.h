@@ -35,7 +35,7 @@ void CloseFile(TextFile& file);     // flushes, then closes
 // in place, a spooler job is not submitted); what is buffered goes out as far as the output
 // takes it without waiting.
 void AbandonFile(TextFile& file);
-void FlushFile(TextFile& file);     // hands everything written so far to the device
+void FlushFile(TextFile& file);  // hands everything written so far to the device
 
 void WriteChar(TextFile& file, uint8_t c);
 void WriteString(TextFile& file, Text text);

@@ -19,7 +19,8 @@ constexpr DocumentBlock MakeShippedBlock() {
   b.StyleToFile = 1;
   for (int c : kStyleCodeValues) AddToSet(b.StyleCodes, c);
   for (int c = '0'; c <= '9'; ++c) AddToSet(b.Digits, c);
-  for (int c = 32; c <= 125; ++c) b.EditableChars[(c >> 3) - 4] = static_cast<uint8_t>(b.EditableChars[(c >> 3) - 4] | 1 << (c & 7));
+  for (int c = 32; c <= 125; ++c)
+    b.EditableChars[(c >> 3) - 4] = static_cast<uint8_t>(b.EditableChars[(c >> 3) - 4] | 1 << (c & 7));
   // The mark exists only here, inside the block, so that it is found exactly once.
   b.LocatorMark[0] = 5;
   for (int i = 1; i < 6; ++i) b.LocatorMark[i] = 'Z';

@@ -8,25 +8,25 @@
 
 #include "viewer/text_codes.h"
 
-inline constexpr uint16_t kDocTextSize = 20000;   // characters of DocText, positions 1 to 20000
+inline constexpr uint16_t kDocTextSize = 20000;  // characters of DocText, positions 1 to 20000
 inline constexpr uint16_t kBlockSize = 20100;
 
 struct DocumentBlock {
-  uint8_t PrintAllowed;     // printing to the printer is offered (0 false, else true)
-  uint8_t FileAllowed;      // printing to the printer or to a file is offered
-  uint8_t PrintError;       // the last character sent to the print output failed
-  uint8_t EpsonCodes;       // style codes become printer escape sequences
-  uint8_t StyleToFile;      // style codes go into an export file as themselves
+  uint8_t PrintAllowed;  // printing to the printer is offered (0 false, else true)
+  uint8_t FileAllowed;   // printing to the printer or to a file is offered
+  uint8_t PrintError;    // the last character sent to the print output failed
+  uint8_t EpsonCodes;    // style codes become printer escape sequences
+  uint8_t StyleToFile;   // style codes go into an export file as themselves
   uint8_t Reserved5;
-  uint8_t MenuPickCount;    // valid entries of MenuPick, 0 to 9
-  uint8_t ScreenOnly;       // the print range is the lines on the screen
-  uint8_t StyleCodes[32];   // 256-bit set: bit (c mod 8) of byte (c div 8)
-  uint8_t Digits[32];       // 256-bit set of '0' to '9'
+  uint8_t MenuPickCount;      // valid entries of MenuPick, 0 to 9
+  uint8_t ScreenOnly;         // the print range is the lines on the screen
+  uint8_t StyleCodes[32];     // 256-bit set: bit (c mod 8) of byte (c div 8)
+  uint8_t Digits[32];         // 256-bit set of '0' to '9'
   uint8_t EditableChars[12];  // bytes 4 to 15 of a 256-bit set (codes 32 to 127)
   uint8_t Reserved84;
-  uint8_t LeftMargin;       // blank columns in front of every body row
-  uint8_t DocLength[2];     // little-endian: one more than the position of the last character
-  uint8_t LocatorMark[6];   // length-prefixed "ZZZZZ"; never read by the viewer
+  uint8_t LeftMargin;      // blank columns in front of every body row
+  uint8_t DocLength[2];    // little-endian: one more than the position of the last character
+  uint8_t LocatorMark[6];  // length-prefixed "ZZZZZ"; never read by the viewer
   uint8_t DocText[kDocTextSize];
   uint8_t BlockStatusColor;     // title bar and command line on a colour screen
   uint8_t BlockNormalColor;     // body text on a colour screen
@@ -77,4 +77,3 @@ inline bool IsDigit(uint8_t c) { return InSet(Block().Digits, c); }
 
 // DocLength as stored, cut to 2..20001 so that TextEnd always lies within DocText.
 uint16_t DocLength();
-

@@ -77,9 +77,16 @@ void ScrollWindow(Machine& m, RegisterBlock& r, bool up) {
 
 void Teletype(Machine& m, uint8_t c) {
   switch (c) {
-    case 7: ++m.bells; HostRingBell(); return;
-    case 8: if (m.cursorColumn > 0) --m.cursorColumn; return;
-    case 10: if (m.cursorRow < kRows - 1) ++m.cursorRow; return;
+    case 7:
+      ++m.bells;
+      HostRingBell();
+      return;
+    case 8:
+      if (m.cursorColumn > 0) --m.cursorColumn;
+      return;
+    case 10:
+      if (m.cursorRow < kRows - 1) ++m.cursorRow;
+      return;
     case 13: m.cursorColumn = 0; return;
     default: break;
   }
@@ -96,7 +103,10 @@ void VideoBios(Machine& m, RegisterBlock& r) {
   uint8_t ah = HighByte(r.ax), al = LowByte(r.ax);
   switch (ah) {
     case 0x00: SetMode(m, al); break;
-    case 0x01: m.cursorTop = HighByte(r.cx); m.cursorBottom = LowByte(r.cx); break;
+    case 0x01:
+      m.cursorTop = HighByte(r.cx);
+      m.cursorBottom = LowByte(r.cx);
+      break;
     case 0x02:
       m.cursorRow = HighByte(r.dx) < kRows ? HighByte(r.dx) : kRows - 1;
       m.cursorColumn = LowByte(r.dx) < kColumns ? LowByte(r.dx) : kColumns - 1;
@@ -113,7 +123,10 @@ void VideoBios(Machine& m, RegisterBlock& r) {
       break;
     }
     case 0x0E: Teletype(m, al); break;
-    case 0x0F: r.ax = MakeWord(kColumns, m.videoMode); SetHigh(r.bx, 0); break;
+    case 0x0F:
+      r.ax = MakeWord(kColumns, m.videoMode);
+      SetHigh(r.bx, 0);
+      break;
     case 0x10:
       if (al == 0x03 && IsEgaClass(m)) m.blinkEnabled = LowByte(r.bx) != 0;
       break;

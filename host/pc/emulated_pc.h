@@ -47,9 +47,9 @@ struct Machine {
   uint8_t page[kPageBytes] = {};
   uint8_t cursorColumn = 0, cursorRow = 0;  // 0-based
   uint8_t cursorTop = 6, cursorBottom = 7;  // scan lines of the cursor shape
-  bool blinkEnabled = true;  // attribute bit 7 blinks (true) or is a bright background
-  uint8_t modeControl = 0x29;  // last byte written to port 3D8h
-  uint16_t keys[kKeyBufferSize] = {};  // scan code << 8 | character
+  bool blinkEnabled = true;                 // attribute bit 7 blinks (true) or is a bright background
+  uint8_t modeControl = 0x29;               // last byte written to port 3D8h
+  uint16_t keys[kKeyBufferSize] = {};       // scan code << 8 | character
   uint8_t keyHead = 0, keyCount = 0;
   ScrollHint hints[kMaxScrollHints] = {};
   uint8_t hintCount = 0;

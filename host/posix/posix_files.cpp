@@ -1,11 +1,12 @@
 // POSIX file services with DOS error codes.
 #include "host/posix/posix_files.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "screen/host_services.h"
 

@@ -2,7 +2,6 @@
 // and closes it again (a pipe it keeps for the run); it writes nothing and empties nothing.
 #include "host/posix/printer_device.h"
 
-#include <cstdlib>
 #include <fcntl.h>
 #include <linux/lp.h>
 #include <linux/major.h>
@@ -10,6 +9,8 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include "host/posix/posix_files.h"
 

@@ -83,8 +83,10 @@ int OpenHoldingFile() {
 uint16_t WriteToDevice(PrinterJob& job, const uint8_t* bytes, uint16_t count, const OutputWait& wait) {
   bool givenUp = false;
   uint16_t code = WriteWaiting(job.fd, bytes, count, wait, givenUp);
-  if (givenUp) job.givenUp = true;
-  else if (code != kDosOk) job.failed = true;
+  if (givenUp)
+    job.givenUp = true;
+  else if (code != kDosOk)
+    job.failed = true;
   return code;
 }
 

@@ -79,8 +79,10 @@ void CloseOpenFile(OpenFile& f, bool keep) {
     case OpenFile::Kind::StandardOutput: break;
     case OpenFile::Kind::Reading: posix::ClosePath(f.readFd); break;
     case OpenFile::Kind::Replacing:
-      if (keep) posix::CommitReplacing(f.file);
-      else posix::AbandonReplacing(f.file);
+      if (keep)
+        posix::CommitReplacing(f.file);
+      else
+        posix::AbandonReplacing(f.file);
       break;
     case OpenFile::Kind::Printer: posix::FinishPrinterJob(f.job, keep, posix::PollOnly); break;
   }

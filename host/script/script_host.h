@@ -19,10 +19,10 @@ struct Key {
 };
 
 // Keys as the keyboard BIOS gives them.
-Key Char(uint8_t c);          // a plain key
-Key Extended(uint8_t scan);   // an extended key: character 0
-inline constexpr uint8_t kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D, kHome = 0x47, kEnd = 0x4F,
-                         kPgUp = 0x49, kPgDn = 0x51, kIns = 0x52, kDel = 0x53, kF1 = 0x3B;
+Key Char(uint8_t c);         // a plain key
+Key Extended(uint8_t scan);  // an extended key: character 0
+inline constexpr uint8_t kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D, kHome = 0x47, kEnd = 0x4F, kPgUp = 0x49,
+                         kPgDn = 0x51, kIns = 0x52, kDel = 0x53, kF1 = 0x3B;
 inline constexpr uint8_t kEsc = 27, kEnter = 13, kBackspace = 8;
 
 struct ProgramExit {
@@ -52,8 +52,8 @@ void SetOnPause(std::function<void()> hook);
 // present the screen (during a print run, say).
 void SetOnPoll(std::function<void()> hook);
 
-uint64_t NowMs();                           // the virtual clock
-const std::vector<uint16_t>& Pauses();      // every pause, in milliseconds
+uint64_t NowMs();                       // the virtual clock
+const std::vector<uint16_t>& Pauses();  // every pause, in milliseconds
 uint32_t Bells();
 
 // Runs the program as the terminal's entry point does (RunViewer on State()) and

@@ -44,14 +44,12 @@ struct KeyCapability {
 };
 
 constexpr KeyCapability kKeyCapabilities[] = {
-    {"kcuu1", NamedKey::Up},   {"kcud1", NamedKey::Down}, {"kcub1", NamedKey::Left},
-    {"kcuf1", NamedKey::Right}, {"khome", NamedKey::Home}, {"kend", NamedKey::End},
-    {"kpp", NamedKey::PgUp},   {"knp", NamedKey::PgDn},   {"kich1", NamedKey::Ins},
-    {"kdch1", NamedKey::Del},  {"kf1", NamedKey::F1},     {"kf2", NamedKey::F2},
-    {"kf3", NamedKey::F3},     {"kf4", NamedKey::F4},     {"kf5", NamedKey::F5},
-    {"kf6", NamedKey::F6},     {"kf7", NamedKey::F7},     {"kf8", NamedKey::F8},
-    {"kf9", NamedKey::F9},     {"kf10", NamedKey::F10},   {"kf11", NamedKey::F11},
-    {"kf12", NamedKey::F12},   {"kcbt", NamedKey::BackTab}, {"kent", NamedKey::KeypadEnter},
+    {"kcuu1", NamedKey::Up},   {"kcud1", NamedKey::Down}, {"kcub1", NamedKey::Left},   {"kcuf1", NamedKey::Right},
+    {"khome", NamedKey::Home}, {"kend", NamedKey::End},   {"kpp", NamedKey::PgUp},     {"knp", NamedKey::PgDn},
+    {"kich1", NamedKey::Ins},  {"kdch1", NamedKey::Del},  {"kf1", NamedKey::F1},       {"kf2", NamedKey::F2},
+    {"kf3", NamedKey::F3},     {"kf4", NamedKey::F4},     {"kf5", NamedKey::F5},       {"kf6", NamedKey::F6},
+    {"kf7", NamedKey::F7},     {"kf8", NamedKey::F8},     {"kf9", NamedKey::F9},       {"kf10", NamedKey::F10},
+    {"kf11", NamedKey::F11},   {"kf12", NamedKey::F12},   {"kcbt", NamedKey::BackTab}, {"kent", NamedKey::KeypadEnter},
 };
 
 void ReadStrings(Capabilities& c) {
@@ -59,14 +57,14 @@ void ReadStrings(Capabilities& c) {
     std::string* field;
     const char* name;
   } strings[] = {
-      {&c.cup, "cup"},     {&c.csr, "csr"},     {&c.ind, "ind"},     {&c.indn, "indn"},   {&c.ri, "ri"},
-      {&c.rin, "rin"},     {&c.il1, "il1"},     {&c.il, "il"},       {&c.dl1, "dl1"},     {&c.dl, "dl"},
-      {&c.sgr0, "sgr0"},   {&c.setaf, "setaf"}, {&c.setab, "setab"}, {&c.setf, "setf"},
-      {&c.setb, "setb"},   {&c.bold, "bold"},   {&c.blink, "blink"}, {&c.rev, "rev"},     {&c.smul, "smul"},
-      {&c.civis, "civis"}, {&c.cnorm, "cnorm"}, {&c.smcup, "smcup"}, {&c.rmcup, "rmcup"}, {&c.smkx, "smkx"},
-      {&c.rmkx, "rmkx"},   {&c.rmam, "rmam"},   {&c.smam, "smam"},   {&c.el, "el"},       {&c.ech, "ech"},
-      {&c.clear, "clear"}, {&c.bel, "bel"},     {&c.hpa, "hpa"},     {&c.vpa, "vpa"},     {&c.cuf, "cuf"},
-      {&c.cuf1, "cuf1"},   {&c.cub, "cub"},     {&c.cub1, "cub1"},   {&c.cud1, "cud1"},   {&c.cr, "cr"},       {&c.home, "home"},
+      {&c.cup, "cup"},     {&c.csr, "csr"},     {&c.ind, "ind"},     {&c.indn, "indn"}, {&c.ri, "ri"},
+      {&c.rin, "rin"},     {&c.il1, "il1"},     {&c.il, "il"},       {&c.dl1, "dl1"},   {&c.dl, "dl"},
+      {&c.sgr0, "sgr0"},   {&c.setaf, "setaf"}, {&c.setab, "setab"}, {&c.setf, "setf"}, {&c.setb, "setb"},
+      {&c.bold, "bold"},   {&c.blink, "blink"}, {&c.rev, "rev"},     {&c.smul, "smul"}, {&c.civis, "civis"},
+      {&c.cnorm, "cnorm"}, {&c.smcup, "smcup"}, {&c.rmcup, "rmcup"}, {&c.smkx, "smkx"}, {&c.rmkx, "rmkx"},
+      {&c.rmam, "rmam"},   {&c.smam, "smam"},   {&c.el, "el"},       {&c.ech, "ech"},   {&c.clear, "clear"},
+      {&c.bel, "bel"},     {&c.hpa, "hpa"},     {&c.vpa, "vpa"},     {&c.cuf, "cuf"},   {&c.cuf1, "cuf1"},
+      {&c.cub, "cub"},     {&c.cub1, "cub1"},   {&c.cud1, "cud1"},   {&c.cr, "cr"},     {&c.home, "home"},
       {&c.tsl, "tsl"},     {&c.fsl, "fsl"},     {&c.dsl, "dsl"},
   };
   for (auto& s : strings) *s.field = String(s.name);
@@ -111,20 +109,21 @@ Capabilities BuiltInXterm(const char* term) {
   c.sgr0 = "\x1b[m", c.bold = "\x1b[1m", c.blink = "\x1b[5m", c.rev = "\x1b[7m", c.smul = "\x1b[4m";
   c.setaf = "\x1b[%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;m";
   c.setab = "\x1b[%?%p1%{8}%<%t4%p1%d%e10%p1%{8}%-%d%;m";
-  c.civis = "\x1b[?25l", c.cnorm = "\x1b[?25h", c.smcup = "\x1b[?1049h\x1b[22;0;0t", c.rmcup = "\x1b[?1049l\x1b[23;0;0t";
+  c.civis = "\x1b[?25l", c.cnorm = "\x1b[?25h", c.smcup = "\x1b[?1049h\x1b[22;0;0t",
+  c.rmcup = "\x1b[?1049l\x1b[23;0;0t";
   c.smkx = "\x1b[?1h\x1b=", c.rmkx = "\x1b[?1l\x1b>", c.rmam = "\x1b[?7l", c.smam = "\x1b[?7h";
   c.el = "\x1b[K", c.ech = "\x1b[%p1%dX", c.bel = "\a", c.hpa = "\x1b[%i%p1%dG", c.vpa = "\x1b[%i%p1%dd";
   c.cuf = "\x1b[%p1%dC", c.cuf1 = "\x1b[C", c.cub = "\x1b[%p1%dD", c.cub1 = "\b", c.cud1 = "\n", c.cr = "\r";
   // Keys in keypad-transmit mode; the decoder reads the plain CSI forms by their grammar.
   c.keys = {
-      {"\x1bOA", NamedKey::Up},     {"\x1bOB", NamedKey::Down},  {"\x1bOC", NamedKey::Right},
-      {"\x1bOD", NamedKey::Left},   {"\x1bOH", NamedKey::Home},  {"\x1bOF", NamedKey::End},
-      {"\x1b[1~", NamedKey::Home},  {"\x1b[4~", NamedKey::End},  {"\x1b[5~", NamedKey::PgUp},
-      {"\x1b[6~", NamedKey::PgDn},  {"\x1b[2~", NamedKey::Ins},  {"\x1b[3~", NamedKey::Del},
-      {"\x1bOP", NamedKey::F1},     {"\x1bOQ", NamedKey::F2},    {"\x1bOR", NamedKey::F3},
-      {"\x1bOS", NamedKey::F4},     {"\x1b[15~", NamedKey::F5},  {"\x1b[17~", NamedKey::F6},
-      {"\x1b[18~", NamedKey::F7},   {"\x1b[19~", NamedKey::F8},  {"\x1b[20~", NamedKey::F9},
-      {"\x1b[21~", NamedKey::F10},  {"\x1b[23~", NamedKey::F11}, {"\x1b[24~", NamedKey::F12},
+      {"\x1bOA", NamedKey::Up},      {"\x1bOB", NamedKey::Down},        {"\x1bOC", NamedKey::Right},
+      {"\x1bOD", NamedKey::Left},    {"\x1bOH", NamedKey::Home},        {"\x1bOF", NamedKey::End},
+      {"\x1b[1~", NamedKey::Home},   {"\x1b[4~", NamedKey::End},        {"\x1b[5~", NamedKey::PgUp},
+      {"\x1b[6~", NamedKey::PgDn},   {"\x1b[2~", NamedKey::Ins},        {"\x1b[3~", NamedKey::Del},
+      {"\x1bOP", NamedKey::F1},      {"\x1bOQ", NamedKey::F2},          {"\x1bOR", NamedKey::F3},
+      {"\x1bOS", NamedKey::F4},      {"\x1b[15~", NamedKey::F5},        {"\x1b[17~", NamedKey::F6},
+      {"\x1b[18~", NamedKey::F7},    {"\x1b[19~", NamedKey::F8},        {"\x1b[20~", NamedKey::F9},
+      {"\x1b[21~", NamedKey::F10},   {"\x1b[23~", NamedKey::F11},       {"\x1b[24~", NamedKey::F12},
       {"\x1b[Z", NamedKey::BackTab}, {"\x1bOM", NamedKey::KeypadEnter},
   };
   return c;

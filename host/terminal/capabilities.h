@@ -14,9 +14,9 @@ struct Capabilities {
   std::string name;
   int colors = 0;
   int screenLines = 0, screenColumns = 0;  // the entry's size, 0 when it has none
-  bool bce = false;            // erasing fills with the current background colour
-  bool autoMargins = false;    // am: writing the last column wraps
-  bool lateWrap = false;       // xenl: the wrap waits for the next character
+  bool bce = false;                        // erasing fills with the current background colour
+  bool autoMargins = false;                // am: writing the last column wraps
+  bool lateWrap = false;                   // xenl: the wrap waits for the next character
   // Strings, empty when the terminal has none; parameterised ones are filled by Param.
   std::string cup, csr, ind, indn, ri, rin, il1, il, dl1, dl;
   std::string sgr0, setaf, setab, setf, setb, bold, blink, rev, smul;

@@ -1,11 +1,12 @@
 // The terminal host's files: paths relative to the working directory (written as a whole),
 // the printer device "LPT1" and the standard output, with DOS error codes.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
-#include <unistd.h>
 
 #include "host/posix/named_file.h"
 #include "host/posix/posix_files.h"
@@ -25,16 +26,16 @@ namespace {
 // for the existence test), or the printer's run.
 struct OpenFile {
   enum class Kind : uint8_t { StandardOutput, Replacing, Reading, Printer } kind;
-  int fd = -1;                        // the standard output, or a file opened for reading
-  const HighForms* forms = nullptr;   // code page 437 bytes from 80h written in the locale's set
+  int fd = -1;                       // the standard output, or a file opened for reading
+  const HighForms* forms = nullptr;  // code page 437 bytes from 80h written in the locale's set
   posix::ReplacingFile file;
   posix::PrinterJob job;
 };
 
 std::map<int16_t, OpenFile> gFiles;
-int16_t gNextHandle = 5;  // after the handles DOS gives its standard devices
-int gOutputError = 0;        // errno of the failed write to the standard output
-bool gOutputGone = false;    // the reader of the standard output's pipe went away
+int16_t gNextHandle = 5;   // after the handles DOS gives its standard devices
+int gOutputError = 0;      // errno of the failed write to the standard output
+bool gOutputGone = false;  // the reader of the standard output's pipe went away
 
 int16_t Keep(OpenFile file) {
   int16_t handle = gNextHandle++;
@@ -93,8 +94,10 @@ uint16_t CloseOpen(OpenFile& file, bool keep) {
 // spooler job is submitted.
 void CloseAllFiles() {
   for (auto& [handle, file] : gFiles) {
-    if (file.kind == OpenFile::Kind::Printer) posix::FinishPrinterJob(file.job, false, NeverWait);
-    else CloseOpen(file, false);
+    if (file.kind == OpenFile::Kind::Printer)
+      posix::FinishPrinterJob(file.job, false, NeverWait);
+    else
+      CloseOpen(file, false);
   }
   gFiles.clear();
 }
@@ -152,8 +155,10 @@ uint16_t HostAbandonFile(int16_t handle, const uint8_t* lastBytes, uint16_t coun
   if (it == gFiles.end()) return kDosInvalidHandle;
   OpenFile file = std::move(it->second);
   gFiles.erase(it);
-  if (count > 0 && file.kind == OpenFile::Kind::Printer) posix::WritePrinterJob(file.job, lastBytes, count, terminal::NeverWait);
-  else if (count > 0 && file.kind == OpenFile::Kind::Replacing) posix::WriteReplacing(file.file, lastBytes, count, terminal::NeverWait);
+  if (count > 0 && file.kind == OpenFile::Kind::Printer)
+    posix::WritePrinterJob(file.job, lastBytes, count, terminal::NeverWait);
+  else if (count > 0 && file.kind == OpenFile::Kind::Replacing)
+    posix::WriteReplacing(file.file, lastBytes, count, terminal::NeverWait);
   if (file.kind == OpenFile::Kind::Printer) return posix::FinishPrinterJob(file.job, false, terminal::NeverWait);
   return terminal::CloseOpen(file, false);
 }

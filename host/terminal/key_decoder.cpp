@@ -20,16 +20,14 @@ struct KeyRow {
 };
 
 constexpr KeyRow kKeyRows[] = {
-    {'1', '!', 0x02}, {'2', '@', 0x03}, {'3', '#', 0x04}, {'4', '$', 0x05}, {'5', '%', 0x06},
-    {'6', '^', 0x07}, {'7', '&', 0x08}, {'8', '*', 0x09}, {'9', '(', 0x0A}, {'0', ')', 0x0B},
-    {'-', '_', 0x0C}, {'=', '+', 0x0D}, {'q', 'Q', 0x10}, {'w', 'W', 0x11}, {'e', 'E', 0x12},
-    {'r', 'R', 0x13}, {'t', 'T', 0x14}, {'y', 'Y', 0x15}, {'u', 'U', 0x16}, {'i', 'I', 0x17},
-    {'o', 'O', 0x18}, {'p', 'P', 0x19}, {'[', '{', 0x1A}, {']', '}', 0x1B}, {'a', 'A', 0x1E},
-    {'s', 'S', 0x1F}, {'d', 'D', 0x20}, {'f', 'F', 0x21}, {'g', 'G', 0x22}, {'h', 'H', 0x23},
-    {'j', 'J', 0x24}, {'k', 'K', 0x25}, {'l', 'L', 0x26}, {';', ':', 0x27}, {'\'', '"', 0x28},
-    {'`', '~', 0x29}, {'\\', '|', 0x2B}, {'z', 'Z', 0x2C}, {'x', 'X', 0x2D}, {'c', 'C', 0x2E},
-    {'v', 'V', 0x2F}, {'b', 'B', 0x30}, {'n', 'N', 0x31}, {'m', 'M', 0x32}, {',', '<', 0x33},
-    {'.', '>', 0x34}, {'/', '?', 0x35}, {' ', ' ', 0x39},
+    {'1', '!', 0x02},  {'2', '@', 0x03}, {'3', '#', 0x04}, {'4', '$', 0x05}, {'5', '%', 0x06},  {'6', '^', 0x07},
+    {'7', '&', 0x08},  {'8', '*', 0x09}, {'9', '(', 0x0A}, {'0', ')', 0x0B}, {'-', '_', 0x0C},  {'=', '+', 0x0D},
+    {'q', 'Q', 0x10},  {'w', 'W', 0x11}, {'e', 'E', 0x12}, {'r', 'R', 0x13}, {'t', 'T', 0x14},  {'y', 'Y', 0x15},
+    {'u', 'U', 0x16},  {'i', 'I', 0x17}, {'o', 'O', 0x18}, {'p', 'P', 0x19}, {'[', '{', 0x1A},  {']', '}', 0x1B},
+    {'a', 'A', 0x1E},  {'s', 'S', 0x1F}, {'d', 'D', 0x20}, {'f', 'F', 0x21}, {'g', 'G', 0x22},  {'h', 'H', 0x23},
+    {'j', 'J', 0x24},  {'k', 'K', 0x25}, {'l', 'L', 0x26}, {';', ':', 0x27}, {'\'', '"', 0x28}, {'`', '~', 0x29},
+    {'\\', '|', 0x2B}, {'z', 'Z', 0x2C}, {'x', 'X', 0x2D}, {'c', 'C', 0x2E}, {'v', 'V', 0x2F},  {'b', 'B', 0x30},
+    {'n', 'N', 0x31},  {'m', 'M', 0x32}, {',', '<', 0x33}, {'.', '>', 0x34}, {'/', '?', 0x35},  {' ', ' ', 0x39},
 };
 static_assert(sizeof(kKeyRows) / sizeof(kKeyRows[0]) == 48, "the printable keys of a US keyboard");
 
@@ -45,10 +43,10 @@ constexpr ScanTable MakeScanTable() {
     t.scan[static_cast<uint8_t>(row.shifted)] = row.scan;
   }
   for (int c = 1; c <= 26; ++c) t.scan[c] = t.scan['a' + c - 1];  // Ctrl-A to Ctrl-Z
-  t.scan[0x00] = 0x03;  // Ctrl-@
-  t.scan[0x08] = 0x0E;  // Backspace
-  t.scan[0x09] = 0x0F;  // Tab
-  t.scan[0x0A] = 0x1C;  // Enter
+  t.scan[0x00] = 0x03;                                            // Ctrl-@
+  t.scan[0x08] = 0x0E;                                            // Backspace
+  t.scan[0x09] = 0x0F;                                            // Tab
+  t.scan[0x0A] = 0x1C;                                            // Enter
   t.scan[0x0D] = 0x1C;
   t.scan[0x1B] = 0x01;  // Esc
   t.scan[0x1C] = 0x2B;  // Ctrl-backslash
@@ -69,18 +67,18 @@ struct ExtendedRow {
 };
 
 constexpr ExtendedRow kExtendedRows[] = {
-    {NamedKey::Up, 0x48, 0, 0x8D, 0x98},    {NamedKey::Down, 0x50, 0, 0x91, 0xA0},
-    {NamedKey::Left, 0x4B, 0, 0x73, 0x9B},  {NamedKey::Right, 0x4D, 0, 0x74, 0x9D},
-    {NamedKey::Home, 0x47, 0, 0x77, 0x97},  {NamedKey::End, 0x4F, 0, 0x75, 0x9F},
-    {NamedKey::PgUp, 0x49, 0, 0x84, 0x99},  {NamedKey::PgDn, 0x51, 0, 0x76, 0xA1},
-    {NamedKey::Ins, 0x52, 0, 0x92, 0xA2},   {NamedKey::Del, 0x53, 0, 0x93, 0xA3},
-    {NamedKey::F1, 0x3B, 0x54, 0x5E, 0x68}, {NamedKey::F2, 0x3C, 0x55, 0x5F, 0x69},
-    {NamedKey::F3, 0x3D, 0x56, 0x60, 0x6A}, {NamedKey::F4, 0x3E, 0x57, 0x61, 0x6B},
-    {NamedKey::F5, 0x3F, 0x58, 0x62, 0x6C}, {NamedKey::F6, 0x40, 0x59, 0x63, 0x6D},
-    {NamedKey::F7, 0x41, 0x5A, 0x64, 0x6E}, {NamedKey::F8, 0x42, 0x5B, 0x65, 0x6F},
-    {NamedKey::F9, 0x43, 0x5C, 0x66, 0x70}, {NamedKey::F10, 0x44, 0x5D, 0x67, 0x71},
+    {NamedKey::Up, 0x48, 0, 0x8D, 0x98},     {NamedKey::Down, 0x50, 0, 0x91, 0xA0},
+    {NamedKey::Left, 0x4B, 0, 0x73, 0x9B},   {NamedKey::Right, 0x4D, 0, 0x74, 0x9D},
+    {NamedKey::Home, 0x47, 0, 0x77, 0x97},   {NamedKey::End, 0x4F, 0, 0x75, 0x9F},
+    {NamedKey::PgUp, 0x49, 0, 0x84, 0x99},   {NamedKey::PgDn, 0x51, 0, 0x76, 0xA1},
+    {NamedKey::Ins, 0x52, 0, 0x92, 0xA2},    {NamedKey::Del, 0x53, 0, 0x93, 0xA3},
+    {NamedKey::F1, 0x3B, 0x54, 0x5E, 0x68},  {NamedKey::F2, 0x3C, 0x55, 0x5F, 0x69},
+    {NamedKey::F3, 0x3D, 0x56, 0x60, 0x6A},  {NamedKey::F4, 0x3E, 0x57, 0x61, 0x6B},
+    {NamedKey::F5, 0x3F, 0x58, 0x62, 0x6C},  {NamedKey::F6, 0x40, 0x59, 0x63, 0x6D},
+    {NamedKey::F7, 0x41, 0x5A, 0x64, 0x6E},  {NamedKey::F8, 0x42, 0x5B, 0x65, 0x6F},
+    {NamedKey::F9, 0x43, 0x5C, 0x66, 0x70},  {NamedKey::F10, 0x44, 0x5D, 0x67, 0x71},
     {NamedKey::F11, 0x85, 0x87, 0x89, 0x8B}, {NamedKey::F12, 0x86, 0x88, 0x8A, 0x8C},
-    {NamedKey::BackTab, 0x0F, 0, 0, 0},     {NamedKey::KeypadEnter, 0x1C, 0, 0, 0},
+    {NamedKey::BackTab, 0x0F, 0, 0, 0},      {NamedKey::KeypadEnter, 0x1C, 0, 0, 0},
 };
 static_assert(sizeof(kExtendedRows) / sizeof(kExtendedRows[0]) == static_cast<int>(NamedKey::KeypadEnter) + 1,
               "one row per named key");
@@ -117,11 +115,10 @@ bool KeyOfTilde(int n, NamedKey& key) {
     int number;
     NamedKey key;
   } kTilde[] = {
-      {1, NamedKey::Home}, {2, NamedKey::Ins}, {3, NamedKey::Del}, {4, NamedKey::End},
-      {5, NamedKey::PgUp}, {6, NamedKey::PgDn}, {7, NamedKey::Home}, {8, NamedKey::End},
-      {11, NamedKey::F1}, {12, NamedKey::F2}, {13, NamedKey::F3}, {14, NamedKey::F4},
-      {15, NamedKey::F5}, {17, NamedKey::F6}, {18, NamedKey::F7}, {19, NamedKey::F8},
-      {20, NamedKey::F9}, {21, NamedKey::F10}, {23, NamedKey::F11}, {24, NamedKey::F12},
+      {1, NamedKey::Home}, {2, NamedKey::Ins},  {3, NamedKey::Del},  {4, NamedKey::End},  {5, NamedKey::PgUp},
+      {6, NamedKey::PgDn}, {7, NamedKey::Home}, {8, NamedKey::End},  {11, NamedKey::F1},  {12, NamedKey::F2},
+      {13, NamedKey::F3},  {14, NamedKey::F4},  {15, NamedKey::F5},  {17, NamedKey::F6},  {18, NamedKey::F7},
+      {19, NamedKey::F8},  {20, NamedKey::F9},  {21, NamedKey::F10}, {23, NamedKey::F11}, {24, NamedKey::F12},
   };
   for (const auto& row : kTilde) {
     if (row.number == n) {
@@ -260,8 +257,10 @@ size_t DecodeEscape(const KeyDecoder& d, const std::string& in, size_t at, bool 
       if (f >= 'A' && f <= 'E') Emit(out, PcKeyOf(static_cast<NamedKey>(static_cast<int>(NamedKey::F1) + f - 'A'), 0));
       return n;
     }
-    if (next == '[') EmitCsi(in, at, at + n - 1, out);
-    else EmitSs3(in, at, n, out);
+    if (next == '[')
+      EmitCsi(in, at, at + n - 1, out);
+    else
+      EmitSs3(in, at, n, out);
     return n;
   }
   if (next >= 0x20 && next <= 0x7F) {
@@ -307,9 +306,12 @@ KeyDecoder MakeKeyDecoder(std::vector<KeyString> strings, bool utf8) {
 DecodedKey PcKeyOf(NamedKey key, uint8_t modifiers) {
   const ExtendedRow& row = kExtendedRows[static_cast<int>(key)];
   uint8_t scan = row.plain;
-  if ((modifiers & kAlt) && row.alt) scan = row.alt;
-  else if ((modifiers & kCtrl) && row.ctrl) scan = row.ctrl;
-  else if ((modifiers & kShift) && row.shift) scan = row.shift;
+  if ((modifiers & kAlt) && row.alt)
+    scan = row.alt;
+  else if ((modifiers & kCtrl) && row.ctrl)
+    scan = row.ctrl;
+  else if ((modifiers & kShift) && row.shift)
+    scan = row.shift;
   uint8_t character = key == NamedKey::KeypadEnter ? 0x0D : 0;
   return DecodedKey{KeyEvent::Key, scan, character};
 }

@@ -11,9 +11,30 @@ namespace terminal {
 
 // Keys that a terminal sends as sequences.
 enum class NamedKey : uint8_t {
-  Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  BackTab, KeypadEnter,
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  PgUp,
+  PgDn,
+  Ins,
+  Del,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  BackTab,
+  KeypadEnter,
 };
 
 // Modifier bits as xterm counts them (its parameter m is 1 + these).

@@ -41,13 +41,17 @@ struct Painter {
   // --- attributes ---
 
   void SetForeground(uint8_t index) {
-    if (!caps.setaf.empty()) out += S(ParamCap::Setaf, index);
-    else out += S(ParamCap::Setf, kTerminalIndex[index & 7] | (index & 8));
+    if (!caps.setaf.empty())
+      out += S(ParamCap::Setaf, index);
+    else
+      out += S(ParamCap::Setf, kTerminalIndex[index & 7] | (index & 8));
     st.sgr.fg = index;
   }
   void SetBackground(uint8_t index) {
-    if (!caps.setab.empty()) out += S(ParamCap::Setab, index);
-    else out += S(ParamCap::Setb, kTerminalIndex[index & 7] | (index & 8));
+    if (!caps.setab.empty())
+      out += S(ParamCap::Setab, index);
+    else
+      out += S(ParamCap::Setb, kTerminalIndex[index & 7] | (index & 8));
     st.sgr.bg = index;
   }
   void Reset() {
@@ -122,7 +126,8 @@ struct Painter {
     if (d > 0) Keep(best, S(ParamCap::Cuf, d));
     if (d < 0 && d >= -4 && !caps.cub1.empty()) Keep(best, Repeat(caps.cub1, -d));
     if (d < 0) Keep(best, S(ParamCap::Cub, -d));
-    if (d < 0 && to > 0 && to <= 4 && !caps.cr.empty() && !caps.cuf1.empty()) Keep(best, caps.cr + Repeat(caps.cuf1, to));
+    if (d < 0 && to > 0 && to <= 4 && !caps.cr.empty() && !caps.cuf1.empty())
+      Keep(best, caps.cr + Repeat(caps.cuf1, to));
     if (d < 0 && to > 0 && !caps.cr.empty() && !caps.cuf.empty()) Keep(best, caps.cr + S(ParamCap::Cuf, to));
     return best;
   }
@@ -349,8 +354,10 @@ struct Painter {
       int row = lines > 0 ? top + i : bottom - i;
       int from = row + lines;
       TermCell* to = &g.At(row, 0);
-      if (from >= top && from <= bottom) std::copy_n(&g.At(from, 0), g.columns, to);
-      else std::fill_n(to, g.columns, fill);
+      if (from >= top && from <= bottom)
+        std::copy_n(&g.At(from, 0), g.columns, to);
+      else
+        std::fill_n(to, g.columns, fill);
     }
   }
 
@@ -442,8 +449,8 @@ struct Painter {
   bool Replayable(const pc::ScrollHint& h) const {
     int height = h.bottom - h.top + 1;
     int n = h.lines > 0 ? h.lines : -h.lines;
-    return h.left == 0 && h.right == kPcColumns - 1 && h.bottom < kPcRows && h.top <= h.bottom && n < height &&
-           n > 0 && h.bottom < Rows() && Columns() >= kPcColumns;
+    return h.left == 0 && h.right == kPcColumns - 1 && h.bottom < kPcRows && h.top <= h.bottom && n < height && n > 0 &&
+           h.bottom < Rows() && Columns() >= kPcColumns;
   }
 
   // Draws what differs from the frame and places the cursor. Stops once the output is over
@@ -667,7 +674,8 @@ void BuildNoticeFrame(int rows, int columns, Frame& frame) {
       size_t blank = text.rfind(' ', end);
       if (blank != std::string::npos && blank > at) end = blank;  // else a word wider than the row is cut
     }
-    for (size_t i = at; i < end; ++i) frame.grid.At(row, static_cast<int>(i - at)).glyph = static_cast<uint8_t>(text[i]);
+    for (size_t i = at; i < end; ++i)
+      frame.grid.At(row, static_cast<int>(i - at)).glyph = static_cast<uint8_t>(text[i]);
     at = end;
     while (at < text.size() && text[at] == ' ') ++at;
   }
@@ -676,8 +684,8 @@ void BuildNoticeFrame(int rows, int columns, Frame& frame) {
   frame.ofMachine = false;
 }
 
-void Present(const Capabilities& caps, const PresentOptions& options, const Frame& frame,
-             const pc::ScrollHint* hints, int hintCount, TerminalState& state, std::string& out) {
+void Present(const Capabilities& caps, const PresentOptions& options, const Frame& frame, const pc::ScrollHint* hints,
+             int hintCount, TerminalState& state, std::string& out) {
   Painter p{caps, options, state, out};
   if (state.front.rows != frame.grid.rows || state.front.columns != frame.grid.columns)
     ResetTerminalState(state, frame.grid.rows, frame.grid.columns);

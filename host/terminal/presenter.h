@@ -53,7 +53,7 @@ struct TerminalState {
   CellStyle sgr;            // the attributes and colours in force
   bool sgrKnown = false;
   int cursorRow = 0, cursorColumn = 0;
-  bool cursorKnown = false;  // false after a write into the last column and after csr
+  bool cursorKnown = false;             // false after a write into the last column and after csr
   int regionTop = 0, regionBottom = 0;  // the scroll region, 0-based rows
   bool regionKnown = false;
   bool cursorVisible = true;
@@ -93,8 +93,8 @@ std::string NoticeText(int rows, int columns);
 // Appends to `out` the bytes that change the terminal from `state` to `frame`, first
 // replaying the scroll hints that pay off as terminal scrolls, and updates `state`.
 // An identical frame adds nothing.
-void Present(const Capabilities& caps, const PresentOptions& options, const Frame& frame,
-             const pc::ScrollHint* hints, int hintCount, TerminalState& state, std::string& out);
+void Present(const Capabilities& caps, const PresentOptions& options, const Frame& frame, const pc::ScrollHint* hints,
+             int hintCount, TerminalState& state, std::string& out);
 
 // Bytes that leave the terminal's modes as they were before the presenter: attributes off,
 // the full scroll region, the cursor visible. Updates `state`.

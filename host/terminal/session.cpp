@@ -1,13 +1,14 @@
 // Terminal modes with termios, the signal handlers and the self-pipe, and the sleeping wait.
 #include "host/terminal/session.h"
 
-#include <cerrno>
-#include <csignal>
-#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
 
 namespace terminal {
 namespace {
@@ -19,9 +20,8 @@ constexpr struct {
   int number;
   SignalBit bit;
 } kHandled[] = {
-    {SIGTERM, kSignalTerm},       {SIGHUP, kSignalHangUp},    {SIGINT, kSignalInterrupt},
-    {SIGWINCH, kSignalResize},    {SIGCONT, kSignalContinue}, {SIGTSTP, kSignalStop},
-    {SIGQUIT, kSignalQuit},
+    {SIGTERM, kSignalTerm},     {SIGHUP, kSignalHangUp}, {SIGINT, kSignalInterrupt}, {SIGWINCH, kSignalResize},
+    {SIGCONT, kSignalContinue}, {SIGTSTP, kSignalStop},  {SIGQUIT, kSignalQuit},
 };
 
 void OnSignal(int number) {
@@ -222,8 +222,8 @@ int SlowLineBitsPerSecond(const Session& s) {
   static constexpr struct {
     speed_t speed;
     int bits;
-  } kSpeeds[] = {{B50, 50},     {B75, 75},     {B110, 110},   {B134, 134},   {B150, 150},
-                 {B200, 200},   {B300, 300},   {B600, 600},   {B1200, 1200}, {B1800, 1800},
+  } kSpeeds[] = {{B50, 50},     {B75, 75},     {B110, 110},   {B134, 134},    {B150, 150},
+                 {B200, 200},   {B300, 300},   {B600, 600},   {B1200, 1200},  {B1800, 1800},
                  {B2400, 2400}, {B4800, 4800}, {B9600, 9600}, {B19200, 19200}};
   speed_t speed = cfgetospeed(&t);
   for (const auto& k : kSpeeds)

@@ -2,15 +2,16 @@
 // signals that concern a full-screen program, and a wait that sleeps on the terminal and on
 // a self-pipe that the signal handlers write to, so that no wait spins.
 #pragma once
+#include <termios.h>
+
 #include <cstdint>
 #include <string>
-#include <termios.h>
 
 namespace terminal {
 
 struct Session {
-  int in = -1;   // keys: standard input when it is a terminal, else /dev/tty
-  int out = 1;   // the screen: standard output, opened afresh without blocking where it can be
+  int in = -1;  // keys: standard input when it is a terminal, else /dev/tty
+  int out = 1;  // the screen: standard output, opened afresh without blocking where it can be
   bool ownsIn = false;
   struct termios saved {};
   bool modesSaved = false;
@@ -19,8 +20,13 @@ struct Session {
 
 // Signals taken by the handlers, as bits.
 enum SignalBit : unsigned {
-  kSignalTerm = 1, kSignalHangUp = 2, kSignalInterrupt = 4, kSignalResize = 8,
-  kSignalContinue = 16, kSignalStop = 32, kSignalQuit = 64,
+  kSignalTerm = 1,
+  kSignalHangUp = 2,
+  kSignalInterrupt = 4,
+  kSignalResize = 8,
+  kSignalContinue = 16,
+  kSignalStop = 32,
+  kSignalQuit = 64,
 };
 
 // Finds the terminal, saves its modes and installs the signal handlers. False with the

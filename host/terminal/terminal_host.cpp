@@ -4,6 +4,8 @@
 // keyboard buffer, and the ways out, which all leave the terminal as found.
 #include "host/terminal/terminal_host.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -11,7 +13,6 @@
 #include <cstring>
 #include <deque>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "codepage/utf8.h"
@@ -38,7 +39,7 @@ constexpr int kPollPresentMs = 33;  // polls of the key-waiting test present at 
 constexpr size_t kMaxQueuedKeys = 4096;
 constexpr uint8_t kEscCharacter = 0x1B;
 constexpr uint64_t kFreshInputUs = 1000;  // input read to its end this recently is taken as all there is
-constexpr int kFinalWriteMs = 500;  // a way out waits this long for a terminal that takes nothing
+constexpr int kFinalWriteMs = 500;        // a way out waits this long for a terminal that takes nothing
 constexpr unsigned kEndingSignals = kSignalTerm | kSignalHangUp | kSignalQuit | kSignalInterrupt;
 
 struct Host {
@@ -55,13 +56,13 @@ struct Host {
   ScreenWindow window;      // the part of the emulated screen shown last
   bool titleShown = false;  // the terminal's title holds the title bar's text
   std::string title;
-  std::string input;                // bytes read and not decoded yet
-  std::deque<DecodedKey> queued;    // keys waiting for room in the keyboard buffer
+  std::string input;              // bytes read and not decoded yet
+  std::deque<DecodedKey> queued;  // keys waiting for room in the keyboard buffer
   uint64_t lastByteMs = 0;
   uint64_t lastPresentMs = 0;
-  uint64_t drainedUs = 0;  // when a read last took all the input there was, 0: not since
-  int lineBitsPerSecond = 0;  // a slow line's speed, 0: the terminal takes bytes as fast as they come
-  uint64_t lineFreeUs = 0;    // when a slow line will have sent the frames written so far
+  uint64_t drainedUs = 0;        // when a read last took all the input there was, 0: not since
+  int lineBitsPerSecond = 0;     // a slow line's speed, 0: the terminal takes bytes as fast as they come
+  uint64_t lineFreeUs = 0;       // when a slow line will have sent the frames written so far
   unsigned deferredSignals = 0;  // came while the terminal took no output; handled after it
 };
 
@@ -198,8 +199,10 @@ void PresentNow() {
   gHost.window = WindowFor(gHost.rows, gHost.columns);
   bool fits = gHost.window.fits;
   // Only the rows that the machine marks as changed are converted and compared again.
-  if (fits) UpdateFrame(m, gHost.options, gHost.rows, gHost.columns, gHost.frame, gHost.window.firstRow);
-  else BuildNoticeFrame(gHost.rows, gHost.columns, gHost.frame);
+  if (fits)
+    UpdateFrame(m, gHost.options, gHost.rows, gHost.columns, gHost.frame, gHost.window.firstRow);
+  else
+    BuildNoticeFrame(gHost.rows, gHost.columns, gHost.frame);
   UpdateTitle(out);
   pc::ScrollHint hints[pc::kMaxScrollHints];
   int count = m.hintsOverflowed || !fits ? 0 : HintsOnTerminal(m.hints, m.hintCount, gHost.window.firstRow, hints);
@@ -221,8 +224,8 @@ void PresentNow() {
 int LineBusyMs() {
   if (gHost.lineBitsPerSecond <= 0) return 0;
   uint64_t now = MonotonicUs();
-  uint64_t queuedUs = static_cast<uint64_t>(BytesNotSent(gHost.session)) * 10000000u /
-                      static_cast<unsigned>(gHost.lineBitsPerSecond);
+  uint64_t queuedUs =
+      static_cast<uint64_t>(BytesNotSent(gHost.session)) * 10000000u / static_cast<unsigned>(gHost.lineBitsPerSecond);
   uint64_t freeUs = std::max(gHost.lineFreeUs, now + queuedUs);
   return freeUs > now ? static_cast<int>((freeUs - now + 999) / 1000) : 0;
 }

@@ -13,7 +13,9 @@ namespace {
 
 // PC colour n is terminal index kIndex[n].
 constexpr int kIndex[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-const std::string kAltOne = "\x1b" "1";
+const std::string kAltOne =
+    "\x1b"
+    "1";
 
 std::string Filler(int from, int to) {
   std::string text;
@@ -154,12 +156,16 @@ TEST_F(WrappedReaderTest, ShowsTheFoldedTextAndFollowsItsLinks) {
             "   Filler line 4\n");
   t.Send("1");
   ASSERT_TRUE(t.WaitForRow(2, "   Line three is where the numbered link goes.")) << t.ScreenText();
-  t.Send("\x1b" "0");
+  t.Send(
+      "\x1b"
+      "0");
   ASSERT_TRUE(t.WaitForRow(2, "   Menu:")) << t.ScreenText();
   t.Send("2");
   ASSERT_TRUE(t.WaitForRow(2, "   here: the anchored part.")) << t.ScreenText();
   EXPECT_EQ(t.RowText(1).substr(0, 7), "Wrapped");
-  t.Send("\x1b" "3");
+  t.Send(
+      "\x1b"
+      "3");
   ASSERT_TRUE(t.WaitForRow(2, "   the fold and an ellipsis...")) << t.ScreenText();
   // The run reopens on its second row, drawn here at the top of a new page.
   EXPECT_TRUE(RowLooks(t, 2, 4, 11, Look{kIndex[0xD], kIndex[1]})) << "the run in the highlight colour";
@@ -175,14 +181,18 @@ TEST(ShippedReaderTest, ShowsTheManualWithItsMenuHelpAndPrinting) {
   ASSERT_TRUE(t.WaitForRow(1, "Tavrin reader: the manual"));
   EXPECT_NE(t.ScreenText().find("1 Starting and leaving"), std::string::npos) << t.ScreenText();
   EXPECT_NE(t.RowText(25).find("<P>rint"), std::string::npos) << "the manual allows printing";
-  t.Send("\x1b" "3");
+  t.Send(
+      "\x1b"
+      "3");
   ASSERT_TRUE(t.WaitForRow(2, " 3  Finding text")) << t.ScreenText();
   t.Send(keys::kF1);
   ASSERT_TRUE(t.WaitForText("Alt-0   : move to main menu")) << "the manual has menu picks";
   EXPECT_TRUE(t.WaitForText("to send text to printer OR file"));
   t.Send(" ");
   ASSERT_TRUE(t.WaitForRow(2, " 3  Finding text"));
-  t.Send("\x1b" "0");
+  t.Send(
+      "\x1b"
+      "0");
   ASSERT_TRUE(t.WaitForText("1 Starting and leaving")) << "Alt-0 shows the menu again";
   t.Send("p");
   ASSERT_TRUE(t.WaitForRow(25, "Send to <P>rinter or <F>ile ?"));

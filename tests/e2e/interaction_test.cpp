@@ -106,7 +106,10 @@ TEST(InteractionTest, CtrlCDuringAMessageEndsBeforeTheMessageDoes) {
 }
 
 TEST(InteractionTest, AnInvalidLinkRingsTheTerminalsBell) {
-  std::string text = "#Links\rSee 1\x0f" "999 for more\r" + NumberedDocument(10).substr(7);
+  std::string text =
+      "#Links\rSee 1\x0f"
+      "999 for more\r" +
+      NumberedDocument(10).substr(7);
   PtyTerminal t(SpawnOf(ReaderWith("badlink", Document{text})));
   ASSERT_TRUE(t.WaitForRow(2, "See 1 for more"));
   t.Send("1");

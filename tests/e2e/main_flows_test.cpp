@@ -21,7 +21,8 @@ const Look kHit{kIndex[10], kIndex[1]};    // MakeAttr(10, 1)
 // Lines "Line n" with "a needle here" as lines 30 and 75.
 std::string NeedleDocument() {
   std::string text = "#Needles\r";
-  for (int n = 1; n <= 100; ++n) text += (n == 30 || n == 75 ? std::string("a needle here") : "Line " + std::to_string(n)) + "\r";
+  for (int n = 1; n <= 100; ++n)
+    text += (n == 30 || n == 75 ? std::string("a needle here") : "Line " + std::to_string(n)) + "\r";
   return text;
 }
 
@@ -46,8 +47,8 @@ std::string CellsText(const PtyTerminal& t, int row, int column, int count) {
     const ScreenCell &a = before[i], &b = now[i];
     bool blank = a.text == " " && !a.reverse && !a.underline;
     if (a.text != b.text || (!blank && (a.fg != b.fg || a.bold != b.bold)) || a.bg != b.bg || a.reverse != b.reverse)
-      return ::testing::AssertionFailure() << "row " << i / 80 + 1 << " column " << i % 80 + 1 << " was "
-                                           << Describe(a) << ", is " << Describe(b);
+      return ::testing::AssertionFailure()
+             << "row " << i / 80 + 1 << " column " << i % 80 + 1 << " was " << Describe(a) << ", is " << Describe(b);
   }
   return ::testing::AssertionSuccess();
 }
@@ -108,7 +109,9 @@ TEST_F(FlowTest, SearchHighlightsTheHitAndRepeatGoesToTheNextOne) {
 
 TEST_F(FlowTest, TheHelpBoxCoversThePageAndGivesItBackCellByCell) {
   std::string text = "fHelp test\r";  // printing and export offered
-  for (int n = 1; n <= 60; ++n) text += ("Line " + std::to_string(n) + " of the page under the help box" + std::string(40, '.')).substr(0, 70) + "\r";
+  for (int n = 1; n <= 60; ++n)
+    text +=
+        ("Line " + std::to_string(n) + " of the page under the help box" + std::string(40, '.')).substr(0, 70) + "\r";
   PtyTerminal t(In(ReaderWith("help", Document{text})));
   ASSERT_TRUE(t.WaitForRow(1, "Help test"));
   t.Send(keys::kPgDn);
@@ -146,14 +149,21 @@ std::string ExportDocument() {
   std::string text = "fExport test\r";
   text += "Plain line\r";
   text += "\tTabbed\r";
-  text += "A \x03" "bold\x04 word\r";
-  text += "See 1\x0f" "4 for the end\r";
+  text +=
+      "A \x03"
+      "bold\x04 word\r";
+  text +=
+      "See 1\x0f"
+      "4 for the end\r";
   for (int n = 5; n <= 60; ++n) text += "Line " + std::to_string(n) + "\r";
   return text;
 }
 
 std::string ExpectedExport(bool styles, int from, int to) {
-  std::vector<std::string> lines = {"Plain line", "        Tabbed", styles ? "A \x03" "bold\x04 word" : "A bold word",
+  std::vector<std::string> lines = {"Plain line", "        Tabbed",
+                                    styles ? "A \x03"
+                                             "bold\x04 word"
+                                           : "A bold word",
                                     "See 1 for the end"};
   for (int n = 5; n <= 60; ++n) lines.push_back("Line " + std::to_string(n));
   std::string out;
@@ -183,7 +193,8 @@ TEST_F(FlowTest, ExportsTheDocumentAndTheScreenAndAsksBeforeOverwriting) {
     t.Send(overwrite);
     ASSERT_TRUE(t.WaitUntil([&] { return t.RowText(25).find("<F>ind") != std::string::npos; }));
     t.Settle(200);
-    EXPECT_EQ(ReadText(dir_ + "/out.txt"), *overwrite == 'n' ? ExpectedExport(true, 1, 60) : ExpectedExport(false, 23, 45))
+    EXPECT_EQ(ReadText(dir_ + "/out.txt"),
+              *overwrite == 'n' ? ExpectedExport(true, 1, 60) : ExpectedExport(false, 23, 45))
         << "after answering " << overwrite;
   }
 
@@ -198,7 +209,12 @@ TEST_F(FlowTest, ExportsTheDocumentAndTheScreenAndAsksBeforeOverwriting) {
 }
 
 TEST_F(FlowTest, PrintsWithPageHeaderEpsonCodesAndTheEndFill) {
-  std::string text = "pPrint test\r" "First line\r" "A \x03" "bold\x04 word\r" "\tLast line\r";
+  std::string text =
+      "pPrint test\r"
+      "First line\r"
+      "A \x03"
+      "bold\x04 word\r"
+      "\tLast line\r";
   PtyTerminal t(In(ReaderWith("print", Document{text})));
   ASSERT_TRUE(t.WaitForRow(1, "Print test"));
   t.Send("p");  // the printer only: no destination question
@@ -210,11 +226,16 @@ TEST_F(FlowTest, PrintsWithPageHeaderEpsonCodesAndTheEndFill) {
   t.Send("n");
   ASSERT_TRUE(t.WaitForRow(25, "Send standard Epson printer codes ? (Y/N)"));
   t.Send("y");
-  std::string expected = std::string("\x1b" "C") + char(66) + std::string(72, ' ') + "1.\r\n" + "\r\n\r\n\r\n\r\n\r\n" +
-                         "First line\r\n" + "A \x1b-\x01" "bold\x1b-" + std::string(1, '\0') + " word\r\n" +
-                         "        Last line\r\n";
+  std::string expected = std::string(
+                             "\x1b"
+                             "C") +
+                         char(66) + std::string(72, ' ') + "1.\r\n" + "\r\n\r\n\r\n\r\n\r\n" + "First line\r\n" +
+                         "A \x1b-\x01"
+                         "bold\x1b-" +
+                         std::string(1, '\0') + " word\r\n" + "        Last line\r\n";
   for (int n = 3; n < 60; ++n) expected += "\r\n";
-  ASSERT_TRUE(t.WaitUntil([&] { return ReadText(dir_ + "/printer") == expected; })) << ReadText(dir_ + "/printer").size();
+  ASSERT_TRUE(t.WaitUntil([&] { return ReadText(dir_ + "/printer") == expected; }))
+      << ReadText(dir_ + "/printer").size();
   ASSERT_TRUE(t.WaitUntil([&] { return t.RowText(25).find("<F>ind") != std::string::npos; }));
   t.Send(keys::kEsc);
   EXPECT_EQ(t.WaitExit(), 0);

@@ -3,12 +3,12 @@
 // observed screen one above the other.
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "tests/e2e/harness/pty_terminal.h"
 #include "tests/e2e/harness/reader_copy.h"
@@ -87,8 +87,8 @@ inline std::string ReadText(const std::string& path) {
 // The cell described for messages: text, colours and attributes.
 inline std::string Describe(const ScreenCell& c) {
   std::ostringstream s;
-  s << "'" << c.text << "' fg " << c.fg << " bg " << c.bg << (c.bold ? " bold" : "") << (c.underline ? " underline" : "")
-    << (c.blink ? " blink" : "") << (c.reverse ? " reverse" : "");
+  s << "'" << c.text << "' fg " << c.fg << " bg " << c.bg << (c.bold ? " bold" : "")
+    << (c.underline ? " underline" : "") << (c.blink ? " blink" : "") << (c.reverse ? " reverse" : "");
   return s.str();
 }
 
@@ -109,10 +109,10 @@ inline ::testing::AssertionResult RowLooks(const PtyTerminal& t, int row, int fi
     if (!ok) {
       Look got{cell.fg, cell.bg, cell.bold, cell.underline, cell.blink, cell.reverse};
       (void)got;
-      return ::testing::AssertionFailure() << "row " << row << " column " << c << ": " << Describe(cell)
-                                           << ", expected fg " << want.fg << " bg " << want.bg
-                                           << (want.bold ? " bold" : "") << (want.underline ? " underline" : "")
-                                           << (want.blink ? " blink" : "") << (want.reverse ? " reverse" : "");
+      return ::testing::AssertionFailure()
+             << "row " << row << " column " << c << ": " << Describe(cell) << ", expected fg " << want.fg << " bg "
+             << want.bg << (want.bold ? " bold" : "") << (want.underline ? " underline" : "")
+             << (want.blink ? " blink" : "") << (want.reverse ? " reverse" : "");
     }
   }
   return ::testing::AssertionSuccess();

@@ -13,9 +13,9 @@ namespace e2e {
 namespace {
 
 const std::map<std::string, std::string> kKeyNames = {
-    {"Down", keys::kDown}, {"Up", keys::kUp},     {"PgDn", keys::kPgDn}, {"PgUp", keys::kPgUp},
-    {"Home", keys::kHome}, {"End", keys::kEnd},   {"Esc", keys::kEsc},   {"F1", keys::kF1},
-    {"Left", keys::kLeft}, {"Right", keys::kRight}, {"Space", " "},      {"Enter", "\r"},
+    {"Down", keys::kDown}, {"Up", keys::kUp},       {"PgDn", keys::kPgDn}, {"PgUp", keys::kPgUp},
+    {"Home", keys::kHome}, {"End", keys::kEnd},     {"Esc", keys::kEsc},   {"F1", keys::kF1},
+    {"Left", keys::kLeft}, {"Right", keys::kRight}, {"Space", " "},        {"Enter", "\r"},
 };
 
 std::vector<std::string> Lines(const std::string& text) {

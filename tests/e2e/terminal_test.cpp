@@ -1,11 +1,11 @@
 // The reader on real terminal types: colours cell by cell, the ways out and what they leave
 // on the user's terminal, signals, resize, suspend, and what one scroll costs in bytes.
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <cstdio>
-#include <sys/stat.h>
-#include <sys/wait.h>
 
 #include "tests/e2e/reader_fixture.h"
 
@@ -92,7 +92,9 @@ TEST_P(SignalTest, RestoresTheTerminalAndEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGTERM, SIGHUP),
-                         [](const ::testing::TestParamInfo<int>& info) { return info.param == SIGTERM ? "Term" : "HangUp"; });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return info.param == SIGTERM ? "Term" : "HangUp";
+                         });
 
 TEST(TerminalTest, TooSmallShowsTheNoticeAndResizingBackRepaints) {
   PtyTerminal t(SpawnOf(Numbered40()));
@@ -118,7 +120,9 @@ TEST(TerminalTest, CtrlZLeavesTheScreenAndResumeRepaints) {
   // Started in a session of its own, the reader's stop is discarded by the system, as for any
   // orphaned process group: it leaves the screen and comes straight back.
   t.Send(keys::kCtrlZ);
-  t.WaitUntil([&] { return t.OutputSince(mark).find("\x1b[?1049h") != std::string::npos && t.RowText(24).rfind("Line 23", 0) == 0; });
+  t.WaitUntil([&] {
+    return t.OutputSince(mark).find("\x1b[?1049h") != std::string::npos && t.RowText(24).rfind("Line 23", 0) == 0;
+  });
   std::string out = t.OutputSince(mark);
   size_t left = out.find("\x1b[?1049l"), back = out.find("\x1b[?1049h");
   EXPECT_NE(left, std::string::npos);
@@ -175,18 +179,18 @@ const Look kMonoStatus{kDefaultColor, kDefaultColor, false, false, false, true};
 
 INSTANTIATE_TEST_SUITE_P(
     Types, TermTypeTest,
-    ::testing::Values(
-        TermCase{"Xterm256", "xterm-256color", "", Look{kStatusFg, kStatusBg}, Look{kBodyFg, kBodyBg}, 1},
-        // 8 colours: bright foreground bold, bright background its dark twin
-        TermCase{"Xterm8", "xterm", "", Look{2, 0, true}, Look{6, 4, true}, 1},
-        // no background colour erase: the freed row is painted
-        TermCase{"TmuxNoBce", "tmux-256color", "", Look{kStatusFg, kStatusBg}, Look{kBodyFg, kBodyBg}, 1},
-        // the Linux console: 8 colours, no alternate screen
-        TermCase{"Linux", "linux", "", Look{2, 0, true}, Look{6, 4, true}, 0},
-        TermCase{"NoColor", "xterm-256color", "NO_COLOR=1", kMonoStatus, kMonoBody, 1},
-        TermCase{"MonoTerminal", "xterm-mono", "", kMonoStatus, kMonoBody, -1},
-        TermCase{"Cga", "xterm-256color", "TAVRIN_ADAPTER=cga", Look{kStatusFg, kStatusBg}, Look{kBodyFg, kBodyBg}, 1},
-        TermCase{"MdaOnColour", "xterm-256color", "TAVRIN_ADAPTER=mda", kMonoStatus, kMonoBody, 1}),
+    ::testing::Values(TermCase{"Xterm256", "xterm-256color", "", Look{kStatusFg, kStatusBg}, Look{kBodyFg, kBodyBg}, 1},
+                      // 8 colours: bright foreground bold, bright background its dark twin
+                      TermCase{"Xterm8", "xterm", "", Look{2, 0, true}, Look{6, 4, true}, 1},
+                      // no background colour erase: the freed row is painted
+                      TermCase{"TmuxNoBce", "tmux-256color", "", Look{kStatusFg, kStatusBg}, Look{kBodyFg, kBodyBg}, 1},
+                      // the Linux console: 8 colours, no alternate screen
+                      TermCase{"Linux", "linux", "", Look{2, 0, true}, Look{6, 4, true}, 0},
+                      TermCase{"NoColor", "xterm-256color", "NO_COLOR=1", kMonoStatus, kMonoBody, 1},
+                      TermCase{"MonoTerminal", "xterm-mono", "", kMonoStatus, kMonoBody, -1},
+                      TermCase{"Cga", "xterm-256color", "TAVRIN_ADAPTER=cga", Look{kStatusFg, kStatusBg},
+                               Look{kBodyFg, kBodyBg}, 1},
+                      TermCase{"MdaOnColour", "xterm-256color", "TAVRIN_ADAPTER=mda", kMonoStatus, kMonoBody, 1}),
     [](const ::testing::TestParamInfo<TermCase>& info) { return info.param.name; });
 
 TEST(TerminalTest, RewrittenBlockShowsItsHeaderAndColours) {
@@ -270,8 +274,8 @@ TEST(TerminalTest, PlainTextThatCannotBeWrittenIsReported) {
     int status = -1;
     std::string err = ReadCommand("{ " + path + " " + out + "; } 2>&1", status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
-    EXPECT_EQ(err, "tavrin-e2e-" + std::to_string(getpid()) + "-unwritten: cannot write the standard output: " +
-                       reason + "\n")
+    EXPECT_EQ(err, "tavrin-e2e-" + std::to_string(getpid()) +
+                       "-unwritten: cannot write the standard output: " + reason + "\n")
         << out;
   }
   std::string err;

@@ -2,13 +2,14 @@
 // that differs from a fresh redraw, a page outside the document, a paging key that left the
 // wrong page, a changed index or block, a wrong command line; and it accepts a search hit's
 // colour only where a hit was painted.
+#include "tests/fuzz/session/page_checker.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "host/script/script_host.h"
 #include "screen/adapter.h"
-#include "tests/fuzz/session/page_checker.h"
 #include "tests/support/document_fixture.h"
 #include "viewer/process_values.h"
 
@@ -54,9 +55,17 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PageCheckerTest,
     ::testing::Values(
         Fault{"NothingWrong", [](ViewerState&, DispatchedKey&) {}, ""},
-        Fault{"BodyCharacter", [](ViewerState&, DispatchedKey& k) { Poke(3, 7, 'X', Colors.NormalColor); k.before = fuzz::ReadScreen(); },
+        Fault{"BodyCharacter",
+              [](ViewerState&, DispatchedKey& k) {
+                Poke(3, 7, 'X', Colors.NormalColor);
+                k.before = fuzz::ReadScreen();
+              },
               "column 3 of row 7 shows 'X'; a fresh redraw of the page shows 'n'"},
-        Fault{"BodyAttribute", [](ViewerState&, DispatchedKey& k) { Poke(1, 9, 'L', 0x4F); k.before = fuzz::ReadScreen(); },
+        Fault{"BodyAttribute",
+              [](ViewerState&, DispatchedKey& k) {
+                Poke(1, 9, 'L', 0x4F);
+                k.before = fuzz::ReadScreen();
+              },
               "column 1 of row 9 is in attribute 4Fh"},
         Fault{"UntouchedPageChanged", [](ViewerState&, DispatchedKey&) { Poke(1, 9, 'L', 0x4F); },
               "a key that does nothing to the page changed column 1 of row 9"},
@@ -69,11 +78,16 @@ INSTANTIATE_TEST_SUITE_P(
               },
               "instead of 24"},
         Fault{"IndexChanged", [](ViewerState& s, DispatchedKey&) { ++s.LineStart[50]; }, "the line index changed"},
-        Fault{"BlockTextChanged", [](ViewerState&, DispatchedKey&) { Block().DocText[40] ^= 1; }, "of the block changed"},
+        Fault{"BlockTextChanged", [](ViewerState&, DispatchedKey&) { Block().DocText[40] ^= 1; },
+              "of the block changed"},
         Fault{"PositionNumber", [](ViewerState&, DispatchedKey&) { Poke(79, 25, '9', Colors.StatusColor); },
               "column 79 of row 25 shows '9' instead of '3'"},
         Fault{"CursorVisible", [](ViewerState&, DispatchedKey&) { CursorOn(); }, "the cursor is visible"},
-        Fault{"HitColourWithoutHit", [](ViewerState&, DispatchedKey& k) { Poke(1, 12, 'L', 0x1A); k.before = fuzz::ReadScreen(); },
+        Fault{"HitColourWithoutHit",
+              [](ViewerState&, DispatchedKey& k) {
+                Poke(1, 12, 'L', 0x1A);
+                k.before = fuzz::ReadScreen();
+              },
               "column 1 of row 12 is in attribute 1Ah"},
         Fault{"HitColourOnTheHitRow",
               [](ViewerState& s, DispatchedKey& k) {

@@ -67,17 +67,17 @@ TEST_P(RandomisedSessions, EveryKeyLeavesAConsistentPage) {
   EXPECT_GT(totals.exported, 0);
   EXPECT_GT(totals.printed, 0u);
   EXPECT_GT(totals.exits, 0);
-  std::printf("%d sessions, %d keys: %d page moves, %d hits, %d misses, %d help boxes, %d links followed, %d refused, "
-              "%d print dialogs, %ld bytes exported, %zu bytes printed, %d ended with Esc\n",
-              totals.sessions, totals.keys, totals.moves, totals.hits, totals.misses, totals.helps, totals.followed,
-              totals.refused, totals.dialogs, totals.exported, totals.printed, totals.exits);
+  std::printf(
+      "%d sessions, %d keys: %d page moves, %d hits, %d misses, %d help boxes, %d links followed, %d refused, "
+      "%d print dialogs, %ld bytes exported, %zu bytes printed, %d ended with Esc\n",
+      totals.sessions, totals.keys, totals.moves, totals.hits, totals.misses, totals.helps, totals.followed,
+      totals.refused, totals.dialogs, totals.exported, totals.printed, totals.exits);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomisedSessions, ::testing::Range<uint64_t>(0, kBlocks),
-                         [](const auto& info) {
-                           uint64_t first = info.param * kSessionsPerBlock;
-                           return "Seeds" + std::to_string(first) + "To" + std::to_string(first + kSessionsPerBlock - 1);
-                         });
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomisedSessions, ::testing::Range<uint64_t>(0, kBlocks), [](const auto& info) {
+  uint64_t first = info.param * kSessionsPerBlock;
+  return "Seeds" + std::to_string(first) + "To" + std::to_string(first + kSessionsPerBlock - 1);
+});
 
 TEST(RandomisedSessions, OneSeedFromTheEnvironment) {
   const char* seed = std::getenv("TAVRIN_SESSION_SEED");

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/generator/generator_fixture.h"
-#include "tools/tavrin/text_codes.h"
 #include "tests/support/case_name.h"
+#include "tools/tavrin/text_codes.h"
 
 namespace {
 
@@ -77,20 +77,24 @@ INSTANTIATE_TEST_SUITE_P(
     Table, WidthLimitTest,
     ::testing::Values(
         WidthCase{"Width80Fits", std::string(80, 'x'), 0, ""},
-        WidthCase{"Width81Refused", std::string(81, 'x'), 0, "1:81: error: the line is 81 columns wide; 80 fit beside a margin of 0 (--wrap folds wide lines)\n"},
+        WidthCase{"Width81Refused", std::string(81, 'x'), 0,
+                  "1:81: error: the line is 81 columns wide; 80 fit beside a margin of 0 (--wrap folds wide lines)\n"},
         WidthCase{"Width75BesideMargin5Fits", std::string(75, 'x'), 5, ""},
-        WidthCase{"Width76BesideMargin5Refused", std::string(76, 'x'), 5, "1:76: error: the line is 76 columns wide; 75 fit beside a margin of 5 (--wrap folds wide lines)\n"},
-        WidthCase{"TenTabsFit", "\t\t\t\t\t\t\t\t\t\t", 0, ""},                // ten tabs: 80 columns
+        WidthCase{"Width76BesideMargin5Refused", std::string(76, 'x'), 5,
+                  "1:76: error: the line is 76 columns wide; 75 fit beside a margin of 5 (--wrap folds wide lines)\n"},
+        WidthCase{"TenTabsFit", "\t\t\t\t\t\t\t\t\t\t", 0, ""},  // ten tabs: 80 columns
         WidthCase{"TenTabsAndACharacterRefused", "\t\t\t\t\t\t\t\t\t\tx", 0,
                   "1:11: error: the line is 81 columns wide; 80 fit beside a margin of 0 (--wrap folds wide lines)\n"},
         WidthCase{"TabPastColumn80Refused", std::string(73, 'x') + "\t", 0,
-                  "1:74: error: the line is 81 columns wide; 80 fit beside a margin of 0 (--wrap folds wide lines)\n"},  // the tab
-        WidthCase{"StylesAndLinksTakeNoColumns", "{b}" + std::string(80, 'x') + "{/b}{@3}", 0, ""},  // styles and links take nothing
+                  "1:74: error: the line is 81 columns wide; 80 fit beside a margin of 0 (--wrap folds wide "
+                  "lines)\n"},  // the tab
+        WidthCase{"StylesAndLinksTakeNoColumns", "{b}" + std::string(80, 'x') + "{/b}{@3}", 0,
+                  ""},  // styles and links take nothing
         WidthCase{"LiteralBraceTakesAColumn", std::string(80, 'x') + "{{", 0,
                   "1:81: error: the line is 81 columns wide; 80 fit beside a margin of 0 (--wrap folds wide lines)\n"},
         WidthCase{"Margin79Fits", "x", 79, ""},
         WidthCase{"Margin80Refused", "x", 80, "error: the margin is 80; it may be 0 to 79\n"}),
-                         tabletest::RowName());
+    tabletest::RowName());
 
 TEST(TitleLimitTest, SeventyNineColumnsFit) {
   EXPECT_FALSE(genfix::MakeFrom("x\n", WithTitle(std::string(79, 't'))).refused);

@@ -30,10 +30,21 @@ class CliTest : public genfix::TavrinRunTest {
 };
 
 TEST_F(CliTest, UsageErrorsExitTwo) {
-  const char* cases[] = {"", "frobnicate x", "make", "make doc.txt", "make doc.txt -o", "check doc.txt --raw",
-                         "extract r --title x", "make a -o b --allow sometimes", "make a -o b --margin x",
-                         "make a -o b --colors 1,2", "make a -o b --colors 1,2,zz", "check a b",
-                         "extract r --raw --options", "extract r --wrap", "extract r --strict"};
+  const char* cases[] = {"",
+                         "frobnicate x",
+                         "make",
+                         "make doc.txt",
+                         "make doc.txt -o",
+                         "check doc.txt --raw",
+                         "extract r --title x",
+                         "make a -o b --allow sometimes",
+                         "make a -o b --margin x",
+                         "make a -o b --colors 1,2",
+                         "make a -o b --colors 1,2,zz",
+                         "check a b",
+                         "extract r --raw --options",
+                         "extract r --wrap",
+                         "extract r --strict"};
   for (const char* args : cases) {
     Result r = Tavrin(args);
     EXPECT_EQ(r.code, 2) << args;
@@ -54,7 +65,8 @@ TEST_F(CliTest, HelpExitsZero) {
 TEST_F(CliTest, MakeWritesAnExecutableReaderThatExtractGivesBack) {
   std::string doc = "{#top}Guide\n1{@more} More\n\n{#more}{b}More{/b} text\t\xC3\xA9\n{@top}Back\n";
   genfix::WriteFile(Path("guide.txt"), doc);
-  Result made = Tavrin(MakeArgs("guide.txt", "guide") + " --title 'My guide' --allow file --margin 2 --colors 70,07,0F");
+  Result made =
+      Tavrin(MakeArgs("guide.txt", "guide") + " --title 'My guide' --allow file --margin 2 --colors 70,07,0F");
   ASSERT_EQ(made.code, 0) << made.err;
   EXPECT_EQ(made.err, "");
   struct stat info;
@@ -68,7 +80,10 @@ TEST_F(CliTest, MakeWritesAnExecutableReaderThatExtractGivesBack) {
   Result options = Tavrin("extract " + Path("guide") + " --options");
   EXPECT_EQ(options.out, "--title 'My guide' --allow file --margin 2 --colors 70,07,0F\n");
   Result raw = Tavrin("extract " + Path("guide") + " --raw");
-  EXPECT_EQ(raw.out, "fMy guide\rGuide\r1\x0F" "4 More\r\r\x06More\x05 text\t\x82\r\x0F" "1Back\r");
+  EXPECT_EQ(raw.out,
+            "fMy guide\rGuide\r1\x0F"
+            "4 More\r\r\x06More\x05 text\t\x82\r\x0F"
+            "1Back\r");
 
   // The extracted text and options make the same reader again.
   genfix::WriteFile(Path("again.txt"), back.out);
@@ -84,8 +99,9 @@ TEST_F(CliTest, RefusedDocumentWritesNothingAndLeavesTheInput) {
   Result r = Tavrin(MakeArgs("bad.txt", "bad"));
   EXPECT_EQ(r.code, 1);
   std::string file = Path("bad.txt");
-  EXPECT_EQ(r.err, file + ":2:5: error: a link to line 9, which does not exist: the text has 3 lines\n" + file +
-                       ":3:81: error: the line is 81 columns wide; 80 fit beside a margin of 0 (--wrap folds wide lines)\n");
+  EXPECT_EQ(r.err,
+            file + ":2:5: error: a link to line 9, which does not exist: the text has 3 lines\n" + file +
+                ":3:81: error: the line is 81 columns wide; 80 fit beside a margin of 0 (--wrap folds wide lines)\n");
   EXPECT_FALSE(fs::exists(Path("bad")));
   EXPECT_EQ(Entries(), entries) << "no temporary file is left";
   EXPECT_EQ(genfix::ReadFile(Path("bad.txt")), doc);
@@ -137,7 +153,8 @@ TEST_F(CliTest, CheckReportsTheSpaceUsed) {
   genfix::WriteFile(Path("doc.txt"), "ab\r\n{b}abc{/b}\r\n");
   Result r = Tavrin("check " + Path("doc.txt") + " --title T --margin 4");
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out, Path("doc.txt") + ": 12 of 20000 characters, 2 of 6998 lines, widest line 3 of 76 columns (line 2)\n");
+  EXPECT_EQ(r.out,
+            Path("doc.txt") + ": 12 of 20000 characters, 2 of 6998 lines, widest line 3 of 76 columns (line 2)\n");
   genfix::WriteFile(Path("wide.txt"), std::string(81, 'x'));
   EXPECT_EQ(Tavrin("check " + Path("wide.txt")).code, 1);
 }
@@ -161,7 +178,10 @@ TEST_F(CliTest, ReadsStandardInputAndCodePage437) {
 }
 
 TEST_F(CliTest, NoTextFileIsRefusedWithOneMessage) {
-  genfix::WriteFile(Path("program"), std::string("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20) + "text");
+  genfix::WriteFile(Path("program"), std::string("\x7F"
+                                                 "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0",
+                                                 20) +
+                                         "text");
   Result made = Tavrin(MakeArgs("program", "out"));
   EXPECT_EQ(made.code, 1);
   EXPECT_EQ(made.err, Path("program") + ": error: not a text file\n");
@@ -176,8 +196,10 @@ TEST_F(CliTest, NoTextFileIsRefusedWithOneMessage) {
 size_t Widest(const std::string& text) {
   size_t widest = 0, width = 0;
   for (char c : text) {
-    if (c == '\n') widest = std::max(widest, width), width = 0;
-    else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++width;
+    if (c == '\n')
+      widest = std::max(widest, width), width = 0;
+    else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+      ++width;
   }
   return std::max(widest, width);
 }
@@ -210,7 +232,8 @@ TEST_F(CliTest, CheckTakesTheTextOptions) {
   EXPECT_EQ(Tavrin("check " + Path("code.txt")).code, 1);
   Result literal = Tavrin("check " + Path("code.txt") + " --literal --wrap --strict");
   EXPECT_EQ(literal.code, 0) << literal.err;
-  EXPECT_EQ(literal.out, Path("code.txt") + ": 27 of 20000 characters, 1 of 6998 lines, widest line 24 of 80 columns (line 1)\n");
+  EXPECT_EQ(literal.out,
+            Path("code.txt") + ": 27 of 20000 characters, 1 of 6998 lines, widest line 24 of 80 columns (line 1)\n");
 }
 
 }  // namespace

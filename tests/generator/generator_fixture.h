@@ -25,7 +25,7 @@ std::string Messages(const tavrin::Diagnostics& diagnostics);
 struct Made {
   std::vector<uint8_t> text;  // header and body; empty when refused
   tavrin::Usage usage;
-  std::string messages;       // as Messages() gives them
+  std::string messages;  // as Messages() gives them
   bool refused;
 };
 

@@ -180,9 +180,9 @@ TEST_F(HostileUseTest, TooLittleMemoryIsARefusalNotAnAbort) {
   genfix::WriteFile(Path("controls.txt"), std::string(4000000, '\x01'));  // an error at every byte
   for (const std::string& verb :
        {"check " + Path("controls.txt"), "make " + Path("controls.txt") + " -o " + Path("out")}) {
-    int status = std::system(("ulimit -v 300000; " + std::string(TAVRIN_PROGRAM) + " " + verb + " >/dev/null 2>" +
-                              captures_ + "/err")
-                                 .c_str());
+    int status = std::system(
+        ("ulimit -v 300000; " + std::string(TAVRIN_PROGRAM) + " " + verb + " >/dev/null 2>" + captures_ + "/err")
+            .c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << verb << ": status " << status;
     EXPECT_NE(genfix::ReadFile(captures_ + "/err"), "") << verb << ": a refusal says why";
   }

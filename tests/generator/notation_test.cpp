@@ -25,28 +25,42 @@ INSTANTIATE_TEST_SUITE_P(
     Table, NotationBodyTest,
     ::testing::Values(
         // styles
-        BodyCase{"BoldRun", "a {b}bold{/b} b\n", "a \x06" "bold\x05 b\r"},
+        BodyCase{"BoldRun", "a {b}bold{/b} b\n",
+                 "a \x06"
+                 "bold\x05 b\r"},
         BodyCase{"UnderlineAndItalicRuns", "{u}u{/u}{i}i{/i}\n", "\x03u\x04\x10i\x11\r"},
         BodyCase{"StyleEitherCase", "{B}x{/B}\n", "\x06x\x05\r"},  // either case
         // links and anchors
-        BodyCase{"LinkToALine", "see {@2}\nline two\n", "see \x0F" "2\rline two\r"},
-        BodyCase{"LinkDigitsAsWritten", "{@002}\nx\n", "\x0F" "002\rx\r"},  // digits as written
-        BodyCase{"LinkOf28Digits", "{@" + std::string(27, '0') + "1}\n", "\x0F" + std::string(27, '0') + "1\r"},  // 28 digits
-        BodyCase{"AnchorForward", "1{@end} End\n\n{#end}end\n", "1\x0F" "3 End\r\rend\r"},  // forward
-        BodyCase{"AnchorBackward", "{#top}top\n{@top}back\n", "top\r\x0F" "1back\r"},           // backward
-        BodyCase{"TwoAnchorsOnALine", "x{#a}{#b}\n{@b}\n", "x\r\x0F" "1\r"},                       // two on a line
-        BodyCase{"StyleCodeKeepsADigitApart", "{@1}{b}2\n", "\x0F" "1\x06" "2\r"},  // a style code keeps a digit apart
+        BodyCase{"LinkToALine", "see {@2}\nline two\n",
+                 "see \x0F"
+                 "2\rline two\r"},
+        BodyCase{"LinkDigitsAsWritten", "{@002}\nx\n",
+                 "\x0F"
+                 "002\rx\r"},  // digits as written
+        BodyCase{"LinkOf28Digits", "{@" + std::string(27, '0') + "1}\n",
+                 "\x0F" + std::string(27, '0') + "1\r"},  // 28 digits
+        BodyCase{"AnchorForward", "1{@end} End\n\n{#end}end\n",
+                 "1\x0F"
+                 "3 End\r\rend\r"},  // forward
+        BodyCase{"AnchorBackward", "{#top}top\n{@top}back\n",
+                 "top\r\x0F"
+                 "1back\r"},  // backward
+        BodyCase{"TwoAnchorsOnALine", "x{#a}{#b}\n{@b}\n",
+                 "x\r\x0F"
+                 "1\r"},  // two on a line
+        BodyCase{"StyleCodeKeepsADigitApart", "{@1}{b}2\n",
+                 "\x0F"
+                 "1\x06"
+                 "2\r"},  // a style code keeps a digit apart
         // braces and bytes
         BodyCase{"LiteralBraces", "{{b} }}\n", "{b} }}\r"},
         BodyCase{"ByteNotation", "esc {x1B} nul {x00} ff {xff}\n", std::string("esc \x1B nul \x00 ff \xFF\r", 17)},
         BodyCase{"MarkerByte", "{x0F}x\n", "\x0Fx\r"},
         // lines
-        BodyCase{"EmptyLines", "\n\n", "\r\r"},
-        BodyCase{"NoFinalLineEnd", "no final end", "no final end\r"},
-        BodyCase{"Tab", "\ttab\n", "\ttab\r"},
-        BodyCase{"HashNotAHeader", "#not a header\n", "#not a header\r"},
+        BodyCase{"EmptyLines", "\n\n", "\r\r"}, BodyCase{"NoFinalLineEnd", "no final end", "no final end\r"},
+        BodyCase{"Tab", "\ttab\n", "\ttab\r"}, BodyCase{"HashNotAHeader", "#not a header\n", "#not a header\r"},
         BodyCase{"EmptyText", "", ""}),
-                         tabletest::RowName());
+    tabletest::RowName());
 
 struct MessageCase {
   const char* name;
@@ -68,16 +82,20 @@ TEST_P(NotationMessageTest, ReportsAtPlace) {
 INSTANTIATE_TEST_SUITE_P(
     Errors, NotationMessageTest,
     ::testing::Values(
-        MessageCase{"UnknownNotation", "ok\nab {zz} c\n", "2:4: error: unknown notation {zz} (write {{ for a literal brace)\n"},
+        MessageCase{"UnknownNotation", "ok\nab {zz} c\n",
+                    "2:4: error: unknown notation {zz} (write {{ for a literal brace)\n"},
         MessageCase{"UnclosedBrace", "ab {b\n", "1:4: error: unclosed \"{\" (write {{ for a literal brace)\n"},
         MessageCase{"EmptyLink", "x{@}\n", "1:2: error: a link is {@LINE} or {@NAME}, not {@}\n"},
-        MessageCase{"LinkPastTheLastLine", "{@3}\n\n", "1:1: error: a link to line 3, which does not exist: the text has 2 lines\n"},
-        MessageCase{"LinkToLineZero", "{@0}\n", "1:1: error: a link to line 0, which does not exist: the text has 1 line\n"},
-        MessageCase{"LinkOfZeros", "{@" + std::string(28, '0') + "}\n", "1:1: error: a link to line " + std::string(28, '0') +
-                                                            ", which does not exist: the text has 1 line\n"},
-        MessageCase{"LinkOfMoreDigitsThanKept", "{@" + std::string(28, '0') + "1}\n",  // more digits than the reader keeps
-                    "1:1: error: a link to line " + std::string(28, '0') +
-                        "1, which does not exist: the text has 1 line\n"},
+        MessageCase{"LinkPastTheLastLine", "{@3}\n\n",
+                    "1:1: error: a link to line 3, which does not exist: the text has 2 lines\n"},
+        MessageCase{"LinkToLineZero", "{@0}\n",
+                    "1:1: error: a link to line 0, which does not exist: the text has 1 line\n"},
+        MessageCase{
+            "LinkOfZeros", "{@" + std::string(28, '0') + "}\n",
+            "1:1: error: a link to line " + std::string(28, '0') + ", which does not exist: the text has 1 line\n"},
+        MessageCase{
+            "LinkOfMoreDigitsThanKept", "{@" + std::string(28, '0') + "1}\n",  // more digits than the reader keeps
+            "1:1: error: a link to line " + std::string(28, '0') + "1, which does not exist: the text has 1 line\n"},
         MessageCase{"MissingAnchor", "a\n  {@nowhere}\n", "2:3: error: no anchor {#nowhere} in the text\n"},
         MessageCase{"AnchorDefinedTwice", "{#a}\n\n x{#a}\n", "3:3: error: anchor {#a} is already defined at line 1\n"},
         MessageCase{"BadAnchorName", "{#1a}\n",
@@ -86,8 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"DigitAfterLink", "Item {@1}2\n",
                     "1:10: error: a digit directly after a link would be read as part of its line number; put "
                     "another character between them\n"},
-        MessageCase{"LineEndByte", "{x0D}\n", "1:1: error: {x0D} is the reader's line end; start a new line instead\n"}),
-                         tabletest::RowName());
+        MessageCase{"LineEndByte", "{x0D}\n",
+                    "1:1: error: {x0D} is the reader's line end; start a new line instead\n"}),
+    tabletest::RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Warnings, NotationMessageTest,
@@ -99,8 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"RunsDoNotNest", "{b}{u}x{/u}{/b}\n",
                     "1:8: warning: on the screen {/u} also ends the highlight of {b} opened at column 1; runs do "
                     "not nest\n"},
-        MessageCase{"MarkerByteWithDigits", "{x0F}12\n", "1:1: warning: {x0F} followed by digits is a link that is not checked\n"}),
-                         tabletest::RowName());
+        MessageCase{"MarkerByteWithDigits", "{x0F}12\n",
+                    "1:1: warning: {x0F} followed by digits is a link that is not checked\n"}),
+    tabletest::RowName());
 
 }  // namespace
 

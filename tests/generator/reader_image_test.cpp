@@ -1,11 +1,12 @@
 // Finding the block in a viewer file, refusing files that do not hold exactly one, and
 // writing a document into a copy.
+#include "tools/tavrin/reader_image.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "tests/generator/generator_fixture.h"
-#include "tools/tavrin/reader_image.h"
 #include "tools/tavrin/text_codes.h"
 
 namespace {
@@ -52,7 +53,9 @@ void NoText(std::vector<uint8_t>& image, size_t block) {
   image[block + offsetof(DocumentBlock, DocLength)] = 1;
   image[block + offsetof(DocumentBlock, DocLength) + 1] = 0;
 }
-void MenuCount(std::vector<uint8_t>& image, size_t block) { image[block + offsetof(DocumentBlock, MenuPickCount)] = 10; }
+void MenuCount(std::vector<uint8_t>& image, size_t block) {
+  image[block + offsetof(DocumentBlock, MenuPickCount)] = 10;
+}
 void CutShort(std::vector<uint8_t>& image, size_t block) { image.resize(block + 20000); }
 
 INSTANTIATE_TEST_SUITE_P(

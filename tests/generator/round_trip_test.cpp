@@ -60,13 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"links", "1{@3} Three\n2{@003} Three again\nthree\n", ""},
         RoundTripCase{"anchors", "1{@end} to the end\n\n{#end}The end\n", "1{@3} to the end\n\nThe end\n"},
         RoundTripCase{"tabs", "\tone\t\ttwo\n", ""},
-        RoundTripCase{"glyphs", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 caf\xC3\xA9 \xC2\xBD \xE2\x98\xBA \xE2\x8C\x82\n", ""},
-        RoundTripCase{"empty_lines", "\n\n\nx\n\n", ""},
-        RoundTripCase{"braces", "{{b} and {{@1} are literal }\n", ""},
-        RoundTripCase{"bytes", "{x00} and {x0F}x\n", ""},
-        RoundTripCase{"no_final_line_end", "last", "last\n"},
-        RoundTripCase{"header_like_body", "#f not a header\n", ""},
-        RoundTripCase{"empty", "", ""}),
+        RoundTripCase{"glyphs", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 caf\xC3\xA9 \xC2\xBD \xE2\x98\xBA \xE2\x8C\x82\n",
+                      ""},
+        RoundTripCase{"empty_lines", "\n\n\nx\n\n", ""}, RoundTripCase{"braces", "{{b} and {{@1} are literal }\n", ""},
+        RoundTripCase{"bytes", "{x00} and {x0F}x\n", ""}, RoundTripCase{"no_final_line_end", "last", "last\n"},
+        RoundTripCase{"header_like_body", "#f not a header\n", ""}, RoundTripCase{"empty", "", ""}),
     [](const ::testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
 
 // A block text that holds every byte (a CR only as a line end), as another tool might have

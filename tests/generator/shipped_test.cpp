@@ -51,7 +51,10 @@ bool IsStatic(const std::string& elf) {
     std::memcpy(&v, elf.data() + at, n);
     return v;
   };
-  if (elf.size() < 64 || elf.compare(0, 4, "\x7F" "ELF") != 0) return false;
+  if (elf.size() < 64 || elf.compare(0, 4,
+                                     "\x7F"
+                                     "ELF") != 0)
+    return false;
   uint64_t phoff = read(0x20, 8), entry = read(0x36, 2), count = read(0x38, 2);
   constexpr uint32_t kInterpreter = 3;
   for (uint64_t i = 0; i < count; ++i)

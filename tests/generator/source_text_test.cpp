@@ -1,9 +1,10 @@
 // The author's file as lines of code page 437 bytes: line ends, encodings, and the
 // characters that are refused with their place.
+#include "tools/tavrin/source_text.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/generator/generator_fixture.h"
-#include "tools/tavrin/source_text.h"
 #include "tests/support/case_name.h"
 
 namespace {
@@ -42,17 +43,17 @@ TEST_P(SourceSplitTest, SplitsLines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SourceSplitTest,
-    ::testing::Values(SplitCase{"LF", "a\nb\n", "a|b", 2},        // LF
-                      SplitCase{"CRLF", "a\r\nb\r\n", "a|b", 2},    // CRLF
-                      SplitCase{"CR", "a\rb\r", "a|b", 2},        // CR
-                      SplitCase{"MixedAndEmptyLines", "a\r\n\rb\n\n", "a||b|", 4},  // mixed, empty lines
-                      SplitCase{"NoFinalLineEnd", "a\nb", "a|b", 2},          // no final line end
-                      SplitCase{"Empty", "", "", 0},                 // empty
-                      SplitCase{"OneEmptyLine", "\n", "", 1},               // one empty line
-                      SplitCase{"ByteOrderMarkDropped", "\xEF\xBB\xBFx\n", "x", 1}, // byte order mark dropped
-                      SplitCase{"TabStays", "\tx\n", "\tx", 1},         // a tab stays a tab
+    ::testing::Values(SplitCase{"LF", "a\nb\n", "a|b", 2},                           // LF
+                      SplitCase{"CRLF", "a\r\nb\r\n", "a|b", 2},                     // CRLF
+                      SplitCase{"CR", "a\rb\r", "a|b", 2},                           // CR
+                      SplitCase{"MixedAndEmptyLines", "a\r\n\rb\n\n", "a||b|", 4},   // mixed, empty lines
+                      SplitCase{"NoFinalLineEnd", "a\nb", "a|b", 2},                 // no final line end
+                      SplitCase{"Empty", "", "", 0},                                 // empty
+                      SplitCase{"OneEmptyLine", "\n", "", 1},                        // one empty line
+                      SplitCase{"ByteOrderMarkDropped", "\xEF\xBB\xBFx\n", "x", 1},  // byte order mark dropped
+                      SplitCase{"TabStays", "\tx\n", "\tx", 1},                      // a tab stays a tab
                       SplitCase{"AccentAndBoxDrawing", "\xC3\xA9\xE2\x95\x94\n", "\x82\xC9", 1}),
-                         tabletest::RowName());  // é and ╔
+    tabletest::RowName());  // é and ╔
 
 TEST(SourceTextTest, ColumnsCountCharacters) {
   tavrin::Diagnostics diagnostics;
@@ -92,15 +93,28 @@ INSTANTIATE_TEST_SUITE_P(
                     "1:2: error: this is not UTF-8; it reads as Latin-1: convert it with iconv -f latin1 -t utf-8"},
         RefusalCase{"Cp437Bytes", "caf\x82 \x93x\x94\n", Encoding::Utf8,
                     "1:4: error: this is not UTF-8 (3 bytes, the first here); for a code page 437 file, use --cp437"},
-        RefusalCase{"ControlCharacter", "ab\x1B[m\n", Encoding::Utf8, "1:3: error: control character U+001B; write its byte as {x1B}"},
+        RefusalCase{"ControlCharacter", "ab\x1B[m\n", Encoding::Utf8,
+                    "1:3: error: control character U+001B; write its byte as {x1B}"},
         RefusalCase{"CyrillicLetter", "q\xD0\xB6\n", Encoding::Utf8, "1:2: error: U+0436 is not in code page 437"},
-        RefusalCase{"EuroSign", "\xE2\x82\xAC" "5\n", Encoding::Utf8, "1:1: error: U+20AC is not in code page 437; write EUR instead"},
-        RefusalCase{"UnderlineOnGlyph", "a\n\xC3\xA9\xE2\x99\xA5\n", Encoding::Utf8, "2:2: error: '\xE2\x99\xA5' is code 3, the reader's underline-on code; write {u}"},
-        RefusalCase{"LinkMarkerGlyph", "\xE2\x98\xBC\n", Encoding::Utf8, "1:1: error: '\xE2\x98\xBC' is code 15, the reader's link marker; write a link as {@LINE} or {@ANCHOR}"},
-        RefusalCase{"LineEndGlyph", "\xE2\x99\xAA\n", Encoding::Utf8, "1:1: error: '\xE2\x99\xAA' is code 13, the reader's line end; start a new line"},
-        RefusalCase{"BoldOnByte", "ab\x06\n", Encoding::Cp437, "1:3: error: byte 6 is the reader's bold-on code; write {b}"},
-        RefusalCase{"LinkMarkerByte", "\x0F" "12\n", Encoding::Cp437, "1:1: error: byte 15 is the reader's link marker; write a link as {@LINE} or {@ANCHOR}"}),
-                         tabletest::RowName());
+        RefusalCase{"EuroSign",
+                    "\xE2\x82\xAC"
+                    "5\n",
+                    Encoding::Utf8, "1:1: error: U+20AC is not in code page 437; write EUR instead"},
+        RefusalCase{"UnderlineOnGlyph", "a\n\xC3\xA9\xE2\x99\xA5\n", Encoding::Utf8,
+                    "2:2: error: '\xE2\x99\xA5' is code 3, the reader's underline-on code; write {u}"},
+        RefusalCase{
+            "LinkMarkerGlyph", "\xE2\x98\xBC\n", Encoding::Utf8,
+            "1:1: error: '\xE2\x98\xBC' is code 15, the reader's link marker; write a link as {@LINE} or {@ANCHOR}"},
+        RefusalCase{"LineEndGlyph", "\xE2\x99\xAA\n", Encoding::Utf8,
+                    "1:1: error: '\xE2\x99\xAA' is code 13, the reader's line end; start a new line"},
+        RefusalCase{"BoldOnByte", "ab\x06\n", Encoding::Cp437,
+                    "1:3: error: byte 6 is the reader's bold-on code; write {b}"},
+        RefusalCase{"LinkMarkerByte",
+                    "\x0F"
+                    "12\n",
+                    Encoding::Cp437,
+                    "1:1: error: byte 15 is the reader's link marker; write a link as {@LINE} or {@ANCHOR}"}),
+    tabletest::RowName());
 
 }  // namespace
 
@@ -127,18 +141,21 @@ TEST_P(TitleTextTest, MapsEveryGlyph) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TitleTextTest,
-    ::testing::Values(
-        TitleCase{"GlyphsAndTab", "Guide \xE2\x98\xBA\t\xE2\x95\x94", Encoding::Utf8, "Guide \x01\t\xC9", false},
-        // Glyphs whose bytes the reader reads as codes: 13 would split the header line.
-        TitleCase{"LineEndGlyph", "Guide \xE2\x99\xAA part two", Encoding::Utf8, "'\xE2\x99\xAA' is code 13, the reader's line end",
-                  true},
-        TitleCase{"UnderlineOnGlyph", "\xE2\x99\xA5", Encoding::Utf8, "'\xE2\x99\xA5' is code 3, the reader's underline-on code", true},
-        TitleCase{"LinkMarkerGlyph", "\xE2\x98\xBC", Encoding::Utf8, "'\xE2\x98\xBC' is code 15, the reader's link marker", true},
-        TitleCase{"Cp437Byte", "caf\x82", Encoding::Cp437, "caf\x82", false},
-        TitleCase{"LineFeed", "two\nlines", Encoding::Utf8, "it holds control character U+000A", true},
-        TitleCase{"CurlyQuotes", "\xE2\x80\x9Cq\xE2\x80\x9D", Encoding::Utf8, "'\xE2\x80\x9C' is not in code page 437", true},
-        TitleCase{"NotUtf8", "x\xC3", Encoding::Utf8, "it is not UTF-8", true},
-        TitleCase{"EscapeByte", "a\x1B", Encoding::Cp437, "it holds control character U+001B", true}),
-                         tabletest::RowName());
+    ::testing::Values(TitleCase{"GlyphsAndTab", "Guide \xE2\x98\xBA\t\xE2\x95\x94", Encoding::Utf8, "Guide \x01\t\xC9",
+                                false},
+                      // Glyphs whose bytes the reader reads as codes: 13 would split the header line.
+                      TitleCase{"LineEndGlyph", "Guide \xE2\x99\xAA part two", Encoding::Utf8,
+                                "'\xE2\x99\xAA' is code 13, the reader's line end", true},
+                      TitleCase{"UnderlineOnGlyph", "\xE2\x99\xA5", Encoding::Utf8,
+                                "'\xE2\x99\xA5' is code 3, the reader's underline-on code", true},
+                      TitleCase{"LinkMarkerGlyph", "\xE2\x98\xBC", Encoding::Utf8,
+                                "'\xE2\x98\xBC' is code 15, the reader's link marker", true},
+                      TitleCase{"Cp437Byte", "caf\x82", Encoding::Cp437, "caf\x82", false},
+                      TitleCase{"LineFeed", "two\nlines", Encoding::Utf8, "it holds control character U+000A", true},
+                      TitleCase{"CurlyQuotes", "\xE2\x80\x9Cq\xE2\x80\x9D", Encoding::Utf8,
+                                "'\xE2\x80\x9C' is not in code page 437", true},
+                      TitleCase{"NotUtf8", "x\xC3", Encoding::Utf8, "it is not UTF-8", true},
+                      TitleCase{"EscapeByte", "a\x1B", Encoding::Cp437, "it holds control character U+001B", true}),
+    tabletest::RowName());
 
 }  // namespace

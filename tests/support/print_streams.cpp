@@ -1,11 +1,12 @@
 #include "tests/support/print_streams.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace printfx {
 
@@ -45,7 +46,8 @@ bool ScratchDirectory::Exists(const std::string& name) const {
 std::vector<std::string> ScratchDirectory::Names() const {
   std::vector<std::string> names;
   std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator(path_, ignored)) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(path_, ignored))
+    names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
 }

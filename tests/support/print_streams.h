@@ -9,7 +9,12 @@
 namespace printfx {
 
 // ESC C n: the page-length command that opens every printer stream.
-inline std::string PageLengthCommand(int length) { return std::string("\x1b" "C") + static_cast<char>(length); }
+inline std::string PageLengthCommand(int length) {
+  return std::string(
+             "\x1b"
+             "C") +
+         static_cast<char>(length);
+}
 
 // A page header: the number right-aligned in 73 columns, ".", CR LF and five empty lines.
 inline std::string Header(int page) {

@@ -20,7 +20,8 @@ inline std::vector<std::string>& Messages() {
 // The cells of row 25 in the message attribute F0h, from column 1 on.
 inline std::string MessageOnScreen() {
   std::string s;
-  for (int col = 1; col <= 80 && script::AttrAt(col, 25) == 0xF0; ++col) s += static_cast<char>(script::CharAt(col, 25));
+  for (int col = 1; col <= 80 && script::AttrAt(col, 25) == 0xF0; ++col)
+    s += static_cast<char>(script::CharAt(col, 25));
   return s;
 }
 
@@ -56,7 +57,8 @@ using Screen = std::array<Cell, 80 * 25>;
 inline Screen Capture() {
   Screen s;
   for (int row = 1; row <= 25; ++row)
-    for (int col = 1; col <= 80; ++col) s[(row - 1) * 80 + col - 1] = {script::CharAt(col, row), script::AttrAt(col, row)};
+    for (int col = 1; col <= 80; ++col)
+      s[(row - 1) * 80 + col - 1] = {script::CharAt(col, row), script::AttrAt(col, row)};
   return s;
 }
 
@@ -68,7 +70,8 @@ inline std::string Differences(const Screen& got, const Screen& want) {
     if (got[i] == want[i]) continue;
     ++shown;
     out += std::to_string(i % 80 + 1) + "," + std::to_string(i / 80 + 1) + ": '" + static_cast<char>(got[i].ch) + "'/" +
-           std::to_string(got[i].attr) + " want '" + static_cast<char>(want[i].ch) + "'/" + std::to_string(want[i].attr) + "\n";
+           std::to_string(got[i].attr) + " want '" + static_cast<char>(want[i].ch) + "'/" +
+           std::to_string(want[i].attr) + "\n";
   }
   return out;
 }

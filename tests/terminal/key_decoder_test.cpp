@@ -1,8 +1,9 @@
 // The key decoder: terminal bytes to PC keyboard codes, one row per case.
+#include "host/terminal/key_decoder.h"
+
 #include <gtest/gtest.h>
 
 #include "host/terminal/capabilities.h"
-#include "host/terminal/key_decoder.h"
 
 namespace terminal {
 namespace {
@@ -99,11 +100,31 @@ const std::vector<KeyCase> kEscapeKeys = {
     {"Ctrl-End", "\x1b[1;5F", false, {X(0x75)}},
     {"Shift-Up is Up", "\x1b[1;2A", false, {X(0x48)}},
     {"SS3 with modifier", "\x1bO5P", false, {X(0x5E)}},
-    {"Alt-D", "\x1b" "d", false, {X(0x20)}},
-    {"Alt-Shift-D", "\x1b" "D", false, {X(0x20)}},
-    {"Alt-1", "\x1b" "1", false, {X(0x78)}},
-    {"Alt-9", "\x1b" "9", false, {X(0x80)}},
-    {"Alt-0", "\x1b" "0", false, {X(0x81)}},
+    {"Alt-D",
+     "\x1b"
+     "d",
+     false,
+     {X(0x20)}},
+    {"Alt-Shift-D",
+     "\x1b"
+     "D",
+     false,
+     {X(0x20)}},
+    {"Alt-1",
+     "\x1b"
+     "1",
+     false,
+     {X(0x78)}},
+    {"Alt-9",
+     "\x1b"
+     "9",
+     false,
+     {X(0x80)}},
+    {"Alt-0",
+     "\x1b"
+     "0",
+     false,
+     {X(0x81)}},
     {"Alt-]", "\x1b]", false, {X(0x1B)}},
     {"Alt-[ after the timeout", "\x1b[", true, {X(0x1A)}},
     {"CSI cut short waits", "\x1b[1;", false, {}, 4},

@@ -31,7 +31,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FormCase{"Utf8", "UTF-8", "\u00e9\u2591\u0192\u00a2"},
                       FormCase{"Ascii", "ANSI_X3.4-1968", "e#fc"}, FormCase{"Latin1", "ISO-8859-1", "\xe9#f\xa2"},
                       FormCase{"Windows1252", "CP1252", "\xe9#f\xa2"},  // florin is 83h there: a C1 byte
-                      FormCase{"Cp437Itself", "CP437", "e\xb0" "fc"},  // 82h, 9Fh and 9Bh are C1 bytes elsewhere
+                      FormCase{"Cp437Itself", "CP437",
+                               "e\xb0"
+                               "fc"},  // 82h, 9Fh and 9Bh are C1 bytes elsewhere
                       FormCase{"UnknownSet", "NO-SUCH-SET", "e#fc"}),
     [](const auto& info) { return std::string(info.param.name); });
 

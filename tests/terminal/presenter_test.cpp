@@ -1,6 +1,8 @@
 // The presenter on the emulated PC: exact bytes for a one-line scroll, nothing for an
 // unchanged frame, the fill of a scroll with and without background colour erase, the
 // cursor, the notice; and the colour and glyph tables.
+#include "host/terminal/presenter.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,7 +11,6 @@
 #include "host/terminal/capabilities.h"
 #include "host/terminal/cell_style.h"
 #include "host/terminal/glyphs.h"
-#include "host/terminal/presenter.h"
 #include "screen/pc_interface.h"
 
 namespace terminal {
@@ -43,7 +44,9 @@ void Put(int column, int row, uint8_t attr, const std::string& text) {  // 1-bas
 void FillRow(int row, uint8_t attr) { Put(1, row, attr, std::string(80, ' ')); }
 
 // Body line n: lines differ in length and letters, as prose does.
-std::string LineText(int n) { return "Line " + std::to_string(n) + " " + std::string(10 + n % 9, static_cast<char>('a' + n % 26)); }
+std::string LineText(int n) {
+  return "Line " + std::to_string(n) + " " + std::string(10 + n % 9, static_cast<char>('a' + n % 26));
+}
 
 // A viewer-like page: title, body lines `first`.. on rows 2-24, the position on row 25.
 void DrawPage(int first) {
@@ -169,7 +172,8 @@ TEST(PresenterTest, ManyScrollsOfOneRegionBecomeOne) {
   for (int i = 0; i < 3; ++i) ScrollBody(true);
   for (int i = 0; i < 3; ++i) Put(1, 22 + i, kBody, LineText(24 + i));
   std::string out = s.Present();
-  bool oneScroll = out.find(Param(s.caps.indn, 3)) != std::string::npos || out.find(Param(s.caps.dl, 3)) != std::string::npos;
+  bool oneScroll =
+      out.find(Param(s.caps.indn, 3)) != std::string::npos || out.find(Param(s.caps.dl, 3)) != std::string::npos;
   EXPECT_TRUE(oneScroll) << Visible(out);
   for (int row = 2; row <= 24; ++row) EXPECT_EQ(FrontRow(s.state, row), Padded(LineText(row + 2)));
   EXPECT_EQ(s.Present(), "");
@@ -233,10 +237,17 @@ TEST_P(NoticeTest, WrapsToTheWidth) {
 INSTANTIATE_TEST_SUITE_P(
     Sizes, NoticeTest,
     ::testing::Values(
-        NoticeCase{"OneRowWide", 3, 100, {"This reader needs a terminal of 80 x 24; this one is 100 x 3. Press Esc to leave."}},
-        NoticeCase{"Sixty", 20, 60, {"This reader needs a terminal of 80 x 24; this one is 60 x", "20. Press Esc to leave."}},
-        NoticeCase{"Narrow", 8, 12,
-                   {"This reader", "needs a", "terminal of", "80 x 24;", "this one is", "12 x 8.", "Press Esc to", "leave."}},
+        NoticeCase{"OneRowWide",
+                   3,
+                   100,
+                   {"This reader needs a terminal of 80 x 24; this one is 100 x 3. Press Esc to leave."}},
+        NoticeCase{
+            "Sixty", 20, 60, {"This reader needs a terminal of 80 x 24; this one is 60 x", "20. Press Esc to leave."}},
+        NoticeCase{
+            "Narrow",
+            8,
+            12,
+            {"This reader", "needs a", "terminal of", "80 x 24;", "this one is", "12 x 8.", "Press Esc to", "leave."}},
         NoticeCase{"FewerRowsThanLines", 2, 12, {"This reader", "needs a"}},
         NoticeCase{"WordWiderThanARow", 11, 3, {"Thi", "s", "rea", "der", "nee", "ds", "a", "ter", "min", "al", "of"}}),
     [](const ::testing::TestParamInfo<NoticeCase>& info) { return info.param.name; });
@@ -291,7 +302,13 @@ const StyleCase kStyles[] = {
     {"mono F0h reverse blink", pc::Adapter::Mda, true, ColorDepth::Sixteen, 0xF0, {D, D, kReverse | kBlink}, false},
     {"mono 00h blank", pc::Adapter::Mda, true, ColorDepth::Sixteen, 0x00, {D, D, 0}, true},
     {"mono 11h: no underline on a background", pc::Adapter::Mda, true, ColorDepth::Sixteen, 0x11, {D, D, 0}, false},
-    {"no colours: background as reverse", pc::Adapter::Vga, false, ColorDepth::None, 0x1B, {D, D, kReverse | kBold}, false},
+    {"no colours: background as reverse",
+     pc::Adapter::Vga,
+     false,
+     ColorDepth::None,
+     0x1B,
+     {D, D, kReverse | kBold},
+     false},
     {"no colours: 07h plain", pc::Adapter::Vga, false, ColorDepth::None, 0x07, {D, D, 0}, false},
 };
 
@@ -320,10 +337,9 @@ struct GlyphCase {
 };
 
 const GlyphCase kGlyphRows[] = {
-    {0x00, " ", ' '},     {0x01, "\u263a", 'o'}, {0x07, "\u2022", '*'}, {0x18, "\u2191", '^'},
-    {0x19, "\u2193", 'v'}, {0x1B, "\u2190", '<'}, {0x41, "A", 'A'},      {0x7F, "\u2302", '^'},
-    {0x82, "\u00e9", 'e'}, {0xB3, "\u2502", '|'}, {0xC4, "\u2500", '-'}, {0xDB, "\u2588", '#'},
-    {0xE1, "\u00df", 'B'}, {0xFF, "\u00a0", ' '},
+    {0x00, " ", ' '},      {0x01, "\u263a", 'o'}, {0x07, "\u2022", '*'}, {0x18, "\u2191", '^'}, {0x19, "\u2193", 'v'},
+    {0x1B, "\u2190", '<'}, {0x41, "A", 'A'},      {0x7F, "\u2302", '^'}, {0x82, "\u00e9", 'e'}, {0xB3, "\u2502", '|'},
+    {0xC4, "\u2500", '-'}, {0xDB, "\u2588", '#'}, {0xE1, "\u00df", 'B'}, {0xFF, "\u00a0", ' '},
 };
 
 TEST(GlyphTest, CodePage437AndItsStandIns) {
@@ -370,7 +386,7 @@ TEST(PresenterTest, BlanksAreErasedWhereThatIsCheaperThanWritingThem) {
   Screen s("xterm-256color");
   s.Present();
   Put(2, 5, kBody, std::string(59, ' '));  // the middle of the row becomes blank
-  FillRow(9, kBody);                        // a whole row becomes blank
+  FillRow(9, kBody);                       // a whole row becomes blank
   std::string out = s.Present();
   EXPECT_NE(out.find(Param(s.caps.ech, 59)), std::string::npos) << Visible(out);
   EXPECT_NE(out.find(s.caps.el), std::string::npos) << Visible(out);

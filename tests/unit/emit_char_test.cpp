@@ -1,11 +1,12 @@
 // EmitChar: the bytes each document character becomes on the printer (Epson codes on and
 // off) and in an export file (style characters kept and dropped), and PrintError.
+#include "print/emit_char.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
 #include "host/script/script_host.h"
-#include "print/emit_char.h"
 #include "screen/host_services.h"
 #include "screen/text_file.h"
 #include "tests/support/document_fixture.h"
@@ -60,25 +61,34 @@ TEST_P(EmitCharTest, TranslatesInEveryMode) {
 
 using std::string;
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, EmitCharTest,
-    ::testing::Values(
-        //       char        Epson on                 Epson off   file, styles   file, none
-        EmitCase{"\r",       "\r\n",                  "\r\n",     "\r\n",        "\r\n"},
-        EmitCase{"\t",       kTab8,                   kTab8,      kTab8,         kTab8},
-        EmitCase{"\x03",     string("\x1b-\x01", 3),  "",         "\x03",        ""},  // underline on
-        EmitCase{string(1, '\x04'), string("\x1b-\x00", 3), "",  "\x04",        ""},  // underline off
-        EmitCase{"\x06",     "\x1b" "E",              "",         "\x06",        ""},  // bold on
-        EmitCase{"\x05",     "\x1b" "F",              "",         "\x05",        ""},  // bold off
-        EmitCase{"\x10",     "\x1b" "4",              "",         "\x10",        ""},  // italic on
-        EmitCase{"\x11",     "\x1b" "5",              "",         "\x11",        ""},  // italic off
-        EmitCase{"\x0f",     "\x0f",                  "\x0f",     "\x0f",        "\x0f"},  // link marker
-        EmitCase{"\n",       "\n",                    "\n",       "\n",          "\n"},
-        EmitCase{"\f",       "\f",                    "\f",       "\f",          "\f"},
-        EmitCase{"\x1b",     "\x1b",                  "\x1b",     "\x1b",        "\x1b"},
-        EmitCase{string(1, '\0'), string(1, '\0'),    string(1, '\0'), string(1, '\0'), string(1, '\0')},
-        EmitCase{"\xdb",     "\xdb",                  "\xdb",     "\xdb",        "\xdb"},
-        EmitCase{"A",        "A",                     "A",        "A",           "A"}),
+INSTANTIATE_TEST_SUITE_P(Table, EmitCharTest,
+                         ::testing::Values(
+                             //       char        Epson on                 Epson off   file, styles   file, none
+                             EmitCase{"\r", "\r\n", "\r\n", "\r\n", "\r\n"}, EmitCase{"\t", kTab8, kTab8, kTab8, kTab8},
+                             EmitCase{"\x03", string("\x1b-\x01", 3), "", "\x03", ""},             // underline on
+                             EmitCase{string(1, '\x04'), string("\x1b-\x00", 3), "", "\x04", ""},  // underline off
+                             EmitCase{"\x06",
+                                      "\x1b"
+                                      "E",
+                                      "", "\x06", ""},  // bold on
+                             EmitCase{"\x05",
+                                      "\x1b"
+                                      "F",
+                                      "", "\x05", ""},  // bold off
+                             EmitCase{"\x10",
+                                      "\x1b"
+                                      "4",
+                                      "", "\x10", ""},  // italic on
+                             EmitCase{"\x11",
+                                      "\x1b"
+                                      "5",
+                                      "", "\x11", ""},                          // italic off
+                             EmitCase{"\x0f", "\x0f", "\x0f", "\x0f", "\x0f"},  // link marker
+                             EmitCase{"\n", "\n", "\n", "\n", "\n"}, EmitCase{"\f", "\f", "\f", "\f", "\f"},
+                             EmitCase{"\x1b", "\x1b", "\x1b", "\x1b", "\x1b"},
+                             EmitCase{string(1, '\0'), string(1, '\0'), string(1, '\0'), string(1, '\0'),
+                                      string(1, '\0')},
+                             EmitCase{"\xdb", "\xdb", "\xdb", "\xdb", "\xdb"}, EmitCase{"A", "A", "A", "A", "A"}),
                          [](const auto& info) {
                            char name[16];
                            std::snprintf(name, sizeof name, "Byte%02X", static_cast<uint8_t>(info.param.character[0]));
@@ -86,7 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
                          });
 
 TEST(EmitCharTest, LineFullOfStyleCodesWithoutEpsonCodesIsPlainText) {
-  EXPECT_EQ(Emitted(Mode::PrinterPlain, "\x03u\x04 \x06" "b\x05 \x10i\x11\tend\r"), "u b i" + kTab8 + "end\r\n");
+  EXPECT_EQ(Emitted(Mode::PrinterPlain,
+                    "\x03u\x04 \x06"
+                    "b\x05 \x10i\x11\tend\r"),
+            "u b i" + kTab8 + "end\r\n");
 }
 
 TEST(SendEscapeTest, WritesEscAndTheSequenceOnlyWithEpsonCodes) {

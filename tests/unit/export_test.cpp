@@ -1,7 +1,6 @@
 // Export to a file: the file stream with style characters kept and dropped, the existence
 // question, a name that cannot be created, write errors during the run and at its end.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,7 +41,12 @@ class ExportTest : public ::testing::Test {
   std::vector<std::string> messages_;  // row 25 at each pause
 };
 
-const std::string kStyled = kFileHeader + "a\x03u\x04\tb\r" "\x0f" "12link\r" "\x0f\x06" "7x\x05\r";
+const std::string kStyled = kFileHeader +
+                            "a\x03u\x04\tb\r"
+                            "\x0f"
+                            "12link\r"
+                            "\x0f\x06"
+                            "7x\x05\r";
 
 TEST_F(ExportTest, KeepsStyleCharacters) {
   Run(kStyled, "FWYout.txt\r");
@@ -130,8 +134,8 @@ TEST_F(ExportTest, FailedFinalFlushIsReported) {
 
 struct FailedExportCase {
   const char* name;
-  bool existing;        // out.txt holds an older text
-  size_t goodBytes;     // bytes that reach the disk before it is full
+  bool existing;     // out.txt holds an older text
+  size_t goodBytes;  // bytes that reach the disk before it is full
 };
 
 void PrintTo(const FailedExportCase& c, std::ostream* os) { *os << c.name; }
@@ -197,7 +201,9 @@ TEST_F(ExportTest, CancelledExportKeepsWhatWasWritten) {
 TEST_F(ExportTest, FailureOnStyleCodeAfterLinkIsReported) {
   std::string body;
   for (int i = 0; i < 12; ++i) body += std::string(78, 'a') + "\r";  // 80 bytes each in the file
-  body += std::string(63, 'a') + "\x0f\x03" "12rest\r";                // the style code is byte 1024
+  body += std::string(63, 'a') +
+          "\x0f\x03"
+          "12rest\r";  // the style code is byte 1024
   script::FailOneFileWrite(kDosDiskWriteError);
   Run(kFileHeader + body, "FWYout.txt\r");
   ExpectMessages({"Out of disk space"});
@@ -210,7 +216,9 @@ TEST_F(ExportTest, FullDocumentEndingInLink) {
   std::string body;
   while (body.size() + 80 <= 20000 - kFileHeader.size() - 3) body += std::string(79, 'x') + "\r";
   body += std::string(20000 - kFileHeader.size() - body.size() - 3, 'y');
-  body += "\x0f" "12";
+  body +=
+      "\x0f"
+      "12";
   ASSERT_EQ(kFileHeader.size() + body.size(), 20000u);
   Run(kFileHeader + body, "FWNout.txt\r");
   std::string file = dir_.Read("out.txt");

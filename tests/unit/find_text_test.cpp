@@ -1,11 +1,12 @@
 // Text search through the keys F and R: found or not and the hit line for a table of texts,
 // the page placement, Repeat, the gate, the messages and a search over a full block.
+#include "navigate/find_text.h"
+
 #include <gtest/gtest.h>
 
-#include "navigate/find_text.h"
+#include "tests/support/case_name.h"
 #include "tests/support/reader_run.h"
 #include "viewer/process_values.h"
-#include "tests/support/case_name.h"
 
 namespace {
 
@@ -18,10 +19,10 @@ const char kNotFound[] = "    NOT FOUND   ";  // the message and the blank after
 
 struct FindCase {
   const char* name;
-  std::string text;    // the whole document
+  std::string text;  // the whole document
   const char* search;
-  uint16_t hitLine;    // 0: not found
-  uint16_t lastHitPos; // checked when found and not 0
+  uint16_t hitLine;     // 0: not found
+  uint16_t lastHitPos;  // checked when found and not 0
 };
 
 const FindCase kFindCases[] = {
@@ -36,16 +37,39 @@ const FindCase kFindCases[] = {
     {"ab in xab", "#T\rxab\r", "ab", 1, 6},
     {"later occurrence after a failed start", "#T\raab ab\r", "ab", 1, 9},
     // Style codes are transparent, tabs break.
-    {"style code inside", "#T\ra\x04" "b\r", "ab", 1, 6},
-    {"several style codes inside", "#T\ra\x03\x10" "b\r", "ab", 1, 7},
+    {"style code inside",
+     "#T\ra\x04"
+     "b\r",
+     "ab", 1, 6},
+    {"several style codes inside",
+     "#T\ra\x03\x10"
+     "b\r",
+     "ab", 1, 7},
     {"tab breaks", "#T\ra\tb\r", "ab", 0, 0},
     {"line end breaks", "#T\ra\rb\r", "ab", 0, 0},
     // Links are passed over as the page hides them.
-    {"text through a link", "#T\rsee 1\x0f" "120 and\r", "1 and", 1, 16},
-    {"link digits not found", "#T\rsee 1\x0f" "120 and\r", "120", 0, 0},
-    {"link with style code before digits", "#T\rx\x0f\x03" "12y\r", "xy", 1, 9},
-    {"two links in a row", "#T\ra\x0f" "1\x0f" "2b\r", "ab", 1, 9},
-    {"digits of a second link not found", "#T\ra\x0f" "1\x0f" "2b\r", "2b", 0, 0},
+    {"text through a link",
+     "#T\rsee 1\x0f"
+     "120 and\r",
+     "1 and", 1, 16},
+    {"link digits not found",
+     "#T\rsee 1\x0f"
+     "120 and\r",
+     "120", 0, 0},
+    {"link with style code before digits",
+     "#T\rx\x0f\x03"
+     "12y\r",
+     "xy", 1, 9},
+    {"two links in a row",
+     "#T\ra\x0f"
+     "1\x0f"
+     "2b\r",
+     "ab", 1, 9},
+    {"digits of a second link not found",
+     "#T\ra\x0f"
+     "1\x0f"
+     "2b\r",
+     "2b", 0, 0},
     // The body only, from its first character.
     {"first character of the body", "#T\rzed\r", "z", 1, 4},
     {"first character without header", "zed\r", "zed", 1, 3},
@@ -78,8 +102,7 @@ TEST_P(FindTableTest, FoundOrNotAndHitLine) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FindTableTest, ::testing::ValuesIn(kFindCases),
-                         tabletest::RowName());
+INSTANTIATE_TEST_SUITE_P(Table, FindTableTest, ::testing::ValuesIn(kFindCases), tabletest::RowName());
 
 // Every line "row" except line `hit`, which starts with "H".
 std::string LinesWithHit(int lines, int hit) {
@@ -123,7 +146,10 @@ INSTANTIATE_TEST_SUITE_P(Table, PlacementTest,
                                            PlacementCase{300, 289, 279, 12},  // the last 12 lines
                                            PlacementCase{300, 300, 290, 12},  // the last line
                                            PlacementCase{5, 5, 1, 6}),
-                         [](const auto& info) { return "HitInLine" + std::to_string(info.param.hit) + "Of" + std::to_string(info.param.lines); });       // a short text
+                         [](const auto& info) {
+                           return "HitInLine" + std::to_string(info.param.hit) + "Of" +
+                                  std::to_string(info.param.lines);
+                         });  // a short text
 
 TEST(FindTextTest, PromptOffersThePreviousText) {
   reader::Open(fixture::NumberedLines(40));

@@ -2,8 +2,8 @@
 // wait that swallows the closing key and all typed ahead; the page given back exactly.
 #include <gtest/gtest.h>
 
-#include "tests/support/reader_run.h"
 #include "tests/support/case_name.h"
+#include "tests/support/reader_run.h"
 
 namespace {
 
@@ -54,7 +54,12 @@ Screen ExpectedHelp(const Screen& under, const HelpVariant& v) {
 
 std::string HelpDocument(const HelpVariant& v) {
   std::string text = std::string(1, v.flag) + "Help test\r";
-  for (int i = 1; i <= 60; ++i) text += "Line " + std::to_string(i) + (v.picks && i == 5 ? " see 3\x0f" "40" : "") + "\r";
+  for (int i = 1; i <= 60; ++i)
+    text += "Line " + std::to_string(i) +
+            (v.picks && i == 5 ? " see 3\x0f"
+                                 "40"
+                               : "") +
+            "\r";
   return text;
 }
 

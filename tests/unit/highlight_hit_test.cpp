@@ -2,15 +2,15 @@
 // style codes, links and the margin, cut at column 80.
 #include <gtest/gtest.h>
 
-#include "tests/support/reader_run.h"
 #include "tests/support/case_name.h"
+#include "tests/support/reader_run.h"
 
 namespace {
 
 struct HighlightCase {
   const char* name;
-  std::string line;   // the line that holds the hit
-  int lineNumber;     // its number (the lines before it are "-")
+  std::string line;  // the line that holds the hit
+  int lineNumber;    // its number (the lines before it are "-")
   uint8_t margin;
   const char* search;
   int firstColumn;    // column of the first pattern cell
@@ -20,14 +20,35 @@ struct HighlightCase {
 const HighlightCase kHighlightCases[] = {
     {"start of line 3", "abc def", 3, 0, "abc", 1, "abc"},
     {"margin 4 and a tab", "\tabc", 3, 4, "abc", 13, "abc"},
-    {"style run before", "x\x10yz\x11" "abc", 3, 0, "abc", 4, "abc"},
-    {"link before", "see 1\x0f" "120 and", 3, 0, "and", 7, "and"},
-    {"link and tab before", "1\x0f" "12\tabc", 3, 0, "abc", 10, "abc"},
-    {"link and tab before, margin 3", "1\x0f" "12\tabc", 3, 3, "abc", 13, "abc"},
-    {"through a style code", "a\x04" "b", 3, 0, "ab", 1, "ab"},
-    {"through a link", "1\x0f" "120 and", 3, 0, "1 and", 1, "1 and"},
+    {"style run before",
+     "x\x10yz\x11"
+     "abc",
+     3, 0, "abc", 4, "abc"},
+    {"link before",
+     "see 1\x0f"
+     "120 and",
+     3, 0, "and", 7, "and"},
+    {"link and tab before",
+     "1\x0f"
+     "12\tabc",
+     3, 0, "abc", 10, "abc"},
+    {"link and tab before, margin 3",
+     "1\x0f"
+     "12\tabc",
+     3, 3, "abc", 13, "abc"},
+    {"through a style code",
+     "a\x04"
+     "b",
+     3, 0, "ab", 1, "ab"},
+    {"through a link",
+     "1\x0f"
+     "120 and",
+     3, 0, "1 and", 1, "1 and"},
     {"lower case painted as it stands", "say Hello", 3, 0, "HELLO", 5, "Hello"},
-    {"style code between marker and digits", "a\x0f\x03" "12 bc", 3, 0, "a bc", 1, "a.. bc"},
+    {"style code between marker and digits",
+     "a\x0f\x03"
+     "12 bc",
+     3, 0, "a bc", 1, "a.. bc"},
     {"after a failed start", "aab ab", 3, 0, "ab", 5, "ab"},
     {"margin 5", "ab", 3, 5, "ab", 6, "ab"},
     {"crossing column 80", std::string(77, 'x') + "abcde", 3, 0, "abcde", 78, "abc"},
@@ -61,8 +82,7 @@ TEST_P(HighlightTest, PaintsExactlyTheMatchedCells) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HighlightTest, ::testing::ValuesIn(kHighlightCases),
-                         tabletest::RowName());
+INSTANTIATE_TEST_SUITE_P(Table, HighlightTest, ::testing::ValuesIn(kHighlightCases), tabletest::RowName());
 
 TEST(HighlightTest, MonochromeUsesBlackOnGrey) {
   reader::Open("#T\rone\rtwo key\r", 0, pc::Adapter::Mda);

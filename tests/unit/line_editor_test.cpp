@@ -1,5 +1,7 @@
 // The line editor called directly: key sequences against the final text, the cursor column,
 // the accepted flag and the insert mode; the field's cells; the cursor and CurrentColor.
+#include "screen/line_editor.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,10 +10,9 @@
 #include "host/script/script_host.h"
 #include "screen/adapter.h"
 #include "screen/console.h"
-#include "screen/line_editor.h"
+#include "tests/support/case_name.h"
 #include "tests/support/document_fixture.h"
 #include "viewer/process_values.h"
-#include "tests/support/case_name.h"
 
 namespace {
 
@@ -31,21 +32,36 @@ std::vector<script::Key> Keys(const std::string& notation) {
     size_t close = notation.find('>', i);
     std::string t = notation.substr(i + 1, close - i - 1);
     i = close;
-    if (t == "L") keys.push_back(Extended(script::kLeft));
-    else if (t == "R") keys.push_back(Extended(script::kRight));
-    else if (t == "H") keys.push_back(Extended(script::kHome));
-    else if (t == "E") keys.push_back(Extended(script::kEnd));
-    else if (t == "D") keys.push_back(Extended(script::kDel));
-    else if (t == "I") keys.push_back(Extended(script::kIns));
-    else if (t == "U") keys.push_back(Extended(script::kUp));
-    else if (t == "B") keys.push_back(Char(script::kBackspace));
-    else if (t == "X") keys.push_back(Char(script::kEsc));
-    else if (t == "N") keys.push_back(Char(script::kEnter));
-    else if (t == "~") keys.push_back(Char('~'));
-    else if (t == "7F") keys.push_back(Char(127));
-    else if (t == "E9") keys.push_back(Char(233));
-    else if (t == "T") keys.push_back(Char(9));
-    else ADD_FAILURE() << "unknown key " << t;
+    if (t == "L")
+      keys.push_back(Extended(script::kLeft));
+    else if (t == "R")
+      keys.push_back(Extended(script::kRight));
+    else if (t == "H")
+      keys.push_back(Extended(script::kHome));
+    else if (t == "E")
+      keys.push_back(Extended(script::kEnd));
+    else if (t == "D")
+      keys.push_back(Extended(script::kDel));
+    else if (t == "I")
+      keys.push_back(Extended(script::kIns));
+    else if (t == "U")
+      keys.push_back(Extended(script::kUp));
+    else if (t == "B")
+      keys.push_back(Char(script::kBackspace));
+    else if (t == "X")
+      keys.push_back(Char(script::kEsc));
+    else if (t == "N")
+      keys.push_back(Char(script::kEnter));
+    else if (t == "~")
+      keys.push_back(Char('~'));
+    else if (t == "7F")
+      keys.push_back(Char(127));
+    else if (t == "E9")
+      keys.push_back(Char(233));
+    else if (t == "T")
+      keys.push_back(Char(9));
+    else
+      ADD_FAILURE() << "unknown key " << t;
   }
   return keys;
 }
@@ -78,10 +94,10 @@ struct EditCase {
   const char* name;
   const char* initial;
   uint8_t maxLength;
-  bool insert;          // LineEditor.InsertMode before the edit
+  bool insert;  // LineEditor.InsertMode before the edit
   const char* keys;
-  const char* text;     // the result
-  int cursorColumn;     // screen column of the cursor at the end (field at column 15)
+  const char* text;  // the result
+  int cursorColumn;  // screen column of the cursor at the end (field at column 15)
   uint16_t accepted;
   bool insertAfter;
 };
@@ -145,8 +161,7 @@ TEST_P(EditLineTest, KeysGiveTextCursorAndFlag) {
   EXPECT_EQ(script::PendingKeys(), 0u) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EditLineTest, ::testing::ValuesIn(kEditCases),
-                         tabletest::RowName());
+INSTANTIATE_TEST_SUITE_P(Table, EditLineTest, ::testing::ValuesIn(kEditCases), tabletest::RowName());
 
 TEST(EditLineTest, FileNameFieldShowsTextAndBlanksInFieldColour) {
   PowerOn();

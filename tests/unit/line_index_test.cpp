@@ -1,10 +1,11 @@
 // The header line and the line index built over documents of every shape.
+#include "viewer/line_index.h"
+
 #include <gtest/gtest.h>
 
 #include "host/script/script_host.h"
 #include "screen/console.h"
 #include "tests/support/document_fixture.h"
-#include "viewer/line_index.h"
 
 namespace {
 
@@ -38,15 +39,14 @@ TEST_P(HeaderTest, SetsBodyStartAndPermissions) {
   EXPECT_EQ(Block().FileAllowed != 0, c.fileAllowed != 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, HeaderTest,
-    ::testing::Values(HeaderCase{"NoPrinting", "#Title\rBody\r", 8, 0, 0},
-                      HeaderCase{"PrinterOnly", "pTitle\rBody\r", 8, 1, 0},
-                      HeaderCase{"PrinterOrFile", "fT\rBody\r", 4, 0, 1},
-                      HeaderCase{"UpperCaseIsBody", "PTitle\rBody\r", 1, 1, 1},
-                      HeaderCase{"NoHeaderKeepsStoredFlags", "Body\r", 1, 1, 1},
-                      HeaderCase{"HeaderWithoutCrTakesTheText", "#Title", 7, 0, 0}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, HeaderTest,
+                         ::testing::Values(HeaderCase{"NoPrinting", "#Title\rBody\r", 8, 0, 0},
+                                           HeaderCase{"PrinterOnly", "pTitle\rBody\r", 8, 1, 0},
+                                           HeaderCase{"PrinterOrFile", "fT\rBody\r", 4, 0, 1},
+                                           HeaderCase{"UpperCaseIsBody", "PTitle\rBody\r", 1, 1, 1},
+                                           HeaderCase{"NoHeaderKeepsStoredFlags", "Body\r", 1, 1, 1},
+                                           HeaderCase{"HeaderWithoutCrTakesTheText", "#Title", 7, 0, 0}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(LineIndexTest, OnlyHeaderHasNoLines) {
   ViewerState& s = Index("#Title\r");

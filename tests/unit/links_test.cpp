@@ -4,9 +4,9 @@
 
 #include <map>
 
+#include "tests/support/case_name.h"
 #include "tests/support/reader_run.h"
 #include "viewer/process_values.h"
-#include "tests/support/case_name.h"
 
 namespace {
 
@@ -29,7 +29,9 @@ std::string Document(int lines, const std::map<int, std::string>& special) {
   return text;
 }
 
-std::string SearchTextNow() { return std::string(reinterpret_cast<const char*>(Search.SearchText.chars), Search.SearchText.length); }
+std::string SearchTextNow() {
+  return std::string(reinterpret_cast<const char*>(Search.SearchText.chars), Search.SearchText.length);
+}
 
 struct LinkCase {
   const char* name;
@@ -45,7 +47,10 @@ const LinkCase kLinkCases[] = {
     {"zero", "0", 0, "0"},
     {"LineCount + 1", "61", 0, "61"},
     {"a letter after the marker", "x7", 0, ""},
-    {"a style code before the digits", "\x03" "12", 0, ""},
+    {"a style code before the digits",
+     "\x03"
+     "12",
+     0, ""},
     {"past 32 bits", "99999999999", 0, "99999999999"},
     {"would wrap to 1 in 32 bits", "4294967297", 0, "4294967297"},
     {"digits past the 28th dropped", std::string(27, '0') + "5" + "99", 5, std::string(27, '0') + "5"},
@@ -77,8 +82,7 @@ TEST_P(FollowLinkTest, TopLineOrRefusal) {
   for (int row = 60 - c.top + 3; row <= 24; ++row) EXPECT_EQ(script::RowText(row), std::string(80, ' ')) << row;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FollowLinkTest, ::testing::ValuesIn(kLinkCases),
-                         tabletest::RowName());
+INSTANTIATE_TEST_SUITE_P(Table, FollowLinkTest, ::testing::ValuesIn(kLinkCases), tabletest::RowName());
 
 struct PickCase {
   const char* name;
@@ -88,16 +92,66 @@ struct PickCase {
 };
 
 const PickCase kPickCases[] = {
-    {"ordinary digits before the menu line", {{1, "chapter 3 has 3 parts"}, {2, "3 more"}, {4, "3\x0f" "57 menu"}}, '3', 57},
-    {"style code between digit and marker", {{4, "3\x10\x0f" "57"}}, '3', 57},
-    {"several style codes between", {{4, "3\x10\x04\x0f" "57"}}, '3', 57},
-    {"the digit alone: 2 of 12", {{4, "12\x0f" "40"}}, '2', 40},
-    {"the digit alone: not 1 of 12", {{4, "12\x0f" "40"}}, '1', 0},
-    {"a pick in the last line of the page", {{23, "5\x0f" "50"}}, '5', 50},
-    {"a pick just below the page", {{24, "4\x0f" "50"}}, '4', 0},
-    {"the first pick in text order", {{3, "7\x0f" "20"}, {5, "7\x0f" "30"}}, '7', 20},
+    {"ordinary digits before the menu line",
+     {{1, "chapter 3 has 3 parts"},
+      {2, "3 more"},
+      {4,
+       "3\x0f"
+       "57 menu"}},
+     '3',
+     57},
+    {"style code between digit and marker",
+     {{4,
+       "3\x10\x0f"
+       "57"}},
+     '3',
+     57},
+    {"several style codes between",
+     {{4,
+       "3\x10\x04\x0f"
+       "57"}},
+     '3',
+     57},
+    {"the digit alone: 2 of 12",
+     {{4,
+       "12\x0f"
+       "40"}},
+     '2',
+     40},
+    {"the digit alone: not 1 of 12",
+     {{4,
+       "12\x0f"
+       "40"}},
+     '1',
+     0},
+    {"a pick in the last line of the page",
+     {{23,
+       "5\x0f"
+       "50"}},
+     '5',
+     50},
+    {"a pick just below the page",
+     {{24,
+       "4\x0f"
+       "50"}},
+     '4',
+     0},
+    {"the first pick in text order",
+     {{3,
+       "7\x0f"
+       "20"},
+      {5,
+       "7\x0f"
+       "30"}},
+     '7',
+     20},
     {"a digit with no link", {{3, "8 items"}}, '8', 0},
-    {"a letter between digit and marker", {{3, "6x\x0f" "20"}}, '6', 0},
+    {"a letter between digit and marker",
+     {{3,
+       "6x\x0f"
+       "20"}},
+     '6',
+     0},
 };
 
 void PrintTo(const PickCase& c, std::ostream* os) { *os << c.name; }
@@ -114,11 +168,12 @@ TEST_P(PickOnPageTest, FollowsThePickOnThePage) {
   EXPECT_TRUE(Messages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PickOnPageTest, ::testing::ValuesIn(kPickCases),
-                         tabletest::RowName());
+INSTANTIATE_TEST_SUITE_P(Table, PickOnPageTest, ::testing::ValuesIn(kPickCases), tabletest::RowName());
 
 TEST(PickOnPageTest, BadLinkOnThePageIsRefused) {
-  reader::Open(Document(80, {{4, "6\x0f" "999"}}));
+  reader::Open(Document(80, {{4,
+                              "6\x0f"
+                              "999"}}));
   Press('6');
   RunToEnd();
   EXPECT_EQ(TopLine(), 1);
@@ -142,7 +197,12 @@ TEST(PickOnPageTest, LastPageOfAFullBlockWithoutPick) {
 }
 
 TEST(PickOnPageTest, PageFromAnotherTopLine) {
-  reader::Open(Document(80, {{3, "2\x0f" "70"}, {30, "2\x0f" "60"}}));
+  reader::Open(Document(80, {{3,
+                              "2\x0f"
+                              "70"},
+                             {30,
+                              "2\x0f"
+                              "60"}}));
   PressExtended(script::kPgDn);  // lines 23 to 45
   Press('2');
   RunToEnd();
@@ -152,21 +212,45 @@ TEST(PickOnPageTest, PageFromAnotherTopLine) {
 struct MainMenuCase {
   const char* name;
   int line;
-  std::string text;  // the line holding the first pick
-  int top;           // 0: nothing happens
-  int row;           // where the pick's line then stands
-  const char* shown; // the first cells of that row
+  std::string text;   // the line holding the first pick
+  int top;            // 0: nothing happens
+  int row;            // where the pick's line then stands
+  const char* shown;  // the first cells of that row
 };
 
 const MainMenuCase kMainMenuCases[] = {
-    {"pick in the middle of line 20", 20, "menu \x0f" "5", 13, 9, "menu "},
-    {"pick at the start of line 20", 20, "\x0f" "5 menu", 12, 10, " menu"},
-    {"pick in line 3", 3, "see \x0f" "5", 1, 4, "see  "},
-    {"pick in line 8", 8, "see \x0f" "5", 1, 9, "see  "},
-    {"pick in line 9", 9, "see \x0f" "5", 2, 9, "see  "},
-    {"pick in line LineCount - 2", 58, "see \x0f" "5", 51, 9, "see  "},
-    {"pick in line LineCount - 1", 59, "see \x0f" "5", 0, 0, ""},
-    {"pick in line LineCount", 60, "see \x0f" "5", 0, 0, ""},
+    {"pick in the middle of line 20", 20,
+     "menu \x0f"
+     "5",
+     13, 9, "menu "},
+    {"pick at the start of line 20", 20,
+     "\x0f"
+     "5 menu",
+     12, 10, " menu"},
+    {"pick in line 3", 3,
+     "see \x0f"
+     "5",
+     1, 4, "see  "},
+    {"pick in line 8", 8,
+     "see \x0f"
+     "5",
+     1, 9, "see  "},
+    {"pick in line 9", 9,
+     "see \x0f"
+     "5",
+     2, 9, "see  "},
+    {"pick in line LineCount - 2", 58,
+     "see \x0f"
+     "5",
+     51, 9, "see  "},
+    {"pick in line LineCount - 1", 59,
+     "see \x0f"
+     "5",
+     0, 0, ""},
+    {"pick in line LineCount", 60,
+     "see \x0f"
+     "5",
+     0, 0, ""},
 };
 
 void PrintTo(const MainMenuCase& c, std::ostream* os) { *os << c.name; }
@@ -188,8 +272,7 @@ TEST_P(MainMenuTest, AltZeroShowsThePageOfTheFirstPick) {
   EXPECT_EQ(script::Bells(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MainMenuTest, ::testing::ValuesIn(kMainMenuCases),
-                         tabletest::RowName());
+INSTANTIATE_TEST_SUITE_P(Table, MainMenuTest, ::testing::ValuesIn(kMainMenuCases), tabletest::RowName());
 
 TEST(MenuPickTest, AltDigitsFollowTheirPick) {
   std::map<int, std::string> lines;
@@ -207,7 +290,9 @@ TEST(MenuPickTest, AltDigitsFollowTheirPick) {
 }
 
 TEST(MenuPickTest, NoPicksInTheFirst99LinesMeansNoAltKeys) {
-  reader::Open(Document(130, {{100, "late \x0f" "5"}}));
+  reader::Open(Document(130, {{100,
+                               "late \x0f"
+                               "5"}}));
   for (uint8_t key : {kAlt0, kAlt1}) PressExtended(key);
   RunToEnd();
   EXPECT_EQ(TopLine(), 1);
@@ -215,7 +300,10 @@ TEST(MenuPickTest, NoPicksInTheFirst99LinesMeansNoAltKeys) {
 }
 
 TEST(LinkSearchTest, RepeatAfterALinkSearchesItsDigits) {
-  reader::Open(Document(60, {{1, "menu 3\x0f" "40"}, {10, "x 40 y"}}));
+  reader::Open(Document(60, {{1,
+                              "menu 3\x0f"
+                              "40"},
+                             {10, "x 40 y"}}));
   reader::Find("menu");
   Press('3');
   Press('r');
@@ -225,7 +313,11 @@ TEST(LinkSearchTest, RepeatAfterALinkSearchesItsDigits) {
 
 // A Repeat before any hit starts at the body, as a Find does: not in the header.
 TEST(LinkSearchTest, RepeatBeforeAnyHitStartsAtTheBody) {
-  reader::Open("#Title 40\r" + Document(60, {{1, "menu 3\x0f" "40"}, {3, "at 40 here"}}).substr(3));
+  reader::Open("#Title 40\r" + Document(60, {{1,
+                                              "menu 3\x0f"
+                                              "40"},
+                                             {3, "at 40 here"}})
+                                   .substr(3));
   reader::Find("nomatch");
   Press('3');
   Press('R');

@@ -14,9 +14,13 @@ using reader::TopLine;
 
 TEST(LinksWithinTheText, APickAfterAFullIndexIsNotFollowed) {
   // Line 1 leads to the last indexed line; a menu entry "2" stands after the 6998th line end.
-  std::string text = "#T\r1\x0f" "6998\r";
+  std::string text =
+      "#T\r1\x0f"
+      "6998\r";
   for (int n = 2; n <= 6998; ++n) text += "x\r";
-  text += "2\x0f" "3\r";
+  text +=
+      "2\x0f"
+      "3\r";
   reader::Open(text);
   Press('1');
   Press('2');
@@ -28,7 +32,9 @@ TEST(LinksWithinTheText, APickAfterAFullIndexIsNotFollowed) {
 TEST(LinksWithinTheText, DigitsAfterTheTextAreNotPartOfTheLink) {
   // The text is "x", a line end, "1" and a marker: its stored length ends it there, so the
   // "2" after the marker lies after the text and the link has no digits (else line 2).
-  reader::Open("x\r1\x0f" "2\r");
+  reader::Open(
+      "x\r1\x0f"
+      "2\r");
   fixture::SetStoredDocLength(5);
   Press('1');
   RunToEnd();

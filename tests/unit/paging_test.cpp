@@ -62,12 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
         PagingCase{"Exact23_NothingMoves", 23, {kDown, kPgDn, kEnd, kSpace}, 1, true},
         PagingCase{"Lines24_DownReachesEnd", 24, {kDown}, 2, true},
         PagingCase{"Lines24_SecondDownDoesNothing", 24, {kDown, kDown}, 2, true},
-        PagingCase{"Lines24_PgDn", 24, {kPgDn}, 2, true},
-        PagingCase{"Lines24_End", 24, {kEnd}, 2, true},
-        PagingCase{"Lines100_FirstPage", 100, {}, 1, false},
-        PagingCase{"Lines100_UpOnFirstPage", 100, {kUp}, 1, false},
-        PagingCase{"Lines100_PgDn", 100, {kPgDn}, 23, false},
-        PagingCase{"Lines100_End", 100, {kEnd}, 78, true},
+        PagingCase{"Lines24_PgDn", 24, {kPgDn}, 2, true}, PagingCase{"Lines24_End", 24, {kEnd}, 2, true},
+        PagingCase{"Lines100_FirstPage", 100, {}, 1, false}, PagingCase{"Lines100_UpOnFirstPage", 100, {kUp}, 1, false},
+        PagingCase{"Lines100_PgDn", 100, {kPgDn}, 23, false}, PagingCase{"Lines100_End", 100, {kEnd}, 78, true},
         PagingCase{"Lines100_EndUp", 100, {kEnd, kUp}, 77, false},
         PagingCase{"Lines100_PgDnToTheLastPage", 100, {kPgDn, kPgDn, kPgDn, kPgDn}, 78, true},
         PagingCase{"Lines100_PgUpFrom46", 100, {kPgDn, kDown, kPgUp}, 2, false},
@@ -88,8 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         PagingCase{"Inert_PlainH", 100, {kDown, Char('h'), Char('H')}, 2, false},
         PagingCase{"Inert_AltBracket", 100, {kDown, Extended(0x1B)}, 2, false},
         PagingCase{"Inert_PWithoutPermission", 100, {kDown, Char('p')}, 2, false},
-        PagingCase{"Full_End", 6998, {kEnd}, 6976, true},
-        PagingCase{"Full_EndPgUp", 6998, {kEnd, kPgUp}, 6954, false},
+        PagingCase{"Full_End", 6998, {kEnd}, 6976, true}, PagingCase{"Full_EndPgUp", 6998, {kEnd, kPgUp}, 6954, false},
         PagingCase{"Full_PgDn", 6998, {kPgDn, kPgDn}, 45, false}),
     [](const auto& info) { return info.param.name; });
 
@@ -126,7 +122,9 @@ namespace {
 // A link to line 95 of 100 shows a page that runs past the end; Up then brings line 94 on
 // top and the blank rows move down with the scroll.
 TEST(PagingTest, UpOnAPagePastTheEnd) {
-  std::string text = "#T\rgo 1\x0f" "95\r";
+  std::string text =
+      "#T\rgo 1\x0f"
+      "95\r";
   for (int i = 2; i <= 100; ++i) text += "Line " + std::to_string(i) + "\r";
   script::Reset(pc::Adapter::Vga);
   fixture::SetDocument(text);

@@ -43,7 +43,9 @@ TEST_P(PrinterStreamTest, SendsExactlyTheStream) {
   EXPECT_EQ(Print(c.document, c.keys), c.expected);
 }
 
-const std::string kWord = "Go \x0f" "12word\r";
+const std::string kWord =
+    "Go \x0f"
+    "12word\r";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrinterStreamTest,

@@ -1,13 +1,14 @@
 // The printer device on POSIX: its path, its status as the printer BIOS reports it, and a
 // print run through the real device path from status test to the last byte.
-#include <gtest/gtest.h>
+#include "host/posix/printer_device.h"
 
-#include <cstdlib>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "host/posix/printer_device.h"
+#include <cstdlib>
+
 #include "host/script/script_host.h"
 #include "tests/support/document_fixture.h"
 #include "tests/support/print_streams.h"
@@ -68,7 +69,9 @@ TEST_F(PrinterPathTest, PathComesFromTheEnvironmentOrTheDefaults) {
   EXPECT_EQ(posix::PrinterDevicePath(), "/some/printer");
   unsetenv("TAVRIN_LPT1");
   struct stat info;
-  std::string expected = stat("/dev/usb/lp0", &info) == 0 ? "/dev/usb/lp0" : stat("/dev/lp0", &info) == 0 ? "/dev/lp0" : "";
+  std::string expected = stat("/dev/usb/lp0", &info) == 0 ? "/dev/usb/lp0"
+                         : stat("/dev/lp0", &info) == 0   ? "/dev/lp0"
+                                                          : "";
   EXPECT_EQ(posix::PrinterDevicePath(), expected);
   if (expected.empty()) {
     EXPECT_FALSE(Ready(posix::PrinterStatus(expected))) << "no printer at all";

@@ -74,7 +74,10 @@ TEST(CommandLineTest, EndOfShortDocument) {
 }
 
 TEST(BodyTest, StyleRunCarriesIntoFollowingRowsAndPageStartsNormal) {
-  Show("#T\rab\x03" "cd\ref\x04gh\r\x06on\r", 0);
+  Show(
+      "#T\rab\x03"
+      "cd\ref\x04gh\r\x06on\r",
+      0);
   EXPECT_EQ(script::RowText(2), Padded("abcd"));
   EXPECT_EQ(AttrRow(2), "NN" + std::string(78, 'H'));
   EXPECT_EQ(AttrRow(3), "HH" + std::string(78, 'N'));
@@ -83,7 +86,10 @@ TEST(BodyTest, StyleRunCarriesIntoFollowingRowsAndPageStartsNormal) {
 }
 
 TEST(BodyTest, LinksAreHiddenAndMarkerBeforeLetterHidesOnlyItself) {
-  Show("#T\rsee 1\x0f" "12 and\rx\x0f" "abc\r");
+  Show(
+      "#T\rsee 1\x0f"
+      "12 and\rx\x0f"
+      "abc\r");
   EXPECT_EQ(script::RowText(2), Padded("see 1 and"));
   EXPECT_EQ(script::RowText(3), Padded("xabc"));
 }

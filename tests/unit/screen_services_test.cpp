@@ -5,13 +5,15 @@
 #include "screen/adapter.h"
 #include "screen/console.h"
 #include "screen/numbers.h"
-#include "viewer/process_values.h"
 #include "tests/support/document_fixture.h"
+#include "viewer/process_values.h"
 #include "viewer/start_up.h"
 
 namespace {
 
-Text T(const std::string& s) { return Text(reinterpret_cast<const uint8_t*>(s.data()), static_cast<uint8_t>(s.size())); }
+Text T(const std::string& s) {
+  return Text(reinterpret_cast<const uint8_t*>(s.data()), static_cast<uint8_t>(s.size()));
+}
 
 struct ParseCase {
   std::string text;
@@ -23,26 +25,26 @@ TEST(ParseNumberTest, Table) {
   const ParseCase cases[] = {
       {"0", 0, 0},
       {"18", 18, 0},
-      {"  42", 42, 0},          // leading blanks skipped
+      {"  42", 42, 0},  // leading blanks skipped
       {"+7", 7, 0},
       {"-5", -5, 0},
       {"007", 7, 0},
-      {"$42", 66, 0},           // hexadecimal
+      {"$42", 66, 0},  // hexadecimal
       {"$ff", 255, 0},
       {"-$10", -16, 0},
       {"2147483647", 2147483647, 0},
       {"-2147483648", INT32_MIN, 0},
-      {"2147483648", 0, 10},    // past the 32-bit range: the digit that overflowed
+      {"2147483648", 0, 10},  // past the 32-bit range: the digit that overflowed
       {"99999999999", 0, 10},
-      {"$FFFFFFFF", -1, 0},     // all 32 bits
+      {"$FFFFFFFF", -1, 0},  // all 32 bits
       {"$100000000", 0, 10},
-      {"", 0, 1},               // empty
-      {"   ", 0, 4},            // blanks only: the end is the first bad place
+      {"", 0, 1},     // empty
+      {"   ", 0, 4},  // blanks only: the end is the first bad place
       {"-", 0, 2},
       {"$", 0, 2},
       {"abc", 0, 1},
       {"5x", 0, 2},
-      {"12 ", 0, 3},            // trailing blank
+      {"12 ", 0, 3},  // trailing blank
       {"1-", 0, 2},
   };
   for (const ParseCase& c : cases) {
@@ -57,8 +59,14 @@ TEST(FormatNumberTest, Table) {
     int32_t value;
     uint8_t width;
     const char* text;
-  } cases[] = {{0, 0, "0"}, {66, 0, "66"}, {7, 4, "   7"}, {-5, 0, "-5"}, {-5, 4, "  -5"},
-               {12345, 3, "12345"}, {INT32_MIN, 0, "-2147483648"}, {1, 73, nullptr}};
+  } cases[] = {{0, 0, "0"},
+               {66, 0, "66"},
+               {7, 4, "   7"},
+               {-5, 0, "-5"},
+               {-5, 4, "  -5"},
+               {12345, 3, "12345"},
+               {INT32_MIN, 0, "-2147483648"},
+               {1, 73, nullptr}};
   for (const auto& c : cases) {
     String255 out;
     FormatNumber(c.value, c.width, out);

@@ -37,21 +37,20 @@ TEST_P(ColorParameterTest, SelectsSchemeOrRefuses) {
   EXPECT_EQ(Colors.StatusColor, c.status);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ColorParameterTest,
-    ::testing::Values(ColorCase{"Zero", {"0"}, 0, 0x07, 0x0E, 0x70},            // first scheme
-                      ColorCase{"Eighteen", {"18"}, 0, 0x6E, 0x6F, 0x40},           // last scheme
-                      ColorCase{"Nineteen", {"19"}, 2, 0, 0, 0},                    // one past the table
-                      ColorCase{"Negative", {"-1"}, 2, 0, 0, 0},                    // negative
-                      ColorCase{"Letters", {"abc"}, 2, 0, 0, 0},                   // not a number
-                      ColorCase{"TrailingJunk", {"5x"}, 2, 0, 0, 0},                    // trailing junk
-                      ColorCase{"Sign", {"+7"}, 0, 0x0E, 0x0F, 0x1F},           // sign
-                      ColorCase{"LeadingZeros", {"007"}, 0, 0x0E, 0x0F, 0x1F},          // leading zeros
-                      ColorCase{"Hexadecimal", {"$A"}, 0, 0x1F, 0x1E, 0x90},           // hexadecimal 10
-                      ColorCase{"Past32Bits", {"99999999999"}, 2, 0, 0, 0},           // past 32 bits
-                      ColorCase{"TwoIgnored", {"3", "4"}, 0, 0x1B, 0x1E, 0x8A},       // two: ignored
-                      ColorCase{"NoneUsesBlock", {}, 0, 0x1B, 0x1E, 0x8A}),              // none: block colours
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, ColorParameterTest,
+                         ::testing::Values(ColorCase{"Zero", {"0"}, 0, 0x07, 0x0E, 0x70},       // first scheme
+                                           ColorCase{"Eighteen", {"18"}, 0, 0x6E, 0x6F, 0x40},  // last scheme
+                                           ColorCase{"Nineteen", {"19"}, 2, 0, 0, 0},           // one past the table
+                                           ColorCase{"Negative", {"-1"}, 2, 0, 0, 0},           // negative
+                                           ColorCase{"Letters", {"abc"}, 2, 0, 0, 0},           // not a number
+                                           ColorCase{"TrailingJunk", {"5x"}, 2, 0, 0, 0},       // trailing junk
+                                           ColorCase{"Sign", {"+7"}, 0, 0x0E, 0x0F, 0x1F},      // sign
+                                           ColorCase{"LeadingZeros", {"007"}, 0, 0x0E, 0x0F, 0x1F},   // leading zeros
+                                           ColorCase{"Hexadecimal", {"$A"}, 0, 0x1F, 0x1E, 0x90},     // hexadecimal 10
+                                           ColorCase{"Past32Bits", {"99999999999"}, 2, 0, 0, 0},      // past 32 bits
+                                           ColorCase{"TwoIgnored", {"3", "4"}, 0, 0x1B, 0x1E, 0x8A},  // two: ignored
+                                           ColorCase{"NoneUsesBlock", {}, 0, 0x1B, 0x1E, 0x8A}),  // none: block colours
+                         [](const auto& info) { return info.param.name; });
 
 TEST(StartUpTest, MonochromeUsesSchemeZeroAndEscBlanksTheScreen) {
   script::Reset(pc::Adapter::Mda);

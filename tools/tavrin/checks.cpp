@@ -100,10 +100,9 @@ void CheckMenuLinks(const Body& body, Diagnostics& diagnostics) {
     uint8_t digit = DigitBefore(body, picks[k]->marker);
     int number = static_cast<int>(k + 1);
     if (digit == 0 || digit == '0' || digit == '0' + number || !InMenu(picks, k)) continue;
-    diagnostics.Warn(picks[k]->pos, "Alt-" + std::to_string(number) +
-                                        " follows this link, but the digit before it is " +
-                                        std::string(1, static_cast<char>(digit)) +
-                                        "; the entries of a menu go in the order 1 to 9");
+    diagnostics.Warn(picks[k]->pos,
+                     "Alt-" + std::to_string(number) + " follows this link, but the digit before it is " +
+                         std::string(1, static_cast<char>(digit)) + "; the entries of a menu go in the order 1 to 9");
   }
 }
 
@@ -111,8 +110,9 @@ void CheckMenuLinks(const Body& body, Diagnostics& diagnostics) {
 void CheckZeroDigits(const Body& body, Diagnostics& diagnostics) {
   for (const LinkSpan& link : body.links)
     if (!link.raw && DigitBefore(body, link.marker) == '0')
-      diagnostics.Warn(link.pos, "a 0 before a link makes no menu entry: the 0 key follows no link, and Alt-0 "
-                                 "goes to the menu");
+      diagnostics.Warn(link.pos,
+                       "a 0 before a link makes no menu entry: the 0 key follows no link, and Alt-0 "
+                       "goes to the menu");
 }
 
 void CheckColor(uint8_t attribute, const char* name, Diagnostics& diagnostics) {

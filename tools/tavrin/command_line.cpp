@@ -58,10 +58,9 @@ struct Option {
 };
 
 constexpr Option kOptions[] = {
-    {"-o", true, "m"},        {"--output", true, "m"},     {"--title", true, "mc"},
-    {"--allow", true, "mc"},  {"--margin", true, "mc"},    {"--colors", true, "mc"},
-    {"--viewer", true, "m"},  {"--cp437", false, "mce"},   {"--raw", false, "e"},
-    {"--options", false, "e"},  {"--target", true, "mc"},    {"--wrap", false, "mc"},
+    {"-o", true, "m"},          {"--output", true, "m"},   {"--title", true, "mc"},  {"--allow", true, "mc"},
+    {"--margin", true, "mc"},   {"--colors", true, "mc"},  {"--viewer", true, "m"},  {"--cp437", false, "mce"},
+    {"--raw", false, "e"},      {"--options", false, "e"}, {"--target", true, "mc"}, {"--wrap", false, "mc"},
     {"--literal", false, "mc"}, {"--strict", false, "mc"},
 };
 
@@ -97,18 +96,24 @@ bool ParseColors(const std::string& text, long (&colors)[3]) {
 }
 
 bool ApplyValue(const std::string& name, const std::string& value, CommandLine& c, std::string& why) {
-  if (name == "-o" || name == "--output") c.output = value;
-  else if (name == "--title") c.title = value;
-  else if (name == "--viewer") c.viewer = value;
+  if (name == "-o" || name == "--output")
+    c.output = value;
+  else if (name == "--title")
+    c.title = value;
+  else if (name == "--viewer")
+    c.viewer = value;
   else if (name == "--target") {
     if (value != "posix" && value != "dos") return Fail(why, "--target takes posix or dos, not '" + value + "'");
     c.dosTarget = value == "dos";
-  }
-  else if (name == "--allow") {
-    if (value == "none") c.flag = kFlagNone;
-    else if (value == "printer") c.flag = kFlagPrinter;
-    else if (value == "file") c.flag = kFlagFile;
-    else return Fail(why, "--allow takes none, printer or file, not '" + value + "'");
+  } else if (name == "--allow") {
+    if (value == "none")
+      c.flag = kFlagNone;
+    else if (value == "printer")
+      c.flag = kFlagPrinter;
+    else if (value == "file")
+      c.flag = kFlagFile;
+    else
+      return Fail(why, "--allow takes none, printer or file, not '" + value + "'");
   } else if (name == "--margin") {
     if (value.size() > 8 || !ParseNumber(value, 10, c.margin)) return Fail(why, "--margin takes a number");
   } else if (name == "--colors") {
@@ -118,20 +123,31 @@ bool ApplyValue(const std::string& name, const std::string& value, CommandLine& 
 }
 
 void ApplyFlag(const std::string& name, CommandLine& c) {
-  if (name == "--cp437") c.encoding = Encoding::Cp437;
-  else if (name == "--raw") c.raw = true;
-  else if (name == "--options") c.options = true;
-  else if (name == "--wrap") c.text.wrap = true;
-  else if (name == "--literal") c.text.literal = true;
-  else if (name == "--strict") c.text.strict = true;
+  if (name == "--cp437")
+    c.encoding = Encoding::Cp437;
+  else if (name == "--raw")
+    c.raw = true;
+  else if (name == "--options")
+    c.options = true;
+  else if (name == "--wrap")
+    c.text.wrap = true;
+  else if (name == "--literal")
+    c.text.literal = true;
+  else if (name == "--strict")
+    c.text.strict = true;
 }
 
 bool ParseVerb(const std::string& word, Verb& verb) {
-  if (word == "make") verb = Verb::Make;
-  else if (word == "check") verb = Verb::Check;
-  else if (word == "extract") verb = Verb::Extract;
-  else if (word == "help" || word == "--help" || word == "-h") verb = Verb::Help;
-  else return false;
+  if (word == "make")
+    verb = Verb::Make;
+  else if (word == "check")
+    verb = Verb::Check;
+  else if (word == "extract")
+    verb = Verb::Extract;
+  else if (word == "help" || word == "--help" || word == "-h")
+    verb = Verb::Help;
+  else
+    return false;
   return true;
 }
 

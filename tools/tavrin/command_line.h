@@ -18,18 +18,18 @@ enum class Verb { Make, Check, Extract, Help };
 
 struct CommandLine {
   Verb verb = Verb::Help;
-  std::string input;   // DOC for make and check, READER for extract
-  std::string output;  // make's -o
-  std::string viewer;  // --viewer: empty for the viewer built into tavrin
+  std::string input;       // DOC for make and check, READER for extract
+  std::string output;      // make's -o
+  std::string viewer;      // --viewer: empty for the viewer built into tavrin
   bool dosTarget = false;  // --target dos: the built-in DOS viewer, a .COM program
   Encoding encoding = Encoding::Utf8;
-  TextOptions text;    // --wrap, --literal, --strict
+  TextOptions text;  // --wrap, --literal, --strict
   std::string title;
   uint8_t flag = '#';
   long margin = 0;
   long colors[3] = {0x8A, 0x1B, 0x1E};  // status, normal, highlight
-  bool raw = false;      // extract --raw
-  bool options = false;  // extract --options
+  bool raw = false;                     // extract --raw
+  bool options = false;                 // extract --options
 };
 
 // Reads the arguments after the program name. False with the reason in `why` for bad usage:

@@ -4,16 +4,17 @@
 #include "tools/tavrin/embedded_viewer.h"
 
 // Defines the symbols NAME_begin and NAME_end around the file's bytes.
-#define TAVRIN_INCLUDE_FILE(name, file)            \
-  asm(".section .rodata\n"                         \
-      ".balign 16\n"                               \
-      ".globl " #name "_begin, " #name "_end\n"    \
-      ".hidden " #name "_begin, " #name "_end\n"   \
-      #name "_begin:\n"                            \
-      ".incbin \"" file "\"\n"                     \
-      #name "_end:\n"                              \
-      ".previous\n");                              \
-  extern "C" const uint8_t name##_begin[];         \
+#define TAVRIN_INCLUDE_FILE(name, file)                \
+  asm(".section .rodata\n"                             \
+      ".balign 16\n"                                   \
+      ".globl " #name "_begin, " #name                 \
+      "_end\n"                                         \
+      ".hidden " #name "_begin, " #name "_end\n" #name \
+      "_begin:\n"                                      \
+      ".incbin \"" file "\"\n" #name                   \
+      "_end:\n"                                        \
+      ".previous\n");                                  \
+  extern "C" const uint8_t name##_begin[];             \
   extern "C" const uint8_t name##_end[];
 
 #ifdef TAVRIN_VIEWER_FILE

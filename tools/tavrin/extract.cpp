@@ -51,11 +51,16 @@ class NotationWriter {
   size_t WriteAt(size_t i) {
     uint8_t c = text_[i];
     if (c == kLinkMarker) return WriteMarker(i);
-    if (c == kCR) out_ += '\n';
-    else if (c == kTab) out_ += '\t';
-    else if (c == '{') out_ += "{{";
-    else if (IsStyleByte(c)) out_ += StyleNotation(c);
-    else WriteGlyph(c);
+    if (c == kCR)
+      out_ += '\n';
+    else if (c == kTab)
+      out_ += '\t';
+    else if (c == '{')
+      out_ += "{{";
+    else if (IsStyleByte(c))
+      out_ += StyleNotation(c);
+    else
+      WriteGlyph(c);
     return i + 1;
   }
 
@@ -75,9 +80,12 @@ class NotationWriter {
   // Byte FF's glyph, the no-break space, is read back as a plain blank, so it stays a byte.
   void WriteGlyph(uint8_t c) {
     bool noGlyph = c == 0 || (encoding_ == Encoding::Cp437 ? c == kLineFeed : c == kNoBreakByte);
-    if (noGlyph) out_ += HexNotation(c);
-    else if (encoding_ == Encoding::Cp437) out_ += static_cast<char>(c);
-    else AppendUtf8(out_, Cp437ToUnicode(c));
+    if (noGlyph)
+      out_ += HexNotation(c);
+    else if (encoding_ == Encoding::Cp437)
+      out_ += static_cast<char>(c);
+    else
+      AppendUtf8(out_, Cp437ToUnicode(c));
   }
 
   const std::vector<uint8_t>& text_;

@@ -10,9 +10,9 @@
 namespace tavrin {
 
 struct Extracted {
-  BlockOptions options;  // title, flag, margin and colours of the block
-  bool hasHeader = true; // false: the block's text had no header line (flags as stored)
-  std::string notation;  // the body, with LF line ends
+  BlockOptions options;   // title, flag, margin and colours of the block
+  bool hasHeader = true;  // false: the block's text had no header line (flags as stored)
+  std::string notation;   // the body, with LF line ends
 };
 
 // Writes the body in the notation: style codes as {u} {/u} {b} {/b} {i} {/i}, each link that

@@ -39,13 +39,16 @@ void SyncDirectory(const std::string& directory) {
 }
 
 // Writes the bytes, flushes them to disk, sets the mode and closes fd, whatever happens.
-bool FillExecutable(int fd, const std::string& temp, const std::vector<uint8_t>& bytes, mode_t mode,
-                    std::string& why) {
+bool FillExecutable(int fd, const std::string& temp, const std::vector<uint8_t>& bytes, mode_t mode, std::string& why) {
   bool ok = false;
-  if (!WriteAll(fd, bytes)) why = Reason("cannot write " + temp);
-  else if (fsync(fd) != 0) why = Reason("cannot flush " + temp + " to disk");
-  else if (fchmod(fd, mode) != 0) why = Reason("cannot make " + temp + " executable");
-  else ok = true;
+  if (!WriteAll(fd, bytes))
+    why = Reason("cannot write " + temp);
+  else if (fsync(fd) != 0)
+    why = Reason("cannot flush " + temp + " to disk");
+  else if (fchmod(fd, mode) != 0)
+    why = Reason("cannot make " + temp + " executable");
+  else
+    ok = true;
   if (close(fd) != 0 && ok) {
     why = Reason("cannot close " + temp);
     ok = false;

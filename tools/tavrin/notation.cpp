@@ -31,7 +31,9 @@ std::string Lower(std::string s) {
 }
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsNameChar(char c) { return IsLetter(c) || IsDigitByte(static_cast<uint8_t>(c)) || c == '-' || c == '_' || c == '.'; }
+bool IsNameChar(char c) {
+  return IsLetter(c) || IsDigitByte(static_cast<uint8_t>(c)) || c == '-' || c == '_' || c == '.';
+}
 
 bool IsName(const std::string& s) {
   if (s.empty() || !IsLetter(s[0])) return false;
@@ -140,8 +142,8 @@ Anchors CollectAnchors(const std::vector<PieceLine>& lines, Diagnostics& diagnos
       if (p.kind != Piece::Anchor) continue;
       auto [it, added] = anchors.insert({p.text, {static_cast<int>(n + 1), p.pos}});
       if (!added)
-        diagnostics.Error(p.pos, "anchor {#" + p.text + "} is already defined at line " +
-                                     std::to_string(it->second.line));
+        diagnostics.Error(p.pos,
+                          "anchor {#" + p.text + "} is already defined at line " + std::to_string(it->second.line));
     }
   }
   return anchors;
@@ -182,7 +184,8 @@ struct StyleTracker {
       runs[s].warned = true;
       diagnostics.Warn(runs[s].pos, std::string("{") + kStyles[s].on +
                                         "} is still open at the end of the line; the reader carries it into the "
-                                        "next lines until {" + kStyles[s].off + "}");
+                                        "next lines until {" +
+                                        kStyles[s].off + "}");
     }
   }
 };

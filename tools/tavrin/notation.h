@@ -26,14 +26,14 @@ namespace tavrin {
 // Where a link's bytes stand in the body: the marker at `marker`, its digits up to `end`.
 struct LinkSpan {
   size_t marker;
-  size_t end;      // one past the last digit
-  SourcePos pos;   // the "{" of the notation
-  bool raw;        // written as {x0F}: the author's own bytes, not checked as a link
+  size_t end;     // one past the last digit
+  SourcePos pos;  // the "{" of the notation
+  bool raw;       // written as {x0F}: the author's own bytes, not checked as a link
 };
 
 struct Body {
-  std::vector<uint8_t> bytes;    // every line ended by CR
-  std::vector<SourcePos> origin; // the source place of each byte; a CR's is just after its line
+  std::vector<uint8_t> bytes;     // every line ended by CR
+  std::vector<SourcePos> origin;  // the source place of each byte; a CR's is just after its line
   std::vector<LinkSpan> links;
   int lineCount = 0;
 };
@@ -54,7 +54,6 @@ struct NotationOptions {
 // a digit directly after a link (the reader would read it as part of the line number), a
 // {x0D} (a CR is a line end). Warnings: a style run still open at the end of its line, an
 // off code whose run is not open, an off code that on the screen also ends another run.
-Body ParseNotation(const std::vector<SourceLine>& lines, Diagnostics& diagnostics,
-                  const NotationOptions& options = {});
+Body ParseNotation(const std::vector<SourceLine>& lines, Diagnostics& diagnostics, const NotationOptions& options = {});
 
 }  // namespace tavrin

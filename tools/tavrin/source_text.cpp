@@ -55,9 +55,7 @@ struct Count {
   void Add(SourcePos pos) {
     if (count++ == 0) first = pos;
   }
-  std::string Times() const {
-    return count == 1 ? "" : " (" + std::to_string(count) + " times, the first here)";
-  }
+  std::string Times() const { return count == 1 ? "" : " (" + std::to_string(count) + " times, the first here)"; }
 };
 
 // A character refused once for all its occurrences: it has no nearest form, or --strict
@@ -137,16 +135,22 @@ struct Reader {
       Skip();
       return 1;
     }
-    if (c == '\t') Take(kTab);
-    else if (c < 0x20 || c == 0x7F) RefuseControl(c);
-    else if (c == kNoBreakSpace && !options.strict) TakeNearest(c);
-    else if (int b = UnicodeToCp437(c); b >= 0) TakeGlyph(static_cast<uint8_t>(b), text.substr(at, used));
-    else TakeNearest(c);
+    if (c == '\t')
+      Take(kTab);
+    else if (c < 0x20 || c == 0x7F)
+      RefuseControl(c);
+    else if (c == kNoBreakSpace && !options.strict)
+      TakeNearest(c);
+    else if (int b = UnicodeToCp437(c); b >= 0)
+      TakeGlyph(static_cast<uint8_t>(b), text.substr(at, used));
+    else
+      TakeNearest(c);
     return used;
   }
 
   void RefuseControl(char32_t c) {
-    std::string advice = options.literal ? ", which a literal text cannot hold" : "; write its byte as {x" + HexByte(c) + "}";
+    std::string advice =
+        options.literal ? ", which a literal text cannot hold" : "; write its byte as {x" + HexByte(c) + "}";
     Refuse("control character " + CodePointName(c) + advice);
     Skip();
   }
@@ -201,8 +205,9 @@ struct Reader {
     if (c.count == 0) return;
     std::string n = std::to_string(c.count);
     std::string change = SubstitutionChange(kind);
-    diagnostics.Warn(c.first, std::string(SubstitutionWhat(kind)) + ": " + n + " " + change +
-                                  (c.count == 1 ? " here; --strict refuses it" : ", the first here; --strict refuses them"));
+    diagnostics.Warn(c.first,
+                     std::string(SubstitutionWhat(kind)) + ": " + n + " " + change +
+                         (c.count == 1 ? " here; --strict refuses it" : ", the first here; --strict refuses them"));
   }
 };
 

@@ -49,8 +49,7 @@ void Print(const std::string& file, const Diagnostics& diagnostics) {
     return a.pos.line != b.pos.line ? a.pos.line < b.pos.line : a.pos.column < b.pos.column;
   });
   constexpr size_t kShown = 50;  // a file that is not text at all would give thousands
-  for (size_t i = 0; i < list.size() && i < kShown; ++i)
-    Say(stderr, FormatDiagnostic(file, list[i]));
+  for (size_t i = 0; i < list.size() && i < kShown; ++i) Say(stderr, FormatDiagnostic(file, list[i]));
   if (list.size() > kShown) Say(stderr, file + ": " + std::to_string(list.size() - kShown) + " more not shown");
 }
 
@@ -122,9 +121,12 @@ int RunExtract(const CommandLine& c) {
   StoredDocument stored = ReadBlock(image, *start);
   Extracted extracted = ExtractDocument(stored, c.encoding);
   bool written;
-  if (c.raw) written = WriteOut(std::string(stored.text.begin(), stored.text.end()));
-  else if (c.options) written = WriteOut(MakeOptions(extracted) + "\n");
-  else written = WriteOut(extracted.notation);
+  if (c.raw)
+    written = WriteOut(std::string(stored.text.begin(), stored.text.end()));
+  else if (c.options)
+    written = WriteOut(MakeOptions(extracted) + "\n");
+  else
+    written = WriteOut(extracted.notation);
   if (!written) return Refuse(std::string("cannot write the standard output: ") + std::strerror(errno));
   return FinishOutput(kExitSuccess);
 }

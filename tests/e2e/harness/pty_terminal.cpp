@@ -1,18 +1,19 @@
 // The pseudo-terminal and libvterm behind PtyTerminal.
 #include "tests/e2e/harness/pty_terminal.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <stdexcept>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 extern "C" {
 #include <vterm.h>
@@ -74,8 +75,11 @@ PtyTerminal::PtyTerminal(const Spawn& spawn) : rows_(spawn.rows), columns_(spawn
   if (spawn.lineBitsPerSecond > 0) {
     struct termios t {};
     tcgetattr(slave_, &t);
-    speed_t speed = spawn.lineBitsPerSecond <= 1200 ? B1200 : spawn.lineBitsPerSecond <= 2400 ? B2400
-                    : spawn.lineBitsPerSecond <= 4800 ? B4800 : spawn.lineBitsPerSecond <= 9600 ? B9600 : B19200;
+    speed_t speed = spawn.lineBitsPerSecond <= 1200   ? B1200
+                    : spawn.lineBitsPerSecond <= 2400 ? B2400
+                    : spawn.lineBitsPerSecond <= 4800 ? B4800
+                    : spawn.lineBitsPerSecond <= 9600 ? B9600
+                                                      : B19200;
     cfsetospeed(&t, speed);
     cfsetispeed(&t, speed);
     tcsetattr(slave_, TCSANOW, &t);

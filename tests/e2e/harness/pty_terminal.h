@@ -4,11 +4,12 @@
 // counts), and reads the emulated screen cell by cell with colours and attributes, the
 // alternate-screen and cursor state, and the pty's modes after the program has ended.
 #pragma once
+#include <termios.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
-#include <termios.h>
 #include <vector>
 
 struct VTerm;
@@ -30,7 +31,7 @@ struct Spawn {
 inline constexpr int kDefaultColor = -1;
 
 struct ScreenCell {
-  std::string text;  // UTF-8; " " for an empty cell
+  std::string text;                            // UTF-8; " " for an empty cell
   int fg = kDefaultColor, bg = kDefaultColor;  // palette index, or kDefaultColor
   bool bold = false, underline = false, blink = false, reverse = false;
 };

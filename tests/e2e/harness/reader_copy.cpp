@@ -1,10 +1,11 @@
 // Reader copies with a rewritten document block.
 #include "tests/e2e/harness/reader_copy.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <fstream>
 #include <optional>
-#include <sys/stat.h>
 #include <vector>
 
 #include "tools/tavrin/file_io.h"
@@ -50,8 +51,7 @@ bool WriteReaderCopy(const std::string& reader, const std::string& copy, const D
   return true;
 }
 
-bool WriteReaderWith(const std::string& reader, const std::string& copy, const Document& document,
-                     std::string& error) {
+bool WriteReaderWith(const std::string& reader, const std::string& copy, const Document& document, std::string& error) {
   DocumentBlock block;
   if (!ReadBlock(reader, block, error)) return false;
   if (document.text.size() >= kDocTextSize) {

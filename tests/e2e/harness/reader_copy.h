@@ -21,7 +21,6 @@ struct Document {
   uint8_t margin = 0;
   uint8_t normal = 0x1B, highlight = 0x1E, status = 0x8A;
 };
-bool WriteReaderWith(const std::string& reader, const std::string& copy, const Document& document,
-                     std::string& error);
+bool WriteReaderWith(const std::string& reader, const std::string& copy, const Document& document, std::string& error);
 
 }  // namespace e2e

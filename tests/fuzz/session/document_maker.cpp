@@ -20,7 +20,8 @@ const char kStyleOff[] = {4, 5, 17};
 // Bytes that show as glyphs and mean nothing to the viewer (no line end, tab, style code or
 // link marker); 0 shows as a blank.
 char ControlByte(Choices& c) {
-  static const uint8_t kBytes[] = {0, 1, 2, 7, 8, 10, 11, 12, 14, 18, 19, 20, 24, 25, 26, 27, 28, 31, 127, 128, 176, 178, 219, 255};
+  static const uint8_t kBytes[] = {0,  1,  2,  7,  8,  10, 11,  12,  14,  18,  19,  20,
+                                   24, 25, 26, 27, 28, 31, 127, 128, 176, 178, 219, 255};
   return static_cast<char>(kBytes[c.Below(sizeof kBytes)]);
 }
 
@@ -44,10 +45,10 @@ std::string LinkNumber(Choices& c, int plannedLines) {
     case 0: return std::to_string(c.Between(1, plannedLines > 1 ? plannedLines : 1));
     case 1: return "0";
     case 2: return std::to_string(plannedLines + static_cast<int>(c.Between(1, 3)));
-    case 3: return "99999999999999999999";                // beyond 32 bits
+    case 3: return "99999999999999999999";                  // beyond 32 bits
     case 4: return "00" + std::to_string(c.Between(1, 9));  // leading zeros
-    case 5: return std::string(c.Between(29, 40), '7');   // more digits than the buffer keeps
-    default: return "";                                   // a marker without digits
+    case 5: return std::string(c.Between(29, 40), '7');     // more digits than the buffer keeps
+    default: return "";                                     // a marker without digits
   }
 }
 
@@ -169,7 +170,9 @@ void Prose(Choices& c, DocumentPlan& plan, int lines, bool fill) {
 void FullIndex(Choices& c, DocumentPlan& plan) {
   plan.text = "#Index limit\r";
   for (int n = 1; n <= kIndexedLines; ++n) {
-    if (n < 99 && c.Percent(10)) plan.text += static_cast<char>('1' + c.Below(9)) + std::string(1, kMarker) + std::to_string(c.Between(1, kIndexedLines));
+    if (n < 99 && c.Percent(10))
+      plan.text +=
+          static_cast<char>('1' + c.Below(9)) + std::string(1, kMarker) + std::to_string(c.Between(1, kIndexedLines));
     switch (c.Weighted({40, 50, 10})) {
       case 0: break;
       case 1: plan.text += static_cast<char>('a' + c.Below(26)); break;
@@ -213,7 +216,11 @@ void Noise(Choices& c, DocumentPlan& plan) {
 
 void Tiny(Choices& c, DocumentPlan& plan) {
   plan.text = c.Pick<std::string>({"", "#", "#Header without line end", "#Only a header\r", "x", "\r", "p\r", "f\r\r",
-                                   "Pnot a header\r", "\r\r\r", "one\rtwo", "\x0F" "1\r", "1\x0F" "1\r"});
+                                   "Pnot a header\r", "\r\r\r", "one\rtwo",
+                                   "\x0F"
+                                   "1\r",
+                                   "1\x0F"
+                                   "1\r"});
 }
 
 void Mutate(Choices& c, DocumentPlan& plan) {
@@ -241,8 +248,8 @@ uint8_t Margin(Choices& c) {
 }
 
 void StartUpConditions(Choices& c, DocumentPlan& plan) {
-  plan.adapter = c.Pick({pc::Adapter::Vga, pc::Adapter::Vga, pc::Adapter::Vga, pc::Adapter::Ega, pc::Adapter::Cga,
-                         pc::Adapter::Mda});
+  plan.adapter = c.Pick(
+      {pc::Adapter::Vga, pc::Adapter::Vga, pc::Adapter::Vga, pc::Adapter::Ega, pc::Adapter::Cga, pc::Adapter::Mda});
   if (c.Percent(40)) {
     plan.blockColors = true;
     plan.statusColor = static_cast<uint8_t>(c.Below(256));
@@ -253,9 +260,7 @@ void StartUpConditions(Choices& c, DocumentPlan& plan) {
   plan.fileAllowed = static_cast<uint8_t>(c.Percent(30) ? c.Below(256) : 0);
   switch (c.Weighted({80, 10, 6, 4})) {
     case 0: break;
-    case 1:
-      plan.arguments = {c.Pick<std::string>({"0", "18", "7", "+7", "007", "$A", " 3", "12"})};
-      break;
+    case 1: plan.arguments = {c.Pick<std::string>({"0", "18", "7", "+7", "007", "$A", " 3", "12"})}; break;
     case 2:
       plan.arguments = {c.Pick<std::string>({"19", "-1", "abc", "5x", "", "99999999999", "$"})};
       plan.parameterRefused = true;
@@ -273,8 +278,8 @@ void StoredLength(Choices& c, DocumentPlan& plan) {
   if (c.Percent(88)) return;
   plan.lengthAsText = false;
   uint16_t size = static_cast<uint16_t>(plan.text.size());
-  plan.storedLength = c.Pick<uint16_t>({0, 1, 2, 3, size, static_cast<uint16_t>(size + 2), 20001, 20002, 65535,
-                                        static_cast<uint16_t>(c.Below(65536))});
+  plan.storedLength = c.Pick<uint16_t>(
+      {0, 1, 2, 3, size, static_cast<uint16_t>(size + 2), 20001, 20002, 65535, static_cast<uint16_t>(c.Below(65536))});
 }
 
 void Tail(Choices& c, DocumentPlan& plan) {
@@ -305,8 +310,8 @@ std::string Printable(const std::string& s, size_t limit) {
 
 const std::vector<std::string>& Vocabulary() {
   static const std::vector<std::string> words = {
-      "the", "reader", "page", "line", "search", "link", "print", "file", "menu", "help", "tavrin", "alpha",
-      "beta", "gamma", "delta", "omega", "x", "ab", "aab", "end", "start", "chapter", "note", "index"};
+      "the",  "reader", "page",  "line",  "search", "link", "print", "file", "menu",  "help",    "tavrin", "alpha",
+      "beta", "gamma",  "delta", "omega", "x",      "ab",   "aab",   "end",  "start", "chapter", "note",   "index"};
   return words;
 }
 

@@ -13,11 +13,11 @@
 namespace fuzz {
 
 struct DocumentPlan {
-  std::string kind;        // what the maker set out to build, for the report
-  std::string text;        // DocText from position 1
+  std::string kind;  // what the maker set out to build, for the report
+  std::string text;  // DocText from position 1
   bool lengthAsText = true;
   uint16_t storedLength = 0;  // DocLength as stored when lengthAsText is false
-  std::string tail;        // bytes after the text (blanks when empty)
+  std::string tail;           // bytes after the text (blanks when empty)
   uint8_t margin = 0;
   bool blockColors = false;  // the colour bytes below replace the shipped ones
   uint8_t statusColor = 0, normalColor = 0, highlightColor = 0;

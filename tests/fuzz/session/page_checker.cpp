@@ -256,14 +256,16 @@ std::string PageChecker::AfterKey(const ViewerState& state, const DispatchedKey&
     failure = "PageLength is " + std::to_string(state.PageLength);
   if (failure.empty()) return "";
   char label[64];
-  snprintf(label, sizeof label, "after the %s key %02Xh on the page ending at line %u: ", key.extended ? "extended" : "plain",
-           key.code, static_cast<unsigned>(key.bottomBefore));
+  snprintf(label, sizeof label,
+           "after the %s key %02Xh on the page ending at line %u: ", key.extended ? "extended" : "plain", key.code,
+           static_cast<unsigned>(key.bottomBefore));
   return label + failure;
 }
 
 std::string PageChecker::CheckFixed(const ViewerState& s) {
   const ViewerState& f = fixed_;
-  if (s.FirstTextPos != f.FirstTextPos || s.TextEnd != f.TextEnd || s.LineCount != f.LineCount || s.TextRef != f.TextRef)
+  if (s.FirstTextPos != f.FirstTextPos || s.TextEnd != f.TextEnd || s.LineCount != f.LineCount ||
+      s.TextRef != f.TextRef)
     return "FirstTextPos, TextEnd, LineCount or TextRef changed after start-up";
   if (std::memcmp(s.LineStart, f.LineStart, sizeof s.LineStart) != 0) return "the line index changed after start-up";
   if (std::memcmp(s.MenuPick, f.MenuPick, sizeof s.MenuPick) != 0) return "the menu picks changed after start-up";
@@ -282,7 +284,8 @@ std::string PageChecker::CheckPage(const ViewerState& state, const DispatchedKey
   int bottom = state.BottomLine, lines = state.LineCount;
   int lastTop = lines > 1 ? lines : 1;
   if (bottom - 22 < 1 || bottom - 22 > lastTop)
-    return "the page ends at line " + std::to_string(bottom) + ", outside the document of " + std::to_string(lines) + " lines";
+    return "the page ends at line " + std::to_string(bottom) + ", outside the document of " + std::to_string(lines) +
+           " lines";
   Expected e = Expect(state, key);
   if (e.bottom >= 0 && e.bottom != bottom)
     return "the key left the page ending at line " + std::to_string(bottom) + " instead of " + std::to_string(e.bottom);
@@ -294,7 +297,8 @@ std::string PageChecker::CheckPage(const ViewerState& state, const DispatchedKey
   if (std::memcmp(now + first, key.before.page + first, size) == 0) return "";
   for (size_t i = first; i < first + size; ++i)
     if (now[i] != key.before.page[i])
-      return "a key that does nothing to the page changed " + Cell(static_cast<int>(i % rowBytes / 2 + 1), static_cast<int>(i / rowBytes + 1));
+      return "a key that does nothing to the page changed " +
+             Cell(static_cast<int>(i % rowBytes / 2 + 1), static_cast<int>(i / rowBytes + 1));
   return "";
 }
 
@@ -311,7 +315,8 @@ std::string PageChecker::CheckRows1And25(const ViewerState& state) const {
   expected += ' ';
   for (int c = 0; c < pc::kColumns; ++c) {
     if (now.Char(24, c) != static_cast<uint8_t>(expected[c]))
-      return Cell(c + 1, 25) + " shows " + Glyph(now.Char(24, c)) + " instead of " + Glyph(static_cast<uint8_t>(expected[c]));
+      return Cell(c + 1, 25) + " shows " + Glyph(now.Char(24, c)) + " instead of " +
+             Glyph(static_cast<uint8_t>(expected[c]));
     if (now.Attr(24, c) != Colors.StatusColor) return Cell(c + 1, 25) + " is not in the status colour";
   }
   return "";
@@ -350,7 +355,8 @@ std::string PageChecker::CheckBody(const ViewerState& state, const DispatchedKey
       }
       if (!closedRuns_ && (a == Colors.NormalColor || a == Colors.HighlightColor)) continue;
       char buffer[96];
-      snprintf(buffer, sizeof buffer, " is in attribute %02Xh; a fresh redraw of the page gives %02Xh", a, fresh.Attr(r, c));
+      snprintf(buffer, sizeof buffer, " is in attribute %02Xh; a fresh redraw of the page gives %02Xh", a,
+               fresh.Attr(r, c));
       return Cell(c + 1, r + 1) + buffer;
     }
   std::memcpy(hitMask_, mask, sizeof mask);

@@ -27,10 +27,10 @@ struct Cells {
 
 // One key as the main loop dispatched it, and what the session saw of its effect.
 struct DispatchedKey {
-  uint8_t code = 0;       // LastKey, upper-cased
+  uint8_t code = 0;  // LastKey, upper-cased
   bool extended = false;
   uint16_t bottomBefore = 0;
-  Cells before{};         // the screen when the key was read
+  Cells before{};             // the screen when the key was read
   bool messageShown = false;  // a two-second message (not found, invalid link, print errors)
   bool searchHit = false;     // F or R found its text
 };

@@ -57,7 +57,8 @@ std::string CheckShutDown(const ViewerState& state) {
     for (int c = 0; c < pc::kColumns; ++c)
       if (pc::CellChar(m, c, r) != ' ' || pc::CellAttr(m, c, r) != state.SavedAttr)
         return "after Esc, column " + std::to_string(c + 1) + " of row " + std::to_string(r + 1) + " is not blank";
-  if (!pc::CursorVisible(m) || m.cursorColumn != 0 || m.cursorRow != 0) return "after Esc the cursor is not home and visible";
+  if (!pc::CursorVisible(m) || m.cursorColumn != 0 || m.cursorRow != 0)
+    return "after Esc the cursor is not home and visible";
   return "";
 }
 
@@ -132,7 +133,8 @@ std::vector<std::pair<std::string, long>> WorkDir::Files() const {
   while (dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
     struct stat info;
-    if (name == "." || name == ".." || lstat((path_ + "/" + name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (name == "." || name == ".." || lstat((path_ + "/" + name).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+      continue;
     files.emplace_back(name, static_cast<long>(info.st_size));
   }
   closedir(dir);
@@ -183,8 +185,8 @@ SessionReport RunSession(Choices& choices, const SessionLimits& limits, WorkDir&
       report.failure = CheckShutDown(*state);
     }
   } catch (const BusyWait&) {
-    report.failure = "the program tested the keyboard " + std::to_string(kMaxPollsWithoutWait) +
-                     " times without waiting for a key";
+    report.failure =
+        "the program tested the keyboard " + std::to_string(kMaxPollsWithoutWait) + " times without waiting for a key";
   } catch (const script::ScriptEnded&) {
     if (phase == Phase::Command)
       report.failure = "a command still waited for keys after " + std::to_string(UserModel::kMaxEndingKeys) +

@@ -26,9 +26,9 @@ std::string KeyName(Key key) {
     uint8_t scan;
     const char* name;
   };
-  static const Named kNames[] = {{0x50, "Down"}, {0x48, "Up"},   {0x51, "PgDn"}, {0x49, "PgUp"}, {0x47, "Home"},
-                                 {0x4F, "End"},  {0x4B, "Left"}, {0x4D, "Right"}, {0x52, "Ins"}, {0x53, "Del"},
-                                 {0x3B, "F1"}};
+  static const Named kNames[] = {{0x50, "Down"}, {0x48, "Up"},  {0x51, "PgDn"}, {0x49, "PgUp"},
+                                 {0x47, "Home"}, {0x4F, "End"}, {0x4B, "Left"}, {0x4D, "Right"},
+                                 {0x52, "Ins"},  {0x53, "Del"}, {0x3B, "F1"}};
   char buffer[16];
   if (key.character == 0) {
     for (const Named& n : kNames)
@@ -252,7 +252,8 @@ void UserModel::RangeAnswer() {
 
 void UserModel::HelpAnswer() {
   Note("help");
-  Queue(c_.Percent(60) ? Char(Typeable(static_cast<uint8_t>(c_.Between(1, 255)))) : Extended(static_cast<uint8_t>(c_.Below(256))));
+  Queue(c_.Percent(60) ? Char(Typeable(static_cast<uint8_t>(c_.Between(1, 255))))
+                       : Extended(static_cast<uint8_t>(c_.Below(256))));
   if (c_.Percent(20))  // typed ahead: the help swallows these too
     for (uint32_t n = c_.Between(1, 5); n > 0; --n) Queue(Extended(0x50), Arrival::OnPoll);
 }

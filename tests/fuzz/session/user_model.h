@@ -14,8 +14,7 @@ namespace fuzz {
 
 class UserModel {
  public:
-  UserModel(Choices& choices, const DocumentPlan& plan, int maxKeys)
-      : c_(choices), plan_(plan), maxKeys_(maxKeys) {}
+  UserModel(Choices& choices, const DocumentPlan& plan, int maxKeys) : c_(choices), plan_(plan), maxKeys_(maxKeys) {}
 
   // Queues the next keys when the program waits and the script is empty. In the main loop
   // it queues nothing once the session has used its keys, which ends the session; inside a

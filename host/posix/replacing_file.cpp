@@ -68,6 +68,8 @@ uint16_t OpenReplacing(const std::string& path, ReplacingFile& file) {
   bool exists = false;
   std::string target;
   if (!RegularTarget(path, target, info, exists)) return OpenDirect(path, file);
+  // An empty name is no file, as opening it in place would say; never a hidden file in ".".
+  if (BaseOf(target).empty()) return DosErrorFromErrno(ENOENT, true);
   // A file the user may not write is not replaced behind its back.
   if (exists && access(target.c_str(), W_OK) != 0) return DosErrorFromErrno(errno, true);
   std::string name = FolderOf(target) + "/." + BaseOf(target) + ".XXXXXX";

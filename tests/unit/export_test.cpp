@@ -117,6 +117,15 @@ TEST_F(ExportTest, NameInMissingDirectoryIsNotFound) {
   EXPECT_EQ(script::TextAt(9, 25, 9), "<P>rint, ");
 }
 
+// An emptied name field names no file: not found, as for a missing folder, and nothing made.
+TEST_F(ExportTest, EmptyNameIsNotFound) {
+  Run(fixture::NumberedLines(2, kFileHeader), "FWN\b\b\b\b\b\b\b\r");
+  ExpectMessages({"File not found"});
+  EXPECT_EQ(script::Bells(), 0u);
+  EXPECT_TRUE(dir_.Names().empty());
+  EXPECT_EQ(script::TextAt(9, 25, 9), "<P>rint, ");
+}
+
 // A full device stops the run at the first failed write, with a bell and the message.
 TEST_F(ExportTest, FullDeviceStopsTheRun) {
   Run(fixture::NumberedLines(400, kFileHeader), "FWN/dev/full\rY");

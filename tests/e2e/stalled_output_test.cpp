@@ -37,6 +37,32 @@ bool StartPrintRun(PtyTerminal& t) {
 
 bool CommandLineShown(const PtyTerminal& t) { return t.RowText(25).find("<F>ind") != std::string::npos; }
 
+// The key or signal of a case, on a run held by its output: Esc cancels it without
+// `cancelSilent`'s message and the reader goes on; Ctrl-C and the signals end the program at
+// once. Every way out leaves the terminal restored.
+void ActOnStalledRun(PtyTerminal& t, const std::string& action, const char* cancelSilent) {
+  if (action == "Esc") {
+    t.Send(keys::kEsc);
+    ASSERT_TRUE(t.WaitUntil([&] { return CommandLineShown(t); }, 3000)) << "Esc cancels the stalled run";
+    t.Settle(300);
+    EXPECT_EQ(t.ScreenText().find(cancelSilent), std::string::npos) << "a cancel reports nothing";
+    t.Send(keys::kDown);
+    ASSERT_TRUE(t.WaitForRow(2, "Line 2 ")) << "the reader goes on";
+    t.Send(keys::kEsc);
+    EXPECT_EQ(t.WaitExit(3000), 0);
+  } else if (action == "CtrlC") {
+    t.Send(keys::kCtrlC);
+    EXPECT_EQ(t.WaitExit(3000), 255);
+  } else {
+    int number = action == "Term" ? SIGTERM : action == "HangUp" ? SIGHUP : SIGINT;
+    t.Signal(number);
+    EXPECT_EQ(t.WaitExit(3000), number == SIGINT ? 255 : 128 + number);
+  }
+  EXPECT_FALSE(t.AltScreen());
+  EXPECT_TRUE(t.CursorVisible());
+  EXPECT_TRUE(t.ModesRestored());
+}
+
 // A printer that is a pipe with a reader that never reads, its buffer one page.
 class StalledPrinterTest : public ::testing::TestWithParam<const char*> {
  protected:
@@ -76,26 +102,7 @@ TEST_P(StalledPrinterTest, TheKeyboardAndTheSignalsStillAct) {
   ASSERT_TRUE(t.WaitForRow(25, "  PRINTING (press Esc to cancel)"));
   t.Settle(200);
   ASSERT_FALSE(CommandLineShown(t)) << "the run is held by the pipe";
-  if (action == "Esc") {
-    t.Send(keys::kEsc);
-    ASSERT_TRUE(t.WaitUntil([&] { return CommandLineShown(t); }, 3000)) << "Esc cancels the stalled run";
-    t.Settle(300);
-    EXPECT_EQ(t.ScreenText().find("Printer error"), std::string::npos) << "a cancel reports nothing";
-    t.Send(keys::kDown);
-    ASSERT_TRUE(t.WaitForRow(2, "Line 2 ")) << "the reader goes on";
-    t.Send(keys::kEsc);
-    EXPECT_EQ(t.WaitExit(3000), 0);
-  } else if (action == "CtrlC") {
-    t.Send(keys::kCtrlC);
-    EXPECT_EQ(t.WaitExit(3000), 255);
-  } else {
-    int number = action == "Term" ? SIGTERM : action == "HangUp" ? SIGHUP : SIGINT;
-    t.Signal(number);
-    EXPECT_EQ(t.WaitExit(3000), number == SIGINT ? 255 : 128 + number);
-  }
-  EXPECT_FALSE(t.AltScreen());
-  EXPECT_TRUE(t.CursorVisible());
-  EXPECT_TRUE(t.ModesRestored());
+  ActOnStalledRun(t, action, "Printer error");
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, StalledPrinterTest, ::testing::Values("Esc", "CtrlC", "Term", "HangUp", "Interrupt"),
@@ -121,25 +128,7 @@ TEST_P(StalledExportTest, TheKeyboardAndTheSignalsStillAct) {
   struct stat info {};
   ASSERT_EQ(stat(fifo_.c_str(), &info), 0);
   ASSERT_TRUE(S_ISFIFO(info.st_mode)) << "a FIFO is written, never replaced";
-  if (action == "Esc") {
-    t.Send(keys::kEsc);
-    ASSERT_TRUE(t.WaitUntil([&] { return CommandLineShown(t); }, 3000)) << "Esc cancels the stalled export";
-    t.Settle(300);
-    EXPECT_EQ(t.ScreenText().find("Out of disk space"), std::string::npos) << "a cancel reports nothing";
-    t.Send(keys::kDown);
-    ASSERT_TRUE(t.WaitForRow(2, "Line 2 ")) << "the reader goes on";
-    t.Send(keys::kEsc);
-    EXPECT_EQ(t.WaitExit(3000), 0);
-  } else if (action == "CtrlC") {
-    t.Send(keys::kCtrlC);
-    EXPECT_EQ(t.WaitExit(3000), 255);
-  } else {
-    t.Signal(SIGTERM);
-    EXPECT_EQ(t.WaitExit(3000), 128 + SIGTERM);
-  }
-  EXPECT_FALSE(t.AltScreen());
-  EXPECT_TRUE(t.CursorVisible());
-  EXPECT_TRUE(t.ModesRestored());
+  ActOnStalledRun(t, action, "Out of disk space");
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, StalledExportTest, ::testing::Values("Esc", "CtrlC", "Term"),

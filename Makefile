@@ -1,7 +1,8 @@
 # Two commands: `make run` starts the reader, `make test` builds and runs every test.
 # Both install what they need on a fresh Debian machine first (scripts/ensure-deps).
 # `make install` puts tavrin, its man page and the manual's reader under PREFIX (in DESTDIR
-# when given); `make uninstall` removes exactly those files.
+# when given); `make uninstall` removes exactly those files. The installed tavrin is stripped
+# of its symbols and debug information (the manual's reader already is, as every made reader).
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
@@ -34,7 +35,7 @@ deps:
 
 install: reader
 	install -d "$(BIN_DIR)" "$(MAN_DIR)"
-	install -m 755 $(BUILD)/tavrin "$(BIN_DIR)/tavrin"
+	install -s -m 755 $(BUILD)/tavrin "$(BIN_DIR)/tavrin"
 	install -m 755 $(BUILD)/reader "$(BIN_DIR)/tavrin-manual"
 	install -m 644 docs/tavrin.1 "$(MAN_DIR)/tavrin.1"
 

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <sstream>
 #include <vector>
 
 #include "host/posix/child_process.h"
@@ -21,13 +20,23 @@ constexpr uint8_t kReadyStatus = 0x90;     // not busy, selected
 constexpr uint8_t kNotReadyStatus = 0x08;  // busy, I/O error
 constexpr int kSpoolerAnswerMs = 3000;     // a spooler that does not answer in time is not ready
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// The command's words as the blanks part them, a word in matching quotes without them. No
+// stream does the splitting: iostreams would bring the whole locale machinery into the reader.
 std::vector<std::string> Words(const std::string& text) {
-  std::istringstream in(text);
   std::vector<std::string> words;
-  for (std::string w; in >> w;) {
+  size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && IsBlank(text[at])) ++at;
+    size_t end = at;
+    while (end < text.size() && !IsBlank(text[end])) ++end;
+    if (end == at) break;
+    std::string w = text.substr(at, end - at);
     if (w.size() >= 2 && (w.front() == '\'' || w.front() == '"') && w.back() == w.front())
       w = w.substr(1, w.size() - 2);
     words.push_back(w);
+    at = end;
   }
   return words;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # make install into temporary DESTDIRs (the default PREFIX and a given one): exactly tavrin,
-# tavrin-manual and the man page tavrin(1), with their modes; the installed programs work;
-# the man page covers every command, option and exit code that `tavrin --help` names; make
+# tavrin-manual and the man page tavrin(1), with their modes; the programs are stripped and
+# work; the man page covers every command, option and exit code that `tavrin --help` names; make
 # uninstall removes exactly those files. Arguments: the source tree and the build tree.
 set -u
 src=$1
@@ -42,6 +42,11 @@ page="$root$prefix/share/man/man1/tavrin.1"
 [ -f "$page" ] || fail "no man page at $page"
 
 cmp -s "$bin/tavrin-manual" "$build/reader" || fail "tavrin-manual is not the manual's reader"
+# Installed programs carry no symbols or debug information (the build's tavrin does).
+for program in tavrin tavrin-manual; do
+  sections=$(readelf -S -W "$bin/$program" | grep -oE '\.(symtab|debug_[a-z_]+)' | sort -u | tr '\n' ' ')
+  [ -z "$sections" ] || fail "the installed $program is not stripped: it has $sections"
+done
 "$bin/tavrin-manual" --version | grep -qx "Document: Tavrin reader: the manual" || fail "tavrin-manual --version"
 mkdir "$work/elsewhere"
 printf 'A line made elsewhere\n' >"$work/elsewhere/doc.txt"

@@ -33,7 +33,7 @@ int Remaining(uint64_t deadline) {
 }
 
 // The child's standard streams, a group of its own and the default signal dispositions
-// (this program ignores SIGPIPE; its commands should not).
+// (this program ignores SIGPIPE and SIGXFSZ; its commands should not).
 struct SpawnSetup {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
@@ -51,7 +51,7 @@ struct SpawnSetup {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     sigset_t defaults, none;
     sigemptyset(&defaults);
-    for (int s : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP}) sigaddset(&defaults, s);
+    for (int s : {SIGPIPE, SIGXFSZ, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP}) sigaddset(&defaults, s);
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setsigmask(&attributes, &none);

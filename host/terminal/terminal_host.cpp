@@ -436,6 +436,7 @@ bool DrawableTerminalType(const char* term) {
 
 bool StartTerminalHost(int argc, char** argv) {
   KeepArguments(argc, argv);
+  std::signal(SIGXFSZ, SIG_IGN);  // a write past the file-size limit fails as on a full disk
   std::string error;
   const char* term = std::getenv("TERM");
   if (!DrawableTerminalType(term)) return false;
@@ -460,6 +461,7 @@ void StartPlainHost(int argc, char** argv) {
   gHost.options.utf8 = LocaleIsUtf8();
   gHost.options.mode.adapter = ChooseAdapter(!NoColorAsked());
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   pc::ResetMachine(gHost.options.mode.adapter);
 }
 

@@ -9,7 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "screen/host_services.h"
 #include "tests/support/print_streams.h"
@@ -72,6 +75,23 @@ TEST(PrinterCommandTest, GetsTheWholeRunOnlyWhenKept) {
   posix::PrinterJob job;
   ASSERT_EQ(posix::OpenPrinterJob(Command("cat >/dev/null; exit 3"), job), kDosOk);
   EXPECT_NE(posix::FinishPrinterJob(job, true, posix::PollOnly), kDosOk) << "a failed command";
+}
+
+// The command does not inherit what this program ignores: a broken pipe or a file-size limit
+// ends it as it would end it run from a shell.
+TEST(PrinterCommandTest, RunsWithTheDefaultSignalDispositions) {
+  printfx::ScratchDirectory dir;
+  auto pipeWas = std::signal(SIGPIPE, SIG_IGN);
+  auto sizeWas = std::signal(SIGXFSZ, SIG_IGN);
+  posix::PrinterJob job;
+  const std::string out = dir.path() + "/ignored";
+  ASSERT_EQ(posix::OpenPrinterJob(Command("sed -n 's/^SigIgn:[[:space:]]*//p' /proc/self/status > '" + out + "'"), job),
+            kDosOk);
+  EXPECT_EQ(posix::FinishPrinterJob(job, true, posix::PollOnly), kDosOk);
+  std::signal(SIGPIPE, pipeWas);
+  std::signal(SIGXFSZ, sizeWas);
+  const unsigned long long ignored = std::stoull(dir.Read("ignored"), nullptr, 16);
+  for (int number : {SIGPIPE, SIGXFSZ}) EXPECT_EQ(ignored >> (number - 1) & 1, 0u) << strsignal(number);
 }
 
 // A pipe that is never read: the write waits through the host's wait, and a wait that gives

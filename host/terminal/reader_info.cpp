@@ -98,7 +98,7 @@ std::string VersionText(bool utf8) {
 
 void AnswerHelpOrVersion(const std::vector<std::string>& args) {
   if (args.size() != 1) return;
-  if (args[0] == "--help") WriteAndExit(HelpText(gProgramName));
+  if (args[0] == "--help" || args[0] == "-h") WriteAndExit(HelpText(gProgramName));
   if (args[0] == "--version") WriteAndExit(VersionText(LocaleIsUtf8()));
 }
 

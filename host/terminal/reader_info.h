@@ -17,7 +17,7 @@ std::string HelpText(const std::string& program);
 // locale (UTF-8 characters, or ASCII stand-ins).
 std::string VersionText(bool utf8);
 
-// A single parameter --help or --version is answered on the standard output and ends the
+// A single parameter --help (or -h) or --version is answered on the standard output and ends the
 // program with exit code 0; any other parameters are left as they are.
 void AnswerHelpOrVersion(const std::vector<std::string>& args);
 

@@ -170,6 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Parameters, AnswerTest,
                                                       "--help",
                                                       {"0 to 18", "PgDn", "Esc", "F1", "TAVRIN_LPT1", "TAVRIN_ADAPTER",
                                                        "NO_COLOR", "not a terminal", "plain text"}},
+                                           AnswerCase{"ShortHelp", "-h", {"0 to 18", "PgDn", "Esc", "TAVRIN_LPT1"}},
                                            AnswerCase{
                                                "Version", "--version", {kVersionLine, "Document: Test document"}}),
                          [](const ::testing::TestParamInfo<AnswerCase>& info) { return info.param.name; });
@@ -199,7 +200,7 @@ TEST(StartUpTest, OtherParametersAreAsBefore) {
   int code = -1;
   EXPECT_EQ(RunShell(program + " --help extra", code), "Line 1\nLine 2\nLine 3\n");
   EXPECT_EQ(code, 0);
-  std::string out = RunShell(program + " -h 2>&1", code);
+  std::string out = RunShell(program + " -x 2>&1", code);
   EXPECT_EQ(code, 2);
   EXPECT_NE(out.find("Valid colours 0..18"), std::string::npos) << out;
 }

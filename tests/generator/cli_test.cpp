@@ -29,26 +29,41 @@ class CliTest : public genfix::TavrinRunTest {
   }
 };
 
-TEST_F(CliTest, UsageErrorsExitTwo) {
-  const char* cases[] = {"",
-                         "frobnicate x",
-                         "make",
-                         "make doc.txt",
-                         "make doc.txt -o",
-                         "check doc.txt --raw",
-                         "extract r --title x",
-                         "make a -o b --allow sometimes",
-                         "make a -o b --margin x",
-                         "make a -o b --colors 1,2",
-                         "make a -o b --colors 1,2,zz",
-                         "check a b",
-                         "extract r --raw --options",
-                         "extract r --wrap",
-                         "extract r --strict"};
-  for (const char* args : cases) {
+// A usage error gives its reason and where to read on, not the whole usage, which would
+// scroll the reason off a small window.
+TEST_F(CliTest, UsageErrorsExitTwoWithTheirReason) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "no command given"},
+      {"frobnicate x", "unknown command 'frobnicate'"},
+      {"make", "make needs a file"},
+      {"make doc.txt", "make needs -o OUT"},
+      {"make doc.txt -o", "-o needs a value"},
+      {"check doc.txt --raw", "check takes no --raw"},
+      {"extract r --title x", "extract takes no --title"},
+      {"make a -o b --allow sometimes", "--allow takes none, printer or file, not 'sometimes'"},
+      {"make a -o b --margin x", "--margin takes a number"},
+      {"make a -o b --colors 1,2", "--colors takes three hex bytes: STATUS,NORMAL,HIGHLIGHT"},
+      {"make a -o b --colors 1,2,zz", "--colors takes three hex bytes: STATUS,NORMAL,HIGHLIGHT"},
+      {"check a b", "one file only: 'b' is one too many"},
+      {"extract r --raw --options", "--raw and --options do not go together"},
+      {"extract r --wrap", "extract takes no --wrap"},
+      {"extract r --strict", "extract takes no --strict"},
+      {"version", "unknown command 'version'"},
+  };
+  for (const auto& [args, reason] : cases) {
     Result r = Tavrin(args);
     EXPECT_EQ(r.code, 2) << args;
-    EXPECT_NE(r.err.find("usage: tavrin make"), std::string::npos) << args;
+    EXPECT_EQ(r.err, "tavrin: " + std::string(reason) + "\nsee tavrin --help\n") << args;
+    EXPECT_EQ(r.out, "") << args;
+  }
+}
+
+TEST_F(CliTest, VersionExitsZero) {
+  for (const char* args : {"--version", "make --version", "check doc.txt --version"}) {
+    Result r = Tavrin(args);
+    EXPECT_EQ(r.code, 0) << args;
+    EXPECT_EQ(r.out, "Tavrin " TAVRIN_VERSION " generator\n") << args;
+    EXPECT_EQ(r.err, "") << args;
   }
 }
 
@@ -230,6 +245,14 @@ TEST_F(CliTest, ARenderedManualPageGoesInWithWrap) {
 TEST_F(CliTest, CheckTakesTheTextOptions) {
   genfix::WriteFile(Path("code.txt"), "int main() { return 0; }\n");
   EXPECT_EQ(Tavrin("check " + Path("code.txt")).code, 1);
+  // The braces of code are errors of the notation; the first of them says how to take them as text.
+  genfix::WriteFile(Path("json.txt"), "{\n  \"a\": {\"b\": 1},\n  \"c\": {}\n}\n");
+  Result json = Tavrin("check " + Path("json.txt"));
+  EXPECT_EQ(json.code, 1);
+  EXPECT_EQ(std::count(json.err.begin(), json.err.end(), '\n'), 3) << json.err;
+  size_t hint = json.err.find("--literal takes every brace as text");
+  EXPECT_NE(hint, std::string::npos) << json.err;
+  EXPECT_EQ(json.err.find("--literal", hint + 1), std::string::npos) << "named once: " << json.err;
   Result literal = Tavrin("check " + Path("code.txt") + " --literal --wrap --strict");
   EXPECT_EQ(literal.code, 0) << literal.err;
   EXPECT_EQ(literal.out,

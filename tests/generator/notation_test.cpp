@@ -82,9 +82,17 @@ TEST_P(NotationMessageTest, ReportsAtPlace) {
 INSTANTIATE_TEST_SUITE_P(
     Errors, NotationMessageTest,
     ::testing::Values(
-        MessageCase{"UnknownNotation", "ok\nab {zz} c\n",
-                    "2:4: error: unknown notation {zz} (write {{ for a literal brace)\n"},
-        MessageCase{"UnclosedBrace", "ab {b\n", "1:4: error: unclosed \"{\" (write {{ for a literal brace)\n"},
+        MessageCase{
+            "UnknownNotation", "ok\nab {zz} c\n",
+            "2:4: error: unknown notation {zz} (write {{ for a literal brace; --literal takes every brace as text)\n"},
+        MessageCase{"UnclosedBrace", "ab {b\n",
+                    "1:4: error: unclosed \"{\" (write {{ for a literal brace; --literal takes every brace as text)\n"},
+        // Only the first brace error of a text names --literal.
+        MessageCase{"BraceErrorsNameLiteralOnce", "{zz} {b\nint f() { return 0; }\n",
+                    "1:1: error: unknown notation {zz} (write {{ for a literal brace; --literal takes every brace as "
+                    "text)\n"
+                    "1:6: error: unclosed \"{\" (write {{ for a literal brace)\n"
+                    "2:9: error: unknown notation { return 0; } (write {{ for a literal brace)\n"},
         MessageCase{"EmptyLink", "x{@}\n", "1:2: error: a link is {@LINE} or {@NAME}, not {@}\n"},
         MessageCase{"LinkPastTheLastLine", "{@3}\n\n",
                     "1:1: error: a link to line 3, which does not exist: the text has 2 lines\n"},

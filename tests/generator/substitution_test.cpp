@@ -78,7 +78,7 @@ TEST(NearestFormTest, ColumnsFollowTheTextAsWritten) {
   EXPECT_EQ(genfix::MakeFrom(std::string(78, 'x') + "\xE2\x80\x94y{zz}\n").messages,
             "1:79: warning: dashes, hyphens and minus signs: 1 written as - (an em dash as --) here; --strict "
             "refuses it\n"
-            "1:82: error: unknown notation {zz} (write {{ for a literal brace)\n"
+            "1:82: error: unknown notation {zz} (write {{ for a literal brace; --literal takes every brace as text)\n"
             "1:81: error: the line is 81 columns wide; 80 fit beside a margin of 0 (--wrap folds wide lines)\n");
 }
 

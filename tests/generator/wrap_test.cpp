@@ -85,10 +85,10 @@ INSTANTIATE_TEST_SUITE_P(Table, FoldTest,
 TEST(FoldMessageTest, PlacesFollowTheFoldedText) {
   // "cc" moves to line 2 column 1, after it the unknown notation at column 4.
   EXPECT_EQ(genfix::MakeWith("aaaa bbbb cc {zz}\n", Wrap(), TenColumns()).messages,
-            "2:4: error: unknown notation {zz} (write {{ for a literal brace)\n");
+            "2:4: error: unknown notation {zz} (write {{ for a literal brace; --literal takes every brace as text)\n");
   // A reopened run stands as {b} before the tail, so the tail starts at column 4.
   EXPECT_EQ(genfix::MakeWith("{b}aaaa bbbb cc {zz}\n", Wrap(), TenColumns()).messages,
-            "2:7: error: unknown notation {zz} (write {{ for a literal brace)\n"
+            "2:7: error: unknown notation {zz} (write {{ for a literal brace; --literal takes every brace as text)\n"
             "1:1: warning: {b} is still open at the end of the line; the reader carries it into the next lines "
             "until {/b}\n");
   // The substitution's first place, after "--" took two columns and the line was folded.
@@ -100,7 +100,7 @@ TEST(FoldMessageTest, PlacesFollowTheFoldedText) {
             "refuses it\n");
   // An indented continuation counts its indentation.
   EXPECT_EQ(genfix::MakeWith("  aaaa bbbb {zz}\n", Wrap(), TenColumns()).messages,
-            "2:8: error: unknown notation {zz} (write {{ for a literal brace)\n");
+            "2:8: error: unknown notation {zz} (write {{ for a literal brace; --literal takes every brace as text)\n");
 }
 
 TEST(FoldMessageTest, LinksCountTheLinesOfTheAuthorsText) {

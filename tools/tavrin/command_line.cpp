@@ -146,6 +146,8 @@ bool ParseVerb(const std::string& word, Verb& verb) {
     verb = Verb::Extract;
   else if (word == "help" || word == "--help" || word == "-h")
     verb = Verb::Help;
+  else if (word == "--version")
+    verb = Verb::Version;
   else
     return false;
   return true;
@@ -179,11 +181,11 @@ bool ParseOption(const std::vector<std::string>& args, size_t& i, CommandLine& c
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& c, std::string& why) {
   if (args.empty()) return Fail(why, "no command given");
   if (!ParseVerb(args[0], c.verb)) return Fail(why, "unknown command '" + args[0] + "'");
-  if (c.verb == Verb::Help) return true;
+  if (c.verb == Verb::Help || c.verb == Verb::Version) return true;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      c.verb = Verb::Help;
+    if (a == "--help" || a == "-h" || a == "--version") {
+      c.verb = a == "--version" ? Verb::Version : Verb::Help;
       return true;
     }
     if (a.size() > 1 && a[0] == '-') {

@@ -14,7 +14,7 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitRefused = 1;  // input refused: errors in the text, a bad viewer file, I/O
 inline constexpr int kExitUsage = 2;    // the command line itself is wrong
 
-enum class Verb { Make, Check, Extract, Help };
+enum class Verb { Make, Check, Extract, Help, Version };
 
 struct CommandLine {
   Verb verb = Verb::Help;

@@ -63,8 +63,23 @@ std::string Shown(const std::string& cp437) {
   return out;
 }
 
+// The advice of a brace that is no notation. The first such error of a text also names
+// --literal, since a text that was never written in the notation (code, JSON) has many.
+class BraceAdvice {
+ public:
+  std::string Next() {
+    if (given_) return " (write {{ for a literal brace)";
+    given_ = true;
+    return " (write {{ for a literal brace; --literal takes every brace as text)";
+  }
+
+ private:
+  bool given_ = false;
+};
+
 // What the notation between the braces means; nullopt after an error.
-std::optional<Piece> ReadNotation(const std::string& inside, SourcePos pos, Diagnostics& diagnostics) {
+std::optional<Piece> ReadNotation(const std::string& inside, SourcePos pos, BraceAdvice& advice,
+                                  Diagnostics& diagnostics) {
   std::string key = Lower(inside);
   for (const StyleName& s : kStyles) {
     if (key == s.on) return Piece{Piece::Style, s.onByte, {}, pos};
@@ -91,7 +106,7 @@ std::optional<Piece> ReadNotation(const std::string& inside, SourcePos pos, Diag
     }
     return Piece{Piece::RawByte, b, {}, pos};
   }
-  diagnostics.Error(pos, "unknown notation {" + Shown(inside) + "} (write {{ for a literal brace)");
+  diagnostics.Error(pos, "unknown notation {" + Shown(inside) + "}" + advice.Next());
   return std::nullopt;
 }
 
@@ -101,7 +116,7 @@ Piece CharPiece(const SourceChar& c, SourcePos pos) {
   return p;
 }
 
-PieceLine ReadLine(const SourceLine& line, int number, bool literal, Diagnostics& diagnostics) {
+PieceLine ReadLine(const SourceLine& line, int number, bool literal, BraceAdvice& advice, Diagnostics& diagnostics) {
   PieceLine pieces;
   pieces.endColumn = line.empty() ? 1 : line.back().column + 1;
   for (size_t i = 0; i < line.size(); ++i) {
@@ -118,12 +133,12 @@ PieceLine ReadLine(const SourceLine& line, int number, bool literal, Diagnostics
     size_t close = i + 1;
     while (close < line.size() && line[close].byte != '}') ++close;
     if (close == line.size()) {
-      diagnostics.Error(pos, "unclosed \"{\" (write {{ for a literal brace)");
+      diagnostics.Error(pos, "unclosed \"{\"" + advice.Next());
       break;
     }
     std::string inside;
     for (size_t k = i + 1; k < close; ++k) inside += static_cast<char>(line[k].byte);
-    if (std::optional<Piece> piece = ReadNotation(inside, pos, diagnostics)) pieces.pieces.push_back(*piece);
+    if (std::optional<Piece> piece = ReadNotation(inside, pos, advice, diagnostics)) pieces.pieces.push_back(*piece);
     i = close;
   }
   return pieces;
@@ -308,8 +323,9 @@ int LinkLineNumber(std::string_view digits) {
 
 Body ParseNotation(const std::vector<SourceLine>& lines, Diagnostics& diagnostics, const NotationOptions& options) {
   std::vector<PieceLine> pieces;
+  BraceAdvice advice;
   for (size_t n = 0; n < lines.size(); ++n)
-    pieces.push_back(ReadLine(lines[n], static_cast<int>(n + 1), options.literal, diagnostics));
+    pieces.push_back(ReadLine(lines[n], static_cast<int>(n + 1), options.literal, advice, diagnostics));
   LineNumbers numbers = SameLines(lines.size());
   if (options.wrapWidth > 0) {
     FoldedText folded = FoldLines(std::move(pieces), options.wrapWidth);

@@ -20,6 +20,10 @@
 #include "tools/tavrin/reader_image.h"
 #include "tools/tavrin/text_codes.h"
 
+#ifndef TAVRIN_VERSION
+#define TAVRIN_VERSION "unknown"
+#endif
+
 namespace tavrin {
 namespace {
 
@@ -135,15 +139,17 @@ int Run(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   CommandLine command;
   std::string why;
+  // The reason and where to read on: the whole usage would scroll the reason off a small window.
   if (!ParseCommandLine(args, command, why)) {
     Say(stderr, "tavrin: " + why);
-    std::fputs(kUsageText, stderr);
+    std::fputs("see tavrin --help\n", stderr);
     return kExitUsage;
   }
   switch (command.verb) {
     case Verb::Make: return RunMake(command);
     case Verb::Check: return RunCheck(command);
     case Verb::Extract: return RunExtract(command);
+    case Verb::Version: std::fputs("Tavrin " TAVRIN_VERSION " generator\n", stdout); return FinishOutput(kExitSuccess);
     case Verb::Help: break;
   }
   std::fputs(kUsageText, stdout);

@@ -5,19 +5,31 @@
 #include <string>
 
 #include "host/posix/output_wait.h"
+#include "host/posix/terminal_text.h"
 
 namespace posix {
 
+enum class ReplacingWay : uint8_t {
+  Temporary,  // written to `temporary`, renamed over `target` by the commit
+  Held,       // the folder takes no new file: held in `held`, written over `target` by the commit
+  Direct,     // not a regular file (a device, a pipe, a terminal): written as the bytes come
+};
+
 struct ReplacingFile {
   int fd = -1;
-  std::string temporary;  // empty: the path itself is written (a device, a pipe)
-  std::string target;     // the regular file that the commit replaces
+  ReplacingWay way = ReplacingWay::Direct;
+  std::string temporary;
+  std::string target;     // the regular file that the commit replaces, or the path written
+  std::string held;       // the bytes of a held file
   bool givenUp = false;   // the user gave up a blocked direct write: the rest is dropped
+  bool terminal = false;  // a direct write to a terminal: it gets the glyphs of the bytes
+  TerminalText shown;
 };
 
 // Opens path for writing as a whole. A symlink to a regular file replaces its target; a path
 // that exists and is not a regular file (a device, a pipe) is written directly, as before.
-// The new file has the old one's permission bits, or 0666 less the umask. DOS error codes.
+// The new file has the old one's permission bits without set-user-ID and set-group-ID, or
+// 0666 less the umask. DOS error codes.
 uint16_t OpenReplacing(const std::string& path, ReplacingFile& file);
 // Writes all bytes. A file written directly is non-blocking and waits through `wait` while
 // it takes nothing; when the wait gives up (Esc) the bytes, and all later ones, are dropped

@@ -119,7 +119,7 @@ TEST_F(HostileUseTest, ALinkToAFileHasItsFileReplacedInItsOwnFolder) {
 }
 
 TEST_F(HostileUseTest, AReplacedReaderKeepsItsPermissionsWithExecuteWhereReadIs) {
-  const std::pair<unsigned, unsigned> modes[] = {{0700, 0700}, {0640, 0750}, {0604, 0705}, {0444, 0555}, {0200, 0200}};
+  const std::pair<unsigned, unsigned> modes[] = {{0700, 0700}, {0640, 0750}, {0604, 0705}, {0600, 0700}, {0200, 0200}};
   for (auto [before, after] : modes) {
     std::string out = Path("reader-" + std::to_string(before));
     genfix::WriteFile(out, "old");
@@ -131,6 +131,182 @@ TEST_F(HostileUseTest, AReplacedReaderKeepsItsPermissionsWithExecuteWhereReadIs)
   }
   ASSERT_EQ(Tavrin(MakeTo(Path("new"))).code, 0);
   EXPECT_EQ(fs::status(Path("new")).permissions(), static_cast<fs::perms>(0755)) << "a new reader";
+}
+
+// Outputs that are files but not this user's to replace: the permission bits that apply to him
+// give no write (root included), another user's file in a folder that others can write, the
+// running tavrin program under any name.
+struct NotYours {
+  const char* name;
+  std::function<bool(const std::string& dir, std::string& out)> make;  // false: cannot be made here
+  const char* said;
+};
+
+// Makes `dir/name` holding "old" with `mode`, owned by `owner` when that is not this user.
+bool OldFile(const std::string& path, unsigned mode, uid_t owner) {
+  genfix::WriteFile(path, "old");
+  return chmod(path.c_str(), mode) == 0 && (owner == geteuid() || chown(path.c_str(), owner, owner) == 0);
+}
+
+// A folder of its own in `dir` with the given mode (mkdir would take the umask off).
+bool Folder(const std::string& path, unsigned mode) {
+  return mkdir(path.c_str(), 0700) == 0 && chmod(path.c_str(), mode) == 0;
+}
+
+constexpr uid_t kOtherUser = 65534;  // nobody
+
+TEST_F(HostileUseTest, NeverReplacesAFileThatIsNotTheUsersToReplace) {
+  const NotYours cases[] = {
+      {"read-only", [](const std::string& d, std::string& o) { return OldFile(o = d + "/r", 0444, geteuid()); },
+       "is read-only for you (mode 0444); nothing was written"},
+      {"owner-cannot-write",
+       [](const std::string& d, std::string& o) { return OldFile(o = d + "/r", 0466, geteuid()); },
+       "is read-only for you (mode 0466)"},
+      {"others-cannot-write",
+       [](const std::string& d, std::string& o) { return OldFile(o = d + "/r", 0664, kOtherUser); },
+       "is read-only for you (mode 0664)"},
+      {"through-a-link",
+       [](const std::string& d, std::string& o) {
+         return OldFile(d + "/r", 0400, geteuid()) && symlink("r", (o = d + "/link").c_str()) == 0;
+       },
+       "/link names " /* the file's whole path follows */},
+      {"another-users-in-a-sticky-folder",
+       [](const std::string& d, std::string& o) {
+         return Folder(d + "/tmp", 01777) && OldFile(o = d + "/tmp/r", 0666, kOtherUser);
+       },
+       "belongs to another user, in a folder that others can write too; nothing was written"},
+      {"another-users-in-a-shared-folder",
+       [](const std::string& d, std::string& o) {
+         return Folder(d + "/shared", 0777) && OldFile(o = d + "/shared/r", 0666, kOtherUser);
+       },
+       "belongs to another user"},
+      {"another-users-in-a-group-folder",
+       [](const std::string& d, std::string& o) {
+         return Folder(d + "/group", 0770) && OldFile(o = d + "/group/r", 0666, kOtherUser);
+       },
+       "belongs to another user"},
+  };
+  for (const NotYours& c : cases) {
+    std::string dir = genfix::TempDirectory(), out;
+    if (!c.make(dir, out)) {
+      std::printf("(%s: cannot be made here, not tried)\n", c.name);
+      continue;
+    }
+    struct stat before;
+    ASSERT_EQ(lstat(out.c_str(), &before), 0) << c.name;
+    std::vector<std::string> entries = Entries(fs::path(out).parent_path());
+    Result r = Tavrin(MakeTo(out));
+    EXPECT_EQ(r.code, 1) << c.name;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << c.name << ": " << r.err;
+    struct stat after;
+    ASSERT_EQ(lstat(out.c_str(), &after), 0) << c.name;
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.name << ": not replaced";
+    EXPECT_EQ(after.st_mode, before.st_mode) << c.name;
+    EXPECT_EQ(after.st_uid, before.st_uid) << c.name;
+    EXPECT_EQ(genfix::ReadFile(out), "old") << c.name;
+    EXPECT_EQ(Entries(fs::path(out).parent_path()), entries) << c.name << ": nothing is left behind";
+  }
+}
+
+// The same owners and folders where the file is the user's to replace.
+TEST_F(HostileUseTest, ReplacesWhatTheUserMayReplace) {
+  const NotYours cases[] = {
+      {"own-in-a-sticky-folder",
+       [](const std::string& d, std::string& o) {
+         return Folder(d + "/tmp", 01777) && OldFile(o = d + "/tmp/r", 0644, geteuid());
+       },
+       ""},
+      {"another-users-writable-in-a-private-folder",
+       [](const std::string& d, std::string& o) { return OldFile(o = d + "/r", 0666, kOtherUser); }, ""},
+  };
+  for (const NotYours& c : cases) {
+    std::string dir = genfix::TempDirectory(), out;
+    if (!c.make(dir, out)) {
+      std::printf("(%s: cannot be made here, not tried)\n", c.name);
+      continue;
+    }
+    Result r = Tavrin(MakeTo(out));
+    EXPECT_EQ(r.code, 0) << c.name << ": " << r.err;
+    EXPECT_EQ(fs::file_size(out), fs::file_size(Path("viewer"))) << c.name;
+  }
+}
+
+TEST_F(HostileUseTest, NeverOverwritesTheRunningGenerator) {
+  ASSERT_EQ(std::system(("cp " + std::string(TAVRIN_PROGRAM) + " " + Path("tavrin")).c_str()), 0);
+  std::string copy = genfix::ReadFile(Path("tavrin"));
+  ASSERT_EQ(link(Path("tavrin").c_str(), Path("hard-link").c_str()), 0);
+  const std::string outputs[] = {"/proc/self/exe", Path("tavrin"), Path("hard-link")};
+  for (const std::string& out : outputs) {
+    int status = std::system((Path("tavrin") + " " + MakeTo(out) + " 2>" + captures_ + "/err").c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
+    EXPECT_NE(genfix::ReadFile(captures_ + "/err").find("is the tavrin program itself; name another output"),
+              std::string::npos)
+        << out << ": " << genfix::ReadFile(captures_ + "/err");
+    EXPECT_EQ(genfix::ReadFile(Path("tavrin")), copy) << out;
+  }
+}
+
+// A stop while the reader is written, or a failure of its last step, leaves no temporary file
+// and an output that is the old one or the whole new one. strace brings the signal or the
+// failure at the named system call: the flush to disk, where the file holds all its bytes, or
+// the rename that puts it in place.
+struct StopCase {
+  const char* name;
+  std::string inject;  // strace's -e inject=...
+  int code;            // the exit code, 128 + the signal's number for a stop
+  bool replaced;       // the output is the new reader, else still the old file
+};
+
+TEST_F(HostileUseTest, AStoppedOrFailedMakeLeavesNoTemporaryFile) {
+  const StopCase cases[] = {
+      {"term-at-the-flush", "fsync:signal=TERM", 128 + SIGTERM, false},
+      {"int-at-the-flush", "fsync:signal=INT", 128 + SIGINT, false},
+      {"hup-at-the-flush", "fsync:signal=HUP", 128 + SIGHUP, false},
+      // the signal waits until the file is in place, then ends the program
+      {"term-at-the-rename", "rename:signal=TERM", 128 + SIGTERM, true},
+      {"failed-rename", "rename:error=EACCES", 1, false},
+      // a file system without unnamed files: the third open is the unnamed file's
+      {"term-at-the-flush-of-a-named-file", "openat:error=EOPNOTSUPP:when=3 -e inject=fsync:signal=TERM:when=1",
+       128 + SIGTERM, true},
+  };
+  for (const StopCase& c : cases) {
+    genfix::WriteFile(Path("out"), "old");
+    std::vector<std::string> entries = Entries(dir_);
+    std::string trace = captures_ + "/trace";
+    Result r = Tavrin(MakeTo(Path("out")), "", "strace -qq -o " + trace + " -e inject=" + c.inject);
+    EXPECT_EQ(r.code, c.code) << c.name << ": " << r.err;
+    std::string traced = genfix::ReadFile(trace);
+    EXPECT_TRUE(traced.find("(INJECTED)") != std::string::npos || traced.find("si_code=SI_KERNEL") != std::string::npos)
+        << c.name << ": strace did its part";
+    EXPECT_EQ(Entries(dir_), entries) << c.name << ": nothing is left behind";
+    if (c.replaced)
+      EXPECT_EQ(genfix::ReadFile(Path("out")).size(), fs::file_size(Path("viewer"))) << c.name;
+    else
+      EXPECT_EQ(genfix::ReadFile(Path("out")), "old") << c.name;
+  }
+  EXPECT_NE(genfix::ReadFile(captures_ + "/trace").find("O_TMPFILE, 0600) = -1 EOPNOTSUPP"), std::string::npos)
+      << "the last case writes a named file";
+}
+
+// Under a file-size limit a write fails with EFBIG, which is reported as any failed write,
+// instead of the signal ending the program halfway.
+TEST_F(HostileUseTest, AFileSizeLimitIsReported) {
+  genfix::WriteFile(Path("out"), "old");
+  std::vector<std::string> entries = Entries(dir_);
+  Result made = Tavrin(MakeTo(Path("out")), "", "ulimit -f 8;");  // 8 KiB; the stand-in viewer is larger
+  EXPECT_EQ(made.code, 1) << made.err;
+  EXPECT_EQ(made.err, "tavrin: cannot write " + Path("out") +
+                          ": File too large (the file-size limit, ulimit -f, is smaller than the reader)\n");
+  EXPECT_EQ(genfix::ReadFile(Path("out")), "old");
+  EXPECT_EQ(Entries(dir_), entries) << "nothing is left behind";
+
+  std::string text;
+  for (int i = 0; i < 600; ++i) text += "line " + std::to_string(i) + " of a longer text\n";  // 14 KB
+  genfix::WriteFile(Path("long.txt"), text);
+  ASSERT_EQ(Tavrin("make " + Path("long.txt") + " -o " + Path("long") + " --viewer " + Path("viewer")).code, 0);
+  Result extracted = Tavrin("extract " + Path("long"), ">" + Path("long-back.txt"), "ulimit -f 8;");
+  EXPECT_EQ(extracted.code, 1);
+  EXPECT_EQ(extracted.err, "tavrin: cannot write the standard output: File too large\n");
 }
 
 // A new reader is made as the linker makes a program: 0777 less the umask, so a user who keeps

@@ -1,12 +1,16 @@
 #include "tools/tavrin/file_io.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace tavrin {
 namespace {
@@ -38,28 +42,141 @@ void SyncDirectory(const std::string& directory) {
   close(fd);
 }
 
-// Writes the bytes, flushes them to disk, sets the mode and closes fd, whatever happens.
-bool FillExecutable(int fd, const std::string& temp, const std::vector<uint8_t>& bytes, mode_t mode, std::string& why) {
-  bool ok = false;
-  if (!WriteAll(fd, bytes))
-    why = Reason("cannot write " + temp);
-  else if (fsync(fd) != 0)
-    why = Reason("cannot flush " + temp + " to disk");
-  else if (fchmod(fd, mode) != 0)
-    why = Reason("cannot make " + temp + " executable");
-  else
-    ok = true;
-  if (close(fd) != 0 && ok) {
-    why = Reason("cannot close " + temp);
-    ok = false;
+// Writes the bytes, flushes them to disk and sets the mode; `path` names the output in the
+// reasons, since a temporary name means nothing to the user.
+bool FillExecutable(int fd, const std::string& path, const std::vector<uint8_t>& bytes, mode_t mode, std::string& why) {
+  if (!WriteAll(fd, bytes)) {
+    why = Reason("cannot write " + path);
+    if (errno == EFBIG) why += " (the file-size limit, ulimit -f, is smaller than the reader)";
+    return false;
   }
-  return ok;
+  if (fsync(fd) != 0) {
+    why = Reason("cannot flush " + path + " to disk");
+    return false;
+  }
+  if (fchmod(fd, mode) != 0) {
+    why = Reason("cannot make " + path + " executable");
+    return false;
+  }
+  return true;
+}
+
+// Holds back the signals that end the program while a temporary file has a name, so that a
+// stop never leaves one behind: a signal that comes meanwhile acts when the name is gone.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGPIPE})
+      sigaddset(&held, s);
+    sigprocmask(SIG_BLOCK, &held, &before_);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+// A temporary name beside the output; the file it names is removed unless Keep() is called.
+class TemporaryName {
+ public:
+  explicit TemporaryName(std::string name) : name_(std::move(name)) {}
+  ~TemporaryName() {
+    if (!kept_) unlink(name_.c_str());
+  }
+  TemporaryName(const TemporaryName&) = delete;
+  TemporaryName& operator=(const TemporaryName&) = delete;
+  const std::string& Name() const { return name_; }
+  void Keep() { kept_ = true; }
+
+ private:
+  std::string name_;
+  bool kept_ = false;
+};
+
+// The temporary files' names: the directory's path, a slash where one is needed, the pattern.
+std::string TemporaryPattern(const std::string& path, const std::string& directory) {
+  return (path.find('/') == std::string::npos ? "" : directory + "/") + ".tavrin-XXXXXX";
+}
+
+// Replaces the X's at the end of `pattern` with random letters and digits.
+void FillPattern(std::string& pattern) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char noise[6] = {};
+  if (getrandom(noise, sizeof noise, 0) != static_cast<ssize_t>(sizeof noise))
+    for (size_t i = 0; i < sizeof noise; ++i) noise[i] = static_cast<unsigned char>(rand());
+  for (size_t i = 0; i < sizeof noise; ++i) pattern[pattern.size() - sizeof noise + i] = kLetters[noise[i] % 62];
+}
+
+// Gives the unnamed file fd a fresh temporary name in the output's directory. False with errno
+// set when it cannot be linked there.
+bool LinkUnnamed(int fd, std::string& name) {
+  std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int tries = 0; tries < 100; ++tries) {
+    FillPattern(name);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != EEXIST) return false;
+  }
+  return false;
 }
 
 bool Rename(const std::string& from, const std::string& to, std::string& why) {
   if (rename(from.c_str(), to.c_str()) == 0) return true;
   why = Reason("cannot write " + to);
   return false;
+}
+
+// The reader written where nothing can see it (O_TMPFILE), then named and renamed over the
+// target while the ending signals are held: a stop at any time leaves no file behind. False
+// with `unnamed` false when the file system has no unnamed files; the caller then writes a
+// named temporary file.
+bool WriteUnnamed(const std::string& path, const std::string& directory, const std::vector<uint8_t>& bytes, mode_t mode,
+                  bool& unnamed, std::string& why) {
+  int fd = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  unnamed = fd >= 0;
+  if (!unnamed) return false;
+  bool ok = FillExecutable(fd, path, bytes, mode, why);
+  if (ok) {
+    SignalsHeld held;
+    std::string name = TemporaryPattern(path, directory);
+    if (!LinkUnnamed(fd, name)) {
+      unnamed = false;  // no /proc, or no links here: a named file may still be made
+      ok = false;
+    } else {
+      TemporaryName temporary(name);
+      ok = Rename(temporary.Name(), path, why);
+      if (ok) temporary.Keep();
+    }
+  }
+  if (close(fd) != 0 && ok) {
+    why = Reason("cannot close " + path);
+    ok = false;
+  }
+  return ok;
+}
+
+// The same through a named temporary file, the ending signals held for as long as it exists.
+bool WriteNamed(const std::string& path, const std::string& directory, const std::vector<uint8_t>& bytes, mode_t mode,
+                std::string& why) {
+  SignalsHeld held;
+  std::string pattern = TemporaryPattern(path, directory);
+  int fd = mkstemp(pattern.data());
+  if (fd < 0) {
+    why = Reason("cannot create a file in " + directory);
+    return false;
+  }
+  TemporaryName temporary(pattern);
+  bool ok = FillExecutable(fd, path, bytes, mode, why);
+  if (close(fd) != 0 && ok) {
+    why = Reason("cannot close " + path);
+    ok = false;
+  }
+  if (!ok || !Rename(temporary.Name(), path, why)) return false;
+  temporary.Keep();
+  return true;
 }
 
 const char* KindOf(mode_t mode) {
@@ -85,6 +202,56 @@ mode_t LessUmask(mode_t mode) {
   mode_t mask = umask(0);
   umask(mask);
   return mode & ~mask;
+}
+
+// Whether the process belongs to group `gid`, as its own or as a supplementary group.
+bool InGroup(gid_t gid) {
+  if (gid == getegid()) return true;
+  int count = getgroups(0, nullptr);
+  std::vector<gid_t> groups(count > 0 ? static_cast<size_t>(count) : 0);
+  count = getgroups(static_cast<int>(groups.size()), groups.data());
+  for (int i = 0; i < count; ++i)
+    if (groups[static_cast<size_t>(i)] == gid) return true;
+  return false;
+}
+
+// Whether the permission bits that apply to this user (the owner's, the group's or the
+// others') let him write the file. Root is no exception: a file without its write bit for
+// him is not replaced, though he could.
+bool BitsLetWrite(const struct stat& info) {
+  if (info.st_uid == geteuid()) return (info.st_mode & S_IWUSR) != 0;
+  if (InGroup(info.st_gid)) return (info.st_mode & S_IWGRP) != 0;
+  return (info.st_mode & S_IWOTH) != 0;
+}
+
+// A folder where others may make and rename files too: sticky (as /tmp is), or writable by
+// its group or by everyone. A file of another user there is his, not ours to replace.
+bool IsSharedFolder(const std::string& directory) {
+  struct stat info;
+  return stat(directory.c_str(), &info) == 0 && (info.st_mode & (S_ISVTX | S_IWGRP | S_IWOTH)) != 0;
+}
+
+// Whether the file is the running tavrin program, under any name.
+bool IsThisProgram(const struct stat& info) {
+  struct stat self;
+  return stat("/proc/self/exe", &self) == 0 && self.st_dev == info.st_dev && self.st_ino == info.st_ino;
+}
+
+std::string Octal(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+// Why an existing regular file may not be replaced, or an empty text when it may. `subject`
+// names it as the message begins: the path, or the link and the file it names.
+std::string ReplacementRefusal(const std::string& subject, const std::string& file, const struct stat& info) {
+  if (IsThisProgram(info)) return subject + " is the tavrin program itself; name another output";
+  if (!BitsLetWrite(info))
+    return subject + " is read-only for you (mode " + Octal(info.st_mode) + "); nothing was written";
+  if (info.st_uid != geteuid() && IsSharedFolder(DirectoryOf(file)))
+    return subject + " belongs to another user, in a folder that others can write too; nothing was written";
+  return {};
 }
 
 std::string Mebibytes(size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
@@ -127,11 +294,13 @@ bool ChooseOutputTarget(const std::string& path, OutputTarget& target, std::stri
     why = path + " is a directory";
     return false;
   }
+  std::string subject = path + (written == path ? "" : " names " + written + ", which");
   if (!S_ISREG(info.st_mode)) {
-    why = path + (written == path ? "" : " names " + written + ", which") + " is " + KindOf(info.st_mode) +
-          ", not a file; nothing was written";
+    why = subject + " is " + KindOf(info.st_mode) + ", not a file; nothing was written";
     return false;
   }
+  why = ReplacementRefusal(subject, written, info);
+  if (!why.empty()) return false;
   mode_t bits = info.st_mode & 0777;
   target = {written, bits | (bits & 0444) >> 2};
   return true;
@@ -158,17 +327,12 @@ bool ReadWholeFile(const std::string& path, size_t limit, std::string& out, std:
 bool WriteExecutableAtomically(const std::string& name, const std::vector<uint8_t>& bytes, std::string& why) {
   OutputTarget target;
   if (!ChooseOutputTarget(name, target, why)) return false;
-  const std::string& path = target.path;
-  std::string directory = DirectoryOf(path);
-  std::string temp = (path.find('/') == std::string::npos ? "" : directory + "/") + ".tavrin-XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    why = Reason("cannot create a file in " + directory);
-    return false;
-  }
-  if (!FillExecutable(fd, temp, bytes, target.mode, why) || !Rename(temp, path, why)) {
-    unlink(temp.c_str());
-    return false;
+  std::string directory = DirectoryOf(target.path);
+  bool unnamed = false;
+  if (!WriteUnnamed(target.path, directory, bytes, target.mode, unnamed, why)) {
+    if (unnamed) return false;
+    why.clear();
+    if (!WriteNamed(target.path, directory, bytes, target.mode, why)) return false;
   }
   SyncDirectory(directory);
   return true;

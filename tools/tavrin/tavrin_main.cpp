@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -162,6 +163,7 @@ int Run(int argc, char** argv) {
 // Under a memory limit, an input near the bound can need more than is given: that is said, with
 // the exit code of a refused input, and nothing is written, never an abort.
 int main(int argc, char** argv) {
+  std::signal(SIGXFSZ, SIG_IGN);  // a write past the file-size limit fails with EFBIG and is reported
   try {
     return tavrin::Run(argc, argv);
   } catch (const std::bad_alloc&) {

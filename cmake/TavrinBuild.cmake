@@ -6,11 +6,16 @@
 set(TAVRIN_WARNINGS -Wall -Wextra)
 set(TAVRIN_SANITIZE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 
+# The system, floor by floor: screen/ and document/ at the bottom, page/, the commands
+# (navigate/, print/), and viewer/ with the main loop and start-up at the top.
 file(GLOB TAVRIN_SYSTEM_SOURCES CONFIGURE_DEPENDS
-  ${TAVRIN_ROOT}/viewer/*.cpp ${TAVRIN_ROOT}/screen/*.cpp ${TAVRIN_ROOT}/navigate/*.cpp ${TAVRIN_ROOT}/print/*.cpp)
+  ${TAVRIN_ROOT}/screen/*.cpp ${TAVRIN_ROOT}/document/*.cpp ${TAVRIN_ROOT}/page/*.cpp
+  ${TAVRIN_ROOT}/navigate/*.cpp ${TAVRIN_ROOT}/print/*.cpp ${TAVRIN_ROOT}/viewer/*.cpp)
 file(GLOB TAVRIN_PC_SOURCES CONFIGURE_DEPENDS ${TAVRIN_ROOT}/host/pc/*.cpp)
 file(GLOB TAVRIN_POSIX_SOURCES CONFIGURE_DEPENDS ${TAVRIN_ROOT}/host/posix/*.cpp)
+# The terminal host without its entry point, which only the viewer program takes.
 file(GLOB TAVRIN_TERMINAL_SOURCES CONFIGURE_DEPENDS ${TAVRIN_ROOT}/host/terminal/*.cpp)
+list(FILTER TAVRIN_TERMINAL_SOURCES EXCLUDE REGEX "_main\\.cpp$")
 file(GLOB TAVRIN_SCRIPT_SOURCES CONFIGURE_DEPENDS ${TAVRIN_ROOT}/host/script/*.cpp)
 file(GLOB TAVRIN_CODEPAGE_SOURCES CONFIGURE_DEPENDS ${TAVRIN_ROOT}/codepage/*.cpp)
 file(GLOB TAVRIN_SESSION_SOURCES CONFIGURE_DEPENDS ${TAVRIN_ROOT}/tests/fuzz/session/*.cpp)

@@ -4,13 +4,13 @@
 // passed over as the page hides them. The scan never reads past the text's last character.
 #include "navigate/find_text.h"
 
+#include "document/text_walk.h"
 #include "navigate/highlight_hit.h"
+#include "navigate/search_state.h"
+#include "page/render.h"
 #include "screen/adapter.h"
 #include "screen/line_editor.h"
 #include "screen/numbers.h"
-#include "viewer/process_values.h"
-#include "viewer/render.h"
-#include "viewer/text_walk.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // after the previous match; the hit line is brought to row 12 and the match painted.
 #pragma once
 
-#include "viewer/viewer_state.h"
+#include "page/viewer_state.h"
 
 enum class FindMode : uint8_t { Find, Repeat };
 

@@ -4,9 +4,9 @@
 #include "navigate/help.h"
 
 #include "navigate/links.h"
+#include "page/render.h"
 #include "screen/adapter.h"
 #include "screen/console.h"
-#include "viewer/render.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 // digits, so they take their columns although the search passed over them.
 #include "navigate/highlight_hit.h"
 
+#include "document/text_walk.h"
+#include "navigate/search_state.h"
+#include "page/render.h"
 #include "screen/adapter.h"
-#include "viewer/process_values.h"
-#include "viewer/render.h"
-#include "viewer/text_walk.h"
 
 namespace {
 

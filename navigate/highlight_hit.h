@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "viewer/viewer_state.h"
+#include "page/viewer_state.h"
 
 inline constexpr uint8_t kHitRow = 12;  // a hit beyond the first page stands on this row
 

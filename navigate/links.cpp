@@ -2,11 +2,11 @@
 // the number must lie in 1 .. LineCount. No scan reads past the text's last character.
 #include "navigate/links.h"
 
+#include "document/text_walk.h"
+#include "navigate/search_state.h"
+#include "page/render.h"
 #include "screen/numbers.h"
 #include "screen/text_file.h"
-#include "viewer/process_values.h"
-#include "viewer/render.h"
-#include "viewer/text_walk.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "viewer/viewer_state.h"
+#include "page/viewer_state.h"
 
 bool HasMenuPicks();
 // Makes the link's line the top line, or refuses a bad number with a bell and a message.

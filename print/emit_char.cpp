@@ -2,10 +2,10 @@
 // mode asks the document block's StyleCodes set, as the screen does.
 #include "print/emit_char.h"
 
-#include "viewer/document_block.h"
-#include "viewer/process_values.h"
+#include "document/document_block.h"
 
 TextFile PrintOut;
+PrintChoice Print;
 
 namespace {
 

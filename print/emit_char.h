@@ -7,6 +7,13 @@
 #include "screen/pstring.h"
 #include "screen/text_file.h"
 
+// The destination of the P command, chosen by its dialog.
+struct PrintChoice {
+  bool ToFile = false;  // the print output is an export file (true) or the printer; read by EmitChar and the run
+};
+
+extern PrintChoice Print;
+
 // The printer device or the export file, bound and opened by the print dialog.
 extern TextFile PrintOut;
 

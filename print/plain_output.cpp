@@ -3,10 +3,10 @@
 // with LF alone (the last one too), as text on POSIX does, and that every link is removed
 // with its digits.
 // No control character of the document reaches the output: each becomes a blank.
+#include "document/document_block.h"
+#include "document/text_walk.h"
 #include "print/print_document.h"
 #include "screen/text_file.h"
-#include "viewer/document_block.h"
-#include "viewer/text_walk.h"
 
 namespace {
 

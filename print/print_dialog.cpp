@@ -1,6 +1,8 @@
 // The P command's dialog on row 25: destination, range, then the file name or the page
 // length, pause and printer codes; it opens PrintOut and hands over to the run. Prompts are
 // written in yellow on blue over the command line, changing only the cells of their text.
+#include "document/document_block.h"
+#include "page/render.h"
 #include "print/emit_char.h"
 #include "print/print_document.h"
 #include "print/print_run.h"
@@ -10,9 +12,6 @@
 #include "screen/numbers.h"
 #include "screen/pc_interface.h"
 #include "screen/text_file.h"
-#include "viewer/document_block.h"
-#include "viewer/process_values.h"
-#include "viewer/render.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // command line.
 #pragma once
 
+#include "page/viewer_state.h"
 #include "screen/pstring.h"
-#include "viewer/viewer_state.h"
 
 void PrintDocument(ViewerState& state);
 // A question on row 25 answered with Y (true) or N.

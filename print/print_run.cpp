@@ -3,14 +3,13 @@
 // the range: a link at its end is dropped with its digits and nothing after it is sent.
 #include "print/print_run.h"
 
+#include "document/document_block.h"
+#include "document/text_walk.h"
+#include "page/render.h"
 #include "print/emit_char.h"
 #include "print/print_document.h"
 #include "screen/console.h"
 #include "screen/text_file.h"
-#include "viewer/document_block.h"
-#include "viewer/process_values.h"
-#include "viewer/render.h"
-#include "viewer/text_walk.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "viewer/viewer_state.h"
+#include "page/viewer_state.h"
 
 // Text positions of one P command, both inclusive (start > end is an empty range).
 struct PrintRange {

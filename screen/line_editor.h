@@ -7,6 +7,8 @@
 
 #include "screen/pstring.h"
 
+inline constexpr uint8_t kSearchTextCapacity = 28;  // the longest answer: the Find field and the dialog's
+
 // The line editor's process-wide state.
 struct LineEditorState {
   bool InsertMode = true;     // typing inserts (true) or overwrites; Ins toggles it, start-up sets it

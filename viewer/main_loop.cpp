@@ -6,9 +6,9 @@
 #include "navigate/find_text.h"
 #include "navigate/help.h"
 #include "navigate/links.h"
+#include "page/render.h"
 #include "print/print_document.h"
 #include "screen/numbers.h"
-#include "viewer/render.h"
 #include "viewer/start_up.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "page/viewer_state.h"
 #include "screen/console.h"
-#include "viewer/viewer_state.h"
 
 [[noreturn]] void RunMainLoop(ViewerState& state);
 // One step of the main loop for one key: LastKey := the key's dispatch code, then its

@@ -1,14 +1,15 @@
 // Start-up, the colour schemes, the key reader and shut-down.
 #include "viewer/start_up.h"
 
+#include "document/line_index.h"
+#include "navigate/search_state.h"
+#include "page/render.h"
 #include "screen/adapter.h"
+#include "screen/colors.h"
 #include "screen/console.h"
 #include "screen/numbers.h"
 #include "screen/text_file.h"
-#include "viewer/line_index.h"
 #include "viewer/main_loop.h"
-#include "viewer/process_values.h"
-#include "viewer/render.h"
 
 namespace {
 

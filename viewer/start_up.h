@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "viewer/viewer_state.h"
+#include "page/viewer_state.h"
 
 inline constexpr uint8_t kSchemeCount = 19;  // schemes 0 to 18
 

@@ -6,8 +6,9 @@
 // VGA's blink bit, 1 or 0, or FFh without EGA or VGA); pauses skipped; RESULT.BIN written
 // at the exit.
 #include "host/dos/dos_host.h"
+#include "navigate/search_state.h"
 #include "screen/adapter.h"
-#include "viewer/process_values.h"
+#include "screen/colors.h"
 
 extern "C" uint8_t __bss_end[];
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/pc/emulated_pc.h"
-#include "viewer/viewer_state.h"
+#include "page/viewer_state.h"
 
 namespace script {
 

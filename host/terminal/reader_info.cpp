@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "codepage/utf8.h"
+#include "document/document_block.h"
 #include "host/terminal/glyphs.h"
-#include "viewer/document_block.h"
 
 #ifndef TAVRIN_VERSION
 #define TAVRIN_VERSION "unknown"

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "document/document_block.h"
 #include "tests/e2e/harness/reader_copy.h"
-#include "viewer/document_block.h"
 
 namespace {
 

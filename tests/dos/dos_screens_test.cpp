@@ -9,11 +9,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "document/document_block.h"
 #include "host/script/script_host.h"
+#include "navigate/search_state.h"
+#include "screen/adapter.h"
 #include "tests/dos/dosbox_run.h"
 #include "tests/e2e/harness/reader_copy.h"
-#include "viewer/document_block.h"
-#include "viewer/process_values.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "viewer/document_block.h"
+#include "document/document_block.h"
 
 namespace genfix {
 namespace {

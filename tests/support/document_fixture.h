@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "document/document_block.h"
 #include "host/pc/emulated_pc.h"
-#include "viewer/document_block.h"
 
 namespace fixture {
 

@@ -6,13 +6,14 @@
 
 #include <cstdio>
 
+#include "document/document_block.h"
 #include "host/script/script_host.h"
+#include "navigate/search_state.h"
+#include "screen/colors.h"
 #include "screen/host_services.h"
 #include "screen/text_file.h"
 #include "tests/support/document_fixture.h"
 #include "tests/support/print_streams.h"
-#include "viewer/document_block.h"
-#include "viewer/process_values.h"
 
 namespace {
 

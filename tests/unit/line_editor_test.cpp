@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "host/script/script_host.h"
+#include "navigate/search_state.h"
 #include "screen/adapter.h"
+#include "screen/colors.h"
 #include "screen/console.h"
 #include "tests/support/case_name.h"
 #include "tests/support/document_fixture.h"
-#include "viewer/process_values.h"
 
 namespace {
 

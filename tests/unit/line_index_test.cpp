@@ -1,5 +1,5 @@
 // The header line and the line index built over documents of every shape.
-#include "viewer/line_index.h"
+#include "document/line_index.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 
 namespace {
 
-ViewerState& Index(const std::string& text, uint8_t storedPrint = 0, uint8_t storedFile = 0) {
+DocumentText& Index(const std::string& text, uint8_t storedPrint = 0, uint8_t storedFile = 0) {
   fixture::SetDocument(text);
   Block().PrintAllowed = storedPrint;
   Block().FileAllowed = storedFile;
-  static ViewerState state;
-  state = ViewerState{};
+  static DocumentText state;
+  state = DocumentText{};
   state.TextRef = Block().DocText;
   state.TextEnd = static_cast<uint16_t>(DocLength() - 1);
   ReadHeader(state);
@@ -33,7 +33,7 @@ class HeaderTest : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(HeaderTest, SetsBodyStartAndPermissions) {
   const HeaderCase& c = GetParam();
-  ViewerState& s = Index(c.text, 1, 1);
+  DocumentText& s = Index(c.text, 1, 1);
   EXPECT_EQ(s.FirstTextPos, c.firstTextPos);
   EXPECT_EQ(Block().PrintAllowed != 0, c.printAllowed != 0);
   EXPECT_EQ(Block().FileAllowed != 0, c.fileAllowed != 0);
@@ -49,14 +49,14 @@ INSTANTIATE_TEST_SUITE_P(Table, HeaderTest,
                          [](const auto& info) { return info.param.name; });
 
 TEST(LineIndexTest, OnlyHeaderHasNoLines) {
-  ViewerState& s = Index("#Title\r");
+  DocumentText& s = Index("#Title\r");
   EXPECT_EQ(s.LineCount, 0);
   EXPECT_EQ(s.LineStart[1], DocLength());
   EXPECT_EQ(s.LineStart[2], kSentinel);
 }
 
 TEST(LineIndexTest, OnlyCrsAreEmptyLines) {
-  ViewerState& s = Index("\r\r\r");
+  DocumentText& s = Index("\r\r\r");
   EXPECT_EQ(s.LineCount, 3);
   EXPECT_EQ(s.LineStart[1], 1);
   EXPECT_EQ(s.LineStart[3], 3);
@@ -66,7 +66,7 @@ TEST(LineIndexTest, OnlyCrsAreEmptyLines) {
 }
 
 TEST(LineIndexTest, LastLineWithoutCrCountsAndEndsAtTheText) {
-  ViewerState& s = Index("ab\rcd");
+  DocumentText& s = Index("ab\rcd");
   EXPECT_EQ(s.LineCount, 2);
   EXPECT_EQ(s.LineStart[2], 4);
   EXPECT_EQ(s.LineStart[3], 6);  // TextEnd + 1, as if a CR ended the text
@@ -74,14 +74,14 @@ TEST(LineIndexTest, LastLineWithoutCrCountsAndEndsAtTheText) {
 }
 
 TEST(LineIndexTest, FullIndexPutsSentinelIntoTheLastEntry) {
-  ViewerState& s = Index(std::string(6998, '\r'));
+  DocumentText& s = Index(std::string(6998, '\r'));
   EXPECT_EQ(s.LineCount, 6998);
   EXPECT_EQ(s.LineStart[6999], 6999);
   EXPECT_EQ(s.LineStart[7000], kSentinel);
 }
 
 TEST(LineIndexTest, BodyBeyondTheIndexIsCutAfterLine6998) {
-  ViewerState& s = Index(std::string(7100, '\r') + "tail");
+  DocumentText& s = Index(std::string(7100, '\r') + "tail");
   EXPECT_EQ(s.LineCount, 6998);
   EXPECT_EQ(s.TextEnd, 6998);
   EXPECT_EQ(s.LineStart[7000], kSentinel);
@@ -100,7 +100,7 @@ std::string Marker(int line) { return "\x0f" + std::to_string(line); }
 TEST(MenuPickTest, FirstNineMarkersOfLines1To99AreRecorded) {
   std::string text = "#Head" + Marker(3) + "\r";  // not in the body
   for (int i = 0; i < 10; ++i) text += "item " + Marker(i + 1) + "\r";
-  ViewerState& s = Index(text);
+  DocumentText& s = Index(text);
   ASSERT_EQ(Block().MenuPickCount, 9);
   EXPECT_EQ(DocChar(s, s.MenuPick[1]), kLinkMarker);
   EXPECT_EQ(s.MenuPick[1], s.LineStart[1] + 5);
@@ -108,7 +108,7 @@ TEST(MenuPickTest, FirstNineMarkersOfLines1To99AreRecorded) {
 }
 
 TEST(MenuPickTest, TwoMarkersInOneLineAreTwoPicks) {
-  ViewerState& s = Index("a" + Marker(1) + " b" + Marker(1) + "\r");
+  DocumentText& s = Index("a" + Marker(1) + " b" + Marker(1) + "\r");
   EXPECT_EQ(Block().MenuPickCount, 2);
   EXPECT_EQ(s.MenuPick[2], 6);
 }

@@ -4,9 +4,10 @@
 
 #include <map>
 
+#include "navigate/search_state.h"
+#include "screen/colors.h"
 #include "tests/support/case_name.h"
 #include "tests/support/reader_run.h"
-#include "viewer/process_values.h"
 
 namespace {
 

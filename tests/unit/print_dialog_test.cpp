@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "host/script/script_host.h"
+#include "navigate/search_state.h"
 #include "print/print_document.h"
+#include "screen/colors.h"
 #include "tests/support/document_fixture.h"
 #include "tests/support/print_streams.h"
-#include "viewer/process_values.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // question and Esc.
 #include <gtest/gtest.h>
 
+#include "document/document_block.h"
 #include "host/script/script_host.h"
 #include "screen/host_services.h"
 #include "tests/support/document_fixture.h"
 #include "tests/support/print_streams.h"
-#include "viewer/document_block.h"
 
 namespace {
 

@@ -2,11 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "host/script/script_host.h"
+#include "navigate/search_state.h"
 #include "screen/adapter.h"
+#include "screen/colors.h"
 #include "screen/console.h"
 #include "screen/numbers.h"
 #include "tests/support/document_fixture.h"
-#include "viewer/process_values.h"
 #include "viewer/start_up.h"
 
 namespace {

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "host/script/script_host.h"
+#include "navigate/search_state.h"
 #include "screen/adapter.h"
+#include "screen/colors.h"
 #include "tests/support/document_fixture.h"
-#include "viewer/process_values.h"
 
 namespace {
 

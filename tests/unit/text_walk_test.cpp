@@ -1,7 +1,7 @@
 // The walk over the document's codes: the pieces it gives for each kind of code, a link's
 // target and stretch, and its bounds: never past the text's last character nor the caller's
 // last position, whatever the block holds after the text.
-#include "viewer/text_walk.h"
+#include "document/text_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 namespace {
 
 // A state record over the block's text, as start-up leaves it (stored length; text end).
-ViewerState& StateFor(const std::string& text, uint16_t storedLength = 0) {
-  static ViewerState state;
+DocumentText& StateFor(const std::string& text, uint16_t storedLength = 0) {
+  static DocumentText state;
   fixture::SetDocument(text);
   if (storedLength != 0) fixture::SetStoredDocLength(storedLength);
-  state = ViewerState{};
+  state = DocumentText{};
   state.TextRef = Block().DocText;
   state.TextEnd = static_cast<uint16_t>(DocLength() - 1);
   return state;
@@ -53,7 +53,7 @@ class TextWalkTest : public ::testing::TestWithParam<WalkCase> {};
 
 TEST_P(TextWalkTest, GivesThePieces) {
   const WalkCase& c = GetParam();
-  const ViewerState& state = StateFor(c.text, c.storedLength);
+  const DocumentText& state = StateFor(c.text, c.storedLength);
   TextWalk walk = c.last == 0 ? WalkText(state, c.from) : WalkText(state, c.from, c.last);
   EXPECT_EQ(Pieces(walk), c.pieces);
 }
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TextWalkTest,
                          [](const ::testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
 
 TEST(TextWalk, AByteIsTakenAsItIsAndNothingAfterTheEnd) {
-  const ViewerState& state = StateFor(
+  const DocumentText& state = StateFor(
       "\x0f"
       "1");
   TextWalk walk = WalkText(state, 1);
@@ -107,7 +107,7 @@ TEST(TextWalk, AByteIsTakenAsItIsAndNothingAfterTheEnd) {
 }
 
 TEST(TextWalk, AWideLineIsSkippedToItsLineEnd) {
-  const ViewerState& state = StateFor("abc\rd");
+  const DocumentText& state = StateFor("abc\rd");
   TextWalk walk = WalkText(state, 2);
   SkipToLineEnd(walk);
   EXPECT_EQ(walk.pos, 4);

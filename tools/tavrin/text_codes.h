@@ -1,13 +1,13 @@
 // The codes and limits of the reader's document text, as the generator writes and checks
-// them. The codes (viewer/text_codes.h), the block layout and the viewer's own limits come
+// them. The codes (document/text_codes.h), the block layout and the viewer's own limits come
 // from the viewer's headers, so the generator follows them if they change.
 #pragma once
 #include <array>
 #include <cstdint>
 
+#include "document/document_block.h"
+#include "document/document_text.h"
 #include "screen/adapter.h"
-#include "viewer/document_block.h"
-#include "viewer/viewer_state.h"
 
 namespace tavrin {
 

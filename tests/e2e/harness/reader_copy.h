@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "viewer/document_block.h"
+#include "document/document_block.h"
 
 namespace e2e {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "document/document_block.h"
 #include "tests/support/document_fixture.h"
-#include "viewer/document_block.h"
 
 namespace fuzz {
 namespace {

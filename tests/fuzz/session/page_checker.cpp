@@ -4,12 +4,13 @@
 #include <cstring>
 #include <sstream>
 
+#include "document/document_block.h"
+#include "navigate/search_state.h"
+#include "page/render.h"
 #include "screen/adapter.h"
+#include "screen/colors.h"
 #include "screen/console.h"
 #include "screen/numbers.h"
-#include "viewer/document_block.h"
-#include "viewer/process_values.h"
-#include "viewer/render.h"
 
 namespace fuzz {
 namespace {

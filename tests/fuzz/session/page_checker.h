@@ -14,7 +14,7 @@
 #include <string>
 
 #include "host/pc/emulated_pc.h"
-#include "viewer/viewer_state.h"
+#include "page/viewer_state.h"
 
 namespace fuzz {
 

@@ -11,13 +11,14 @@
 #include <sstream>
 
 #include "host/script/script_host.h"
+#include "navigate/search_state.h"
+#include "page/render.h"
+#include "screen/colors.h"
 #include "screen/console.h"
 #include "tests/fuzz/session/document_maker.h"
 #include "tests/fuzz/session/page_checker.h"
 #include "tests/fuzz/session/user_model.h"
 #include "viewer/main_loop.h"
-#include "viewer/process_values.h"
-#include "viewer/render.h"
 #include "viewer/start_up.h"
 
 namespace fuzz {

@@ -1,6 +1,6 @@
 // The document block as shipped: the fixed character sets, the default flags and colours,
 // the locator mark, and a short text that a generator replaces with the real document.
-#include "viewer/document_block.h"
+#include "document/document_block.h"
 
 namespace {
 

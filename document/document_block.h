@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "viewer/text_codes.h"
+#include "document/text_codes.h"
 
 inline constexpr uint16_t kDocTextSize = 20000;  // characters of DocText, positions 1 to 20000
 inline constexpr uint16_t kBlockSize = 20100;

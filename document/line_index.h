@@ -7,12 +7,12 @@
 // entry after it holds TextEnd + 1, as if a CR ended the text.
 #pragma once
 
-#include "viewer/viewer_state.h"
+#include "document/document_text.h"
 
 // Sets FirstTextPos past a header line ('#', 'f' or 'p' first, up to its CR) and, for one,
 // PrintAllowed and FileAllowed. A header without CR takes the whole text.
-void ReadHeader(ViewerState& state);
+void ReadHeader(DocumentText& doc);
 
 // Fills LineStart, LineCount, MenuPick and MenuPickCount from FirstTextPos to TextEnd. A body
 // of more than 6998 lines is cut after its 6998th line (TextEnd moves there).
-void BuildLineIndex(ViewerState& state);
+void BuildLineIndex(DocumentText& doc);

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "viewer/viewer_state.h"
+#include "document/document_text.h"
 
 enum class TextPiece : uint8_t { Char, Tab, Style, LineEnd, Link, End };
 
@@ -24,15 +24,15 @@ struct TextItem {
 };
 
 struct TextWalk {
-  const ViewerState* state = nullptr;
+  const DocumentText* doc = nullptr;
   uint16_t pos = 1;   // the next position to read
   uint16_t last = 0;  // the last position that may be read: at most TextEnd and 20000
 };
 
 // A walk from `from` up to `last`, cut to the text's last character.
-TextWalk WalkText(const ViewerState& state, uint16_t from, uint16_t last);
+TextWalk WalkText(const DocumentText& doc, uint16_t from, uint16_t last);
 // A walk from `from` to the text's last character.
-TextWalk WalkText(const ViewerState& state, uint16_t from);
+TextWalk WalkText(const DocumentText& doc, uint16_t from);
 
 // The item at the walk's position (End past its last position); the walk does not move.
 TextItem PeekItem(const TextWalk& walk);

@@ -1,6 +1,6 @@
 // The walk over DocText. Every position it reads lies within 1 .. min(TextEnd, 20000) and
 // within the caller's last position, so no reader of the text can run past it.
-#include "viewer/text_walk.h"
+#include "document/text_walk.h"
 
 namespace {
 
@@ -12,12 +12,12 @@ TextPiece PieceOf(uint8_t c) {
 }
 
 uint16_t PassDigits(const TextWalk& walk, uint16_t p) {
-  while (p <= walk.last && IsDigit(DocChar(*walk.state, p))) ++p;
+  while (p <= walk.last && IsDigit(DocChar(*walk.doc, p))) ++p;
   return p;
 }
 
 uint16_t PassStyleCodes(const TextWalk& walk, uint16_t p) {
-  while (p <= walk.last && IsStyleCode(DocChar(*walk.state, p))) ++p;
+  while (p <= walk.last && IsStyleCode(DocChar(*walk.doc, p))) ++p;
   return p;
 }
 
@@ -30,18 +30,18 @@ void MeasureLink(const TextWalk& walk, TextItem& item) {
 
 }  // namespace
 
-TextWalk WalkText(const ViewerState& state, uint16_t from, uint16_t last) {
-  uint16_t end = LastReadablePos(state.TextEnd);
-  return TextWalk{&state, from, last < end ? last : end};
+TextWalk WalkText(const DocumentText& doc, uint16_t from, uint16_t last) {
+  uint16_t end = LastReadablePos(doc.TextEnd);
+  return TextWalk{&doc, from, last < end ? last : end};
 }
 
-TextWalk WalkText(const ViewerState& state, uint16_t from) { return WalkText(state, from, state.TextEnd); }
+TextWalk WalkText(const DocumentText& doc, uint16_t from) { return WalkText(doc, from, doc.TextEnd); }
 
 TextItem PeekItem(const TextWalk& walk) {
   TextItem item;
   if (AtEnd(walk)) return item;
   item.pos = walk.pos;
-  item.code = DocChar(*walk.state, walk.pos);
+  item.code = DocChar(*walk.doc, walk.pos);
   item.piece = PieceOf(item.code);
   item.next = item.stylesEnd = item.stretchEnd = static_cast<uint16_t>(walk.pos + 1);
   if (item.piece == TextPiece::Link) MeasureLink(walk, item);
@@ -54,8 +54,8 @@ TextItem NextItem(TextWalk& walk) {
   return item;
 }
 
-uint8_t NextByte(TextWalk& walk) { return AtEnd(walk) ? 0 : DocChar(*walk.state, walk.pos++); }
+uint8_t NextByte(TextWalk& walk) { return AtEnd(walk) ? 0 : DocChar(*walk.doc, walk.pos++); }
 
 void SkipToLineEnd(TextWalk& walk) {
-  while (!AtEnd(walk) && DocChar(*walk.state, walk.pos) != kCR) ++walk.pos;
+  while (!AtEnd(walk) && DocChar(*walk.doc, walk.pos) != kCR) ++walk.pos;
 }

@@ -1,12 +1,12 @@
 // Page rendering. CurrentColor carries an open style run from one body row into the next;
 // every page starts row 2 in NormalColor. No write goes past column 80 of its row.
-#include "viewer/render.h"
+#include "page/render.h"
 
+#include "document/text_walk.h"
 #include "screen/adapter.h"
+#include "screen/colors.h"
 #include "screen/console.h"
 #include "screen/text_file.h"
-#include "viewer/process_values.h"
-#include "viewer/text_walk.h"
 
 namespace {
 

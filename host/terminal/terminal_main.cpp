@@ -1,4 +1,4 @@
-// The reader's entry point. On a terminal: the terminal host, then the viewer, which starts
+// The terminal reader's entry point. On a terminal: the terminal host, then the viewer, which starts
 // the screen and ends the program itself. When the output is not a terminal, or the
 // terminal cannot show the screen: the document body as plain text, as pagers do, and exit
 // code 0 (1 when it could not be written).

@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -77,6 +79,15 @@ bool DestinationAccepts(const std::string& destination, const OutputWait& wait) 
   return answer.rfind(destination + " accepting requests", 0) == 0;
 }
 
+// A queue that accepts jobs may still be stopped (cupsdisable): it would hold the job without
+// a word. Only the spooler's own "disabled" counts; a destination it tells nothing of (a
+// class) is not held up by this question.
+bool DestinationStopped(const std::string& destination, const OutputWait& wait) {
+  std::string answer;
+  if (!AskSpooler({"lpstat", "-p", destination}, wait, answer)) return false;
+  return answer.rfind("printer " + destination + " disabled", 0) == 0;
+}
+
 // The run is held in a file that has no name: nothing of it is left behind.
 int OpenHoldingFile() {
   const char* dir = std::getenv("TMPDIR");
@@ -113,6 +124,7 @@ PrinterTarget ResolvePrinter() {
   if (!target.path.empty()) return target;
   target.kind = PrinterKind::Command;
   target.command = kDefaultSpoolerCommand;
+  target.textJob = true;
   return target;
 }
 
@@ -134,7 +146,8 @@ uint8_t PrinterTargetStatus(const PrinterTarget& target, const OutputWait& wait)
   std::string destination;
   if (!SpoolerDestination(target.command, destination)) return kReadyStatus;
   if (destination.empty()) destination = DefaultDestination(wait);
-  return DestinationAccepts(destination, wait) ? kReadyStatus : kNotReadyStatus;
+  bool ready = DestinationAccepts(destination, wait) && !DestinationStopped(destination, wait);
+  return ready ? kReadyStatus : kNotReadyStatus;
 }
 
 uint16_t OpenPrinterJob(const PrinterTarget& target, PrinterJob& job) {
@@ -155,7 +168,16 @@ uint16_t WritePrinterJob(PrinterJob& job, const uint8_t* bytes, uint16_t count, 
   if (job.fd < 0) return kDosInvalidHandle;
   if (job.givenUp) return kDosDiskWriteError;
   if (job.target.kind == PrinterKind::Device) return WriteToDevice(job, bytes, count, wait);
-  uint16_t code = WriteAll(job.fd, bytes, count);
+  uint16_t code = kDosOk;
+  if (job.target.textJob) {
+    std::string text = SpoolerText(job.text, bytes, count);
+    for (size_t at = 0; at < text.size() && code == kDosOk; at += UINT16_MAX) {
+      uint16_t step = static_cast<uint16_t>(std::min<size_t>(text.size() - at, UINT16_MAX));
+      code = WriteAll(job.fd, reinterpret_cast<const uint8_t*>(text.data()) + at, step);
+    }
+  } else {
+    code = WriteAll(job.fd, bytes, count);
+  }
   if (code != kDosOk) job.failed = true;
   return code;
 }

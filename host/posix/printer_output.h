@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/posix/output_wait.h"
+#include "host/posix/spooler_text.h"
 
 namespace posix {
 
@@ -14,13 +15,16 @@ enum class PrinterKind : uint8_t { Device, Command };
 
 struct PrinterTarget {
   PrinterKind kind = PrinterKind::Device;
-  std::string path;     // a device or file; empty: nowhere (never ready)
-  std::string command;  // run by /bin/sh -c as written
+  std::string path;      // a device or file; empty: nowhere (never ready)
+  std::string command;   // run by /bin/sh -c as written
+  bool textJob = false;  // the built-in spooler default: the run goes as text, without codes
 };
 
-// The spooler's own command for its default destination. Text, so that a queue with a driver
-// renders the run; a raw queue passes the bytes on unchanged.
-inline constexpr const char* kDefaultSpoolerCommand = "lp -s -o document-format=text/plain";
+// The spooler's own command for its default destination (LPDEST or PRINTER, else the
+// spooler's). A text job in UTF-8, so that a queue with a driver prints the page as the run
+// lays it out; the run's printer codes are left out of it (host/posix/spooler_text.h), since
+// the spooler's text filter would print them as letters.
+inline constexpr const char* kDefaultSpoolerCommand = "lp -s -o 'document-format=text/plain;charset=utf-8'";
 
 PrinterTarget ResolvePrinter();
 
@@ -29,17 +33,19 @@ PrinterTarget ResolvePrinter();
 bool SpoolerDestination(const std::string& command, std::string& destination);
 
 // Interrupt 17h status of the target. A command that goes to the spooler is ready when the
-// spooler has that destination (or a default one) and accepts jobs; its answers are bounded
-// in time. Any other command is ready.
+// spooler has that destination (or a default one), accepts jobs and is not stopped; its
+// answers are bounded in time. Any other command is ready.
 uint8_t PrinterTargetStatus(const PrinterTarget& target, const OutputWait& wait);
 
 // One print run to the target. A device gets its bytes as they come; a command gets the
-// whole run when it ends, so that a run given up submits nothing.
+// whole run when it ends, so that a run given up submits nothing. A text job holds the run's
+// text; any other target gets the run's bytes exactly.
 struct PrinterJob {
   PrinterTarget target;
   int fd = -1;           // the device, or the run held for the command
   bool failed = false;   // a write failed
   bool givenUp = false;  // the user gave up a blocked write: nothing more is tried
+  SpoolerTextState text = SpoolerTextState::Text;
 };
 
 uint16_t OpenPrinterJob(const PrinterTarget& target, PrinterJob& job);

@@ -1,7 +1,8 @@
 // Printing through the system's print spooler: a CUPS server of the test's own (its own
 // configuration folder and socket) with a PDF queue, the reader printing to its default
-// destination and to a destination named in a `|lp` command, and the ready test refusing a
-// destination that does not exist, one that rejects jobs, and a spooler without a default.
+// destination (a text job) and to a destination named in a `|lp` command, and the ready test
+// refusing a destination that does not exist, one that rejects jobs, one that is stopped,
+// and a spooler without a default.
 // The printed PDF is read back as text. Skipped, saying why, where the server cannot run.
 #include <fcntl.h>
 #include <poll.h>
@@ -172,22 +173,42 @@ bool PrintWhole(PtyTerminal& t, bool pause) {
 
 bool DevicePrinterPresent() { return fs::exists("/dev/usb/lp0") || fs::exists("/dev/lp0"); }
 
-TEST_F(SpoolerTest, PrintsToTheDefaultDestinationWhenNothingElseIsSetUp) {
+// The default destination gets a text job: the pages as the run lays them out, numbered, the
+// style runs and letters of the document as text, and no printer code printed as a letter
+// (the "B" of the page-length command), with the Epson codes asked for or not.
+class SpoolerDefaultTest : public SpoolerTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SpoolerDefaultTest, PrintsTheRunAsTextToTheDefaultDestination) {
   if (DevicePrinterPresent()) GTEST_SKIP() << "a printer device is the default here";
   ASSERT_TRUE(Succeeds("lpadmin -d " + queue_));
-  PtyTerminal t(ReaderSpawn(SpoolDocument(30), ""));
+  std::string document = SpoolDocument(70);
+  document.insert(document.find('\r') + 1,
+                  "Caf\x82 has \x06"
+                  "bold\x05 and \x03under\x04 words\r");
+  PtyTerminal t(ReaderSpawn(document, ""));
   ASSERT_TRUE(t.WaitForRow(1, "Spooled document"));
   ASSERT_TRUE(PrintWhole(t, false));
-  t.Send("n");
+  t.Send(GetParam());
   ASSERT_TRUE(t.WaitUntil([&] { return t.RowText(25).find("<F>ind") != std::string::npos; }, 20000));
   std::string text = PrintedText();
-  EXPECT_NE(text.find("1."), std::string::npos) << text;
-  for (int n : {1, 2, 17, 30})
+  size_t first = text.find_first_not_of(" \t\r\n");
+  ASSERT_NE(first, std::string::npos) << "no text printed";
+  EXPECT_EQ(text.compare(first, 3, "1.\n"), 0) << "the page number comes first:\n" << text;
+  EXPECT_NE(text.find("Caf\u00e9 has bold and under words\n"), std::string::npos) << text;
+  for (int n : {1, 2, 53, 54, 70})
     EXPECT_NE(text.find("Spooled line " + std::to_string(n) + "\n"), std::string::npos) << n << ":\n" << text;
-  EXPECT_LT(text.find("Spooled line 1\n"), text.find("Spooled line 30\n"));
+  size_t sheet = text.find('\f');
+  ASSERT_NE(sheet, std::string::npos) << "two pages";
+  EXPECT_LT(text.find("Spooled line 53\n"), sheet);
+  EXPECT_GT(text.find("Spooled line 54\n"), sheet);
+  size_t second = text.find_first_not_of(" \t\r\n", sheet + 1);
+  EXPECT_EQ(text.compare(second, 3, "2.\n"), 0) << text.substr(sheet);
   t.Send(keys::kEsc);
   EXPECT_EQ(t.WaitExit(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(EpsonCodes, SpoolerDefaultTest, ::testing::Values("y", "n"),
+                         [](const auto& info) { return std::string(info.param[0] == 'y' ? "Asked" : "NotAsked"); });
 
 // N at the page-end pause: the job holds the first page, and only it.
 TEST_F(SpoolerTest, ARunStoppedAtAPageEndSubmitsWhatWasPrinted) {
@@ -207,7 +228,8 @@ TEST_F(SpoolerTest, ARunStoppedAtAPageEndSubmitsWhatWasPrinted) {
 
 struct NotReadyCase {
   const char* name;
-  const char* printer;  // TAVRIN_LPT1; "-" for the test queue, rejecting jobs; "" for none
+  const char* printer;                 // TAVRIN_LPT1; "-" for the test queue after `queueCommand`; "" for none
+  const char* queueCommand = nullptr;  // what is done to the test queue: cupsreject, cupsdisable
 };
 
 void PrintTo(const NotReadyCase& c, std::ostream* os) { *os << c.name; }
@@ -219,7 +241,7 @@ TEST_P(SpoolerNotReadyTest, ShowsPrinterNotReady) {
   std::string printer = c.printer;
   if (printer.empty() && DevicePrinterPresent()) GTEST_SKIP() << "a printer device is the default here";
   if (printer == "-") {
-    ASSERT_TRUE(Succeeds("cupsreject " + queue_));
+    ASSERT_TRUE(Succeeds(std::string(c.queueCommand) + " " + queue_));
     printer = "|lp -d " + queue_;
   }
   PtyTerminal t(ReaderSpawn(SpoolDocument(5), printer));
@@ -237,7 +259,8 @@ TEST_P(SpoolerNotReadyTest, ShowsPrinterNotReady) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SpoolerNotReadyTest,
                          ::testing::Values(NotReadyCase{"NoSuchDestination", "|lp -d nosuchqueue"},
-                                           NotReadyCase{"RejectingJobs", "-"},
+                                           NotReadyCase{"RejectingJobs", "-", "cupsreject"},
+                                           NotReadyCase{"Stopped", "-", "cupsdisable"},
                                            NotReadyCase{"NoDefaultDestination", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -19,15 +19,15 @@ enum DosError : uint16_t {
   kDosFileNotOpen = 103,
 };
 
-enum class HostFileMode : uint8_t { Read, Write };
 enum class HostFileTarget : uint8_t {
   Path,            // a file named by the user, relative to the working directory
   Printer,         // the printer device "LPT1"
   StandardOutput,  // the program's standard output
 };
 
-// Opens a file; on success stores a handle (0 or more) and returns kDosOk.
-uint16_t HostOpenFile(HostFileTarget target, Text name, HostFileMode mode, int16_t& handle);
+// Opens a file for writing (a named file is created, or emptied when it exists); on success
+// stores a handle (0 or more) and returns kDosOk.
+uint16_t HostOpenFile(HostFileTarget target, Text name, int16_t& handle);
 // Writes count bytes; returns kDosOk or an error code (a full disk is kDosDiskWriteError).
 uint16_t HostWriteFile(int16_t handle, const uint8_t* bytes, uint16_t count);
 uint16_t HostCloseFile(int16_t handle);

@@ -56,10 +56,3 @@ void AppendText(PString<C>& dst, Text src) {
   for (uint8_t i = 0; i < src.length && AppendChar(dst, src.chars[i]); ++i) {
   }
 }
-
-inline bool SameText(Text a, Text b) {
-  if (a.length != b.length) return false;
-  for (uint8_t i = 0; i < a.length; ++i)
-    if (a.chars[i] != b.chars[i]) return false;
-  return true;
-}

@@ -34,20 +34,18 @@ void Bind(TextFile& file, FileKind kind, Text name) {
   file.kind = kind;
   Assign(file.name, name);
   file.handle = -1;
-  file.writable = false;
   file.buffered = 0;
 }
 
-void Open(TextFile& file, HostFileMode mode) {
+void Open(TextFile& file) {
   if (Skipping()) return;
   if (file.kind == FileKind::Unbound) return Fail(kDosFileNotOpen);
   if (file.kind == FileKind::Console) return;
   if (file.handle >= 0) CloseFile(file);
   int16_t handle = -1;
-  uint16_t code = HostOpenFile(TargetOf(file.kind), file.name, mode, handle);
+  uint16_t code = HostOpenFile(TargetOf(file.kind), file.name, handle);
   if (code != kDosOk) return Fail(code);
   file.handle = handle;
-  file.writable = mode == HostFileMode::Write;
   file.buffered = 0;
 }
 
@@ -56,8 +54,7 @@ void Open(TextFile& file, HostFileMode mode) {
 void BindFile(TextFile& file, Text name) { Bind(file, FileKind::Path, name); }
 void BindPrinter(TextFile& file) { Bind(file, FileKind::Printer, "LPT1"); }
 void BindStandardOutput(TextFile& file) { Bind(file, FileKind::StandardOutput, ""); }
-void OpenForRead(TextFile& file) { Open(file, HostFileMode::Read); }
-void OpenForWrite(TextFile& file) { Open(file, HostFileMode::Write); }
+void OpenForWrite(TextFile& file) { Open(file); }
 
 void FlushFile(TextFile& file) {
   if (Skipping() || file.handle < 0 || file.buffered == 0) return;
@@ -79,7 +76,6 @@ void Close(TextFile& file, bool keep) {
     code = HostAbandonFile(file.handle, file.buffer, file.buffered);
   }
   file.handle = -1;
-  file.writable = false;
   file.buffered = 0;
   if (code != kDosOk) Fail(code);
 }
@@ -92,7 +88,7 @@ void AbandonFile(TextFile& file) { Close(file, false); }
 void WriteChar(TextFile& file, uint8_t c) {
   if (Skipping()) return;
   if (file.kind == FileKind::Console) return ConsoleWriteChar(c);
-  if (file.handle < 0 || !file.writable) return Fail(kDosFileNotOpen);
+  if (file.handle < 0) return Fail(kDosFileNotOpen);
   file.buffer[file.buffered++] = c;
   if (file.buffered == kFileBufferSize) FlushFile(file);
 }

@@ -18,7 +18,6 @@ struct TextFile {
   FileKind kind = FileKind::Unbound;
   PString<kFileNameLength> name;
   int16_t handle = -1;  // the host's handle while open, else -1
-  bool writable = false;
   uint16_t buffered = 0;
   uint8_t buffer[kFileBufferSize] = {};
 };
@@ -28,7 +27,6 @@ extern TextFile ConsoleOut;  // the console: writes at the cursor in CurrentColo
 void BindFile(TextFile& file, Text name);  // a path relative to the working directory
 void BindPrinter(TextFile& file);          // the printer device "LPT1"
 void BindStandardOutput(TextFile& file);
-void OpenForRead(TextFile& file);   // an existing file
 void OpenForWrite(TextFile& file);  // created, or emptied when it exists
 void CloseFile(TextFile& file);     // flushes, then closes
 // Closes without keeping what can still be taken back (a file written as a whole is not put

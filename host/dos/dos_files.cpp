@@ -23,25 +23,24 @@ DosName MakeName(Text name) {
 
 uint16_t OffsetOf(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
 
-// Create or truncate (3Ch) for a file to write, open (3Dh) otherwise: a device such as
-// the printer is opened, so that a missing one is an error, not a new file of its name.
-RegisterBlock OpenCall(HostFileTarget target, const DosName& name, HostFileMode mode) {
+// Create or truncate (3Ch) for a file, open for writing (3Dh) for a device: the printer is
+// opened, so that a missing one is an error, not a new file of its name.
+RegisterBlock OpenCall(HostFileTarget target, const DosName& name) {
   RegisterBlock r;
-  bool create = target == HostFileTarget::Path && mode == HostFileMode::Write;
-  r.ax = create ? 0x3C00 : (mode == HostFileMode::Write ? 0x3D01 : 0x3D00);
+  r.ax = target == HostFileTarget::Path ? 0x3C00 : 0x3D01;
   r.dx = OffsetOf(name.chars);
   return r;
 }
 
 }  // namespace
 
-uint16_t HostOpenFile(HostFileTarget target, Text name, HostFileMode mode, int16_t& handle) {
+uint16_t HostOpenFile(HostFileTarget target, Text name, int16_t& handle) {
   if (target == HostFileTarget::StandardOutput) {
     handle = kStandardOutputHandle;
     return kDosOk;
   }
   DosName dosName = MakeName(target == HostFileTarget::Printer ? Text("LPT1") : name);
-  RegisterBlock r = dos::CallDos(OpenCall(target, dosName, mode));
+  RegisterBlock r = dos::CallDos(OpenCall(target, dosName));
   if (dos::Failed(r)) return r.ax;
   handle = static_cast<int16_t>(r.ax);
   return kDosOk;

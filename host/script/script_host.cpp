@@ -1,16 +1,12 @@
 // The test host's services: scripted keys into the emulated keyboard, a virtual clock, the
-// recorded printer, POSIX files with injected failures.
+// recorded printer, the POSIX hosts' files with injected failures.
 #include "host/script/script_host.h"
 
 #include <deque>
-#include <map>
 
 #include "host/posix/arguments.h"
-#include "host/posix/named_file.h"
-#include "host/posix/posix_files.h"
-#include "host/posix/printer_device.h"
+#include "host/posix/file_table.h"
 #include "host/posix/printer_output.h"
-#include "host/posix/replacing_file.h"
 #include "screen/host_services.h"
 #include "viewer/start_up.h"
 
@@ -20,15 +16,6 @@ namespace {
 struct Scripted {
   Key key;
   Arrival arrival;
-};
-
-// An open file of the test host: the standard output (recorded), a file named by the user
-// (written as a whole), a file opened for reading, or the real printer's job.
-struct OpenFile {
-  enum class Kind : uint8_t { StandardOutput, Replacing, Reading, Printer } kind;
-  posix::ReplacingFile file;
-  int readFd = -1;
-  posix::PrinterJob job;
 };
 
 struct HostState {
@@ -48,12 +35,9 @@ struct HostState {
   PrinterClose printerClose = PrinterClose::None;
   bool realPrinter = false;
   std::string standardOutput;
-  std::map<int16_t, OpenFile> files;  // handle 0 is the recorder printer
-  int16_t nextHandle = 1;
 };
 
 HostState gHost;
-constexpr int16_t kPrinterHandle = 0;
 
 bool DeliverNext() {
   if (gHost.keys.empty()) return false;
@@ -69,28 +53,63 @@ void WaitForScriptedKey() {
   if (!DeliverNext()) throw ScriptEnded{};
 }
 
+uint16_t WriteRecorder(const uint8_t* bytes, uint16_t count) {
+  if (gHost.printerFailCode != 0) {
+    uint16_t code = gHost.printerFailCode;
+    if (gHost.printerFailOnce) gHost.printerFailCode = 0;
+    return code;
+  }
+  gHost.printerBytes.append(reinterpret_cast<const char*>(bytes), count);
+  return kDosOk;
+}
+
+// The injected failure of a write to a file or the standard output: `failAfter` bytes
+// succeed first.
+uint16_t InjectedFailure(uint16_t count, uint16_t& good) {
+  good = count;
+  if (gHost.failCode == 0) return kDosOk;
+  good = static_cast<uint16_t>(gHost.failAfter < count ? gHost.failAfter : count);
+  gHost.failAfter -= good;
+  if (good == count) return kDosOk;
+  uint16_t code = gHost.failCode;
+  if (gHost.failOnce) gHost.failCode = 0;
+  return code;
+}
+
+// The shared file table with the recorder as the printer (unless the real printer is asked
+// for), the standard output recorded, and the injected failures.
+posix::FileTableHooks FileHooks() {
+  posix::FileTableHooks hooks;
+  hooks.standardOutput.write = [](const uint8_t* bytes, uint16_t count) {
+    gHost.standardOutput.append(reinterpret_cast<const char*>(bytes), count);
+    return static_cast<uint16_t>(kDosOk);
+  };
+  hooks.hostPrinter = [] { return !gHost.realPrinter; };
+  hooks.printer.open = [] {
+    gHost.printerBytes.clear();
+    gHost.printerClose = PrinterClose::None;
+  };
+  hooks.printer.write = WriteRecorder;
+  hooks.printer.close = [](bool keep) {
+    gHost.printerClose = keep ? PrinterClose::Kept : PrinterClose::Abandoned;
+    return static_cast<uint16_t>(kDosOk);
+  };
+  hooks.failure = InjectedFailure;
+  return hooks;
+}
+
+// Set before any test, so that a file opened before the first Reset finds the recorder too.
+const bool gHooksSet = (posix::SetFileTableHooks(FileHooks()), true);
+
 }  // namespace
 
 Key Char(uint8_t c) { return Key{0, c}; }
 Key Extended(uint8_t scan) { return Key{scan, 0}; }
 
-void CloseOpenFile(OpenFile& f, bool keep) {
-  switch (f.kind) {
-    case OpenFile::Kind::StandardOutput: break;
-    case OpenFile::Kind::Reading: posix::ClosePath(f.readFd); break;
-    case OpenFile::Kind::Replacing:
-      if (keep)
-        posix::CommitReplacing(f.file);
-      else
-        posix::AbandonReplacing(f.file);
-      break;
-    case OpenFile::Kind::Printer: posix::FinishPrinterJob(f.job, keep, posix::PollOnly); break;
-  }
-}
-
 void Reset(pc::Adapter adapter) {
-  for (auto& [handle, file] : gHost.files) CloseOpenFile(file, false);
+  posix::CloseAllFiles();
   gHost = HostState{};
+  posix::SetFileTableHooks(FileHooks());
   posix::KeepArguments({});
   pc::ResetMachine(adapter);
 }
@@ -175,126 +194,6 @@ uint8_t HostPrinterStatus() {
 }
 
 }  // namespace pc
-
-namespace script {
-namespace {
-
-int16_t Keep(OpenFile file) {
-  int16_t handle = gHost.nextHandle++;
-  gHost.files[handle] = std::move(file);
-  return handle;
-}
-
-uint16_t OpenNamed(Text name, HostFileMode mode, int16_t& handle) {
-  OpenFile file{};
-  file.kind = mode == HostFileMode::Write ? OpenFile::Kind::Replacing : OpenFile::Kind::Reading;
-  uint16_t code = posix::OpenNamedFile(name, mode, file.file, file.readFd);
-  if (code == kDosOk) handle = Keep(std::move(file));
-  return code;
-}
-
-uint16_t WriteRecorder(const uint8_t* bytes, uint16_t count) {
-  if (gHost.printerFailCode != 0) {
-    uint16_t code = gHost.printerFailCode;
-    if (gHost.printerFailOnce) gHost.printerFailCode = 0;
-    return code;
-  }
-  gHost.printerBytes.append(reinterpret_cast<const char*>(bytes), count);
-  return kDosOk;
-}
-
-// A file's bytes: to the named file, or recorded for the standard output.
-uint16_t WriteTo(OpenFile& file, const uint8_t* bytes, uint16_t count) {
-  if (file.kind == OpenFile::Kind::Replacing) return posix::WriteReplacing(file.file, bytes, count, posix::PollOnly);
-  gHost.standardOutput.append(reinterpret_cast<const char*>(bytes), count);
-  return kDosOk;
-}
-
-// A write with the injected failure: `failAfter` bytes succeed first.
-uint16_t WriteInjected(OpenFile& file, const uint8_t* bytes, uint16_t count) {
-  if (gHost.failCode == 0) return WriteTo(file, bytes, count);
-  uint16_t good = static_cast<uint16_t>(gHost.failAfter < count ? gHost.failAfter : count);
-  if (good > 0) WriteTo(file, bytes, good);
-  gHost.failAfter -= good;
-  if (good == count) return kDosOk;
-  uint16_t code = gHost.failCode;
-  if (gHost.failOnce) gHost.failCode = 0;
-  return code;
-}
-
-uint16_t Close(int16_t handle, bool keep) {
-  if (handle == kPrinterHandle) {
-    gHost.printerClose = keep ? PrinterClose::Kept : PrinterClose::Abandoned;
-    return kDosOk;
-  }
-  auto it = gHost.files.find(handle);
-  if (it == gHost.files.end()) return kDosInvalidHandle;
-  OpenFile file = std::move(it->second);
-  gHost.files.erase(it);
-  switch (file.kind) {
-    case OpenFile::Kind::StandardOutput: return kDosOk;
-    case OpenFile::Kind::Reading: return posix::ClosePath(file.readFd);
-    case OpenFile::Kind::Replacing:
-      if (!keep) {
-        posix::AbandonReplacing(file.file);
-        return kDosOk;
-      }
-      return posix::CommitReplacing(file.file);
-    case OpenFile::Kind::Printer: return posix::FinishPrinterJob(file.job, keep, posix::PollOnly);
-  }
-  return kDosOk;
-}
-
-}  // namespace
-}  // namespace script
-
-uint16_t HostOpenFile(HostFileTarget target, Text name, HostFileMode mode, int16_t& handle) {
-  using script::OpenFile;
-  if (target == HostFileTarget::Printer && gHost.realPrinter) {
-    OpenFile file{};
-    file.kind = OpenFile::Kind::Printer;
-    uint16_t code = posix::OpenPrinterJob(posix::ResolvePrinter(), file.job);
-    if (code == kDosOk) handle = script::Keep(std::move(file));
-    return code;
-  }
-  if (target == HostFileTarget::Printer) {
-    if (mode == HostFileMode::Write) gHost.printerBytes.clear();
-    gHost.printerClose = script::PrinterClose::None;
-    handle = script::kPrinterHandle;
-    return kDosOk;
-  }
-  if (target == HostFileTarget::StandardOutput) {
-    OpenFile file{};
-    file.kind = OpenFile::Kind::StandardOutput;  // standard output of a test: recorded
-    handle = script::Keep(std::move(file));
-    return kDosOk;
-  }
-  return script::OpenNamed(name, mode, handle);
-}
-
-uint16_t HostWriteFile(int16_t handle, const uint8_t* bytes, uint16_t count) {
-  using script::OpenFile;
-  if (handle == script::kPrinterHandle) return script::WriteRecorder(bytes, count);
-  auto it = gHost.files.find(handle);
-  if (it == gHost.files.end()) return kDosInvalidHandle;
-  OpenFile& file = it->second;
-  switch (file.kind) {
-    case OpenFile::Kind::Reading: return kDosAccessDenied;
-    case OpenFile::Kind::Printer: return posix::WritePrinterJob(file.job, bytes, count, posix::PollOnly);
-    case OpenFile::Kind::StandardOutput:
-    case OpenFile::Kind::Replacing: return script::WriteInjected(file, bytes, count);
-  }
-  return kDosOk;
-}
-
-uint16_t HostCloseFile(int16_t handle) { return script::Close(handle, true); }
-
-uint16_t HostAbandonFile(int16_t handle, const uint8_t* lastBytes, uint16_t count) {
-  if (count > 0) HostWriteFile(handle, lastBytes, count);
-  return script::Close(handle, false);
-}
-
-bool FileExists(Text name) { return posix::PathExists(posix::PathOf(name)); }
 
 void PauseMs(uint16_t milliseconds) {
   if (gHost.onPause) gHost.onPause();

@@ -1,12 +1,13 @@
 // The terminal host: the emulated PC shown on the user's terminal and fed from its keys.
-// It defines the hooks of host/pc/emulated_pc.h and the services of screen/host_services.h.
+// With the plain output (plain_host.h) it defines the hooks of host/pc/emulated_pc.h and the
+// services of screen/host_services.h for the reader.
 #pragma once
 #include <cstdint>
 
 namespace terminal {
 
-// Both start by answering --help and --version (on the standard output, exit code 0) and
-// end the program with exit code 2 for a TAVRIN_ADAPTER that names no adapter.
+// Starts by answering --help and --version (on the standard output, exit code 0) and ends
+// the program with exit code 2 for a TAVRIN_ADAPTER that names no adapter.
 //
 // For a terminal on standard output: reads the terminal's capabilities (a built-in xterm
 // description for a type without an entry), chooses the adapter, takes the terminal (raw
@@ -15,12 +16,5 @@ namespace terminal {
 // unset or dumb, no cursor addressing): the caller writes plain text instead. Ends the
 // program (exit code 1) when there is no terminal to read keys from.
 bool StartTerminalHost(int argc, char** argv);
-// For output that is not a terminal: the terminal is not touched, nothing is shown, and the
-// program's console text goes to the standard error.
-void StartPlainHost(int argc, char** argv);
-// Ends the plain output with the I/O error code of its writes: exit code 0 when it was all
-// written (or its pipe's reader went away, as for a pager), else a message on the standard
-// error and exit code 1.
-[[noreturn]] void EndPlainOutput(uint16_t ioError);
 
 }  // namespace terminal

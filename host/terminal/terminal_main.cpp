@@ -4,6 +4,7 @@
 // code 0 (1 when it could not be written).
 #include <unistd.h>
 
+#include "host/terminal/plain_host.h"
 #include "host/terminal/terminal_host.h"
 #include "print/print_document.h"
 #include "screen/adapter.h"

@@ -1,0 +1,42 @@
+// What the terminal host and the plain output do first: the parameters (--help and
+// --version answered), the adapter, a refusal before anything is drawn.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "host/posix/arguments.h"
+#include "host/terminal/reader_info.h"
+#include "host/terminal/terminal_host_internal.h"
+
+namespace terminal {
+
+void Fail(const std::string& message, int exitCode) {
+  std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), message.c_str());
+  std::exit(exitCode);
+}
+
+// TAVRIN_ADAPTER, when set, names the adapter; any other value is refused before anything
+// is drawn.
+pc::Adapter ChooseAdapter(bool colorTerminal) {
+  pc::Adapter adapter;
+  const char* forced = std::getenv("TAVRIN_ADAPTER");
+  if (forced == nullptr || *forced == '\0') return colorTerminal ? pc::Adapter::Vga : pc::Adapter::Mda;
+  if (!pc::ParseAdapterName(forced, adapter))
+    Fail(std::string("TAVRIN_ADAPTER=") + forced + " is not an adapter: use mda, cga, ega or vga", 2);
+  return adapter;
+}
+
+bool NoColorAsked() {
+  const char* value = std::getenv("NO_COLOR");
+  return value != nullptr && *value != '\0';
+}
+
+void KeepArguments(int argc, char** argv) {
+  SetProgramName(argc > 0 ? argv[0] : nullptr);
+  std::vector<std::string> args(argv + (argc > 0), argv + argc);
+  AnswerHelpOrVersion(args);
+  posix::KeepArguments(std::move(args));
+}
+
+}  // namespace terminal

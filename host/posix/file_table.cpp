@@ -71,6 +71,7 @@ uint16_t Close(OpenFile& file, bool keep, const OutputWait& wait) {
       if (hooks.standardOutput.close) return hooks.standardOutput.close(keep);
       return kDosOk;
     case OpenFile::Kind::Replacing:
+      if (file.file.terminal && hooks.terminalWritten) hooks.terminalWritten();
       if (keep) return CommitReplacing(file.file);
       AbandonReplacing(file.file);
       return kDosOk;

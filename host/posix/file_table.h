@@ -30,6 +30,8 @@ struct FileTableHooks {
   // code for the write, and in `good` how many of its bytes go through first. kDosOk with
   // all bytes good lets the write go as it is.
   std::function<uint16_t(uint16_t count, uint16_t& good)> failure;
+  // Called when an export to a terminal ends: it has written over what the terminal showed.
+  std::function<void()> terminalWritten;
 };
 
 // The host's hooks, for the files opened from now on; the files open stay in the table.

@@ -70,6 +70,7 @@ posix::FileTableHooks TerminalFileHooks() {
   hooks.waitClosing = WaitForPrinterCommand;
   hooks.waitAbandoning = NeverWait;
   hooks.standardOutput = StandardOutputStream();
+  hooks.terminalWritten = ForgetShownScreen;
   return hooks;
 }
 

@@ -109,6 +109,10 @@ void ReadSize() {
   }
 }
 
+void ForgetShownScreen() {
+  if (gHost.entered) ResetTerminalState(gHost.term, gHost.rows, gHost.columns);
+}
+
 void PresentNow() {
   std::string out;
   EnterScreen(out);

@@ -51,6 +51,9 @@ void WriteOut(const std::string& bytes);
 bool WriteFinal(const std::string& bytes);
 // Shows the emulated screen now: only what changed since the last presentation.
 void PresentNow();
+// The terminal's screen was written by someone else (an export to the terminal): the next
+// presentation draws it all again.
+void ForgetShownScreen();
 // Leaves the screen as it was found; lineBelow puts the cursor below the final picture.
 void LeaveScreen(bool lineBelow = false);
 // The terminal's size, read again.

@@ -1,6 +1,7 @@
 // An export whose name is the terminal itself (/dev/tty): the terminal gets what the screen
 // shows, the glyphs of the document's bytes, so that a document's escape sequence (here one
-// that would retitle the window) never acts on the terminal.
+// that would retitle the window) never acts on the terminal; then the reader draws its screen
+// again.
 #include "tests/e2e/reader_fixture.h"
 
 namespace e2e {
@@ -22,6 +23,11 @@ TEST(TerminalExportTest, TheTerminalGetsGlyphsAndNoSequence) {
   EXPECT_EQ(written.find('\x07'), std::string::npos);
   EXPECT_EQ(t.TitlesSet(), titles);
   EXPECT_NE(t.Title(), "PWNED");
+  // The reader's own screen comes back whole.
+  ASSERT_TRUE(t.WaitUntil([&] { return t.RowText(25).find("<F>ind") != std::string::npos; }, 4000));
+  EXPECT_EQ(t.RowText(1).find("Terminal export"), 0u) << t.ScreenText();
+  EXPECT_EQ(t.RowText(2).find("Before \u2190]2;PWNED\u2022 after"), 0u) << t.ScreenText();
+  for (int row = 3; row <= 24; ++row) EXPECT_EQ(t.RowText(row).find_first_not_of(' '), std::string::npos) << row;
   t.Send(keys::kEsc);
   EXPECT_EQ(t.WaitExit(), 0);
 }

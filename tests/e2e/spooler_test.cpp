@@ -210,6 +210,23 @@ TEST_P(SpoolerDefaultTest, PrintsTheRunAsTextToTheDefaultDestination) {
 INSTANTIATE_TEST_SUITE_P(EpsonCodes, SpoolerDefaultTest, ::testing::Values("y", "n"),
                          [](const auto& info) { return std::string(info.param[0] == 'y' ? "Asked" : "NotAsked"); });
 
+// LPDEST names the spooler's destination for the default job: the reader's ready test asks
+// for it and the job goes to it, with no system default set.
+TEST_F(SpoolerTest, TheDefaultJobGoesToTheDestinationThatLpdestNames) {
+  if (DevicePrinterPresent()) GTEST_SKIP() << "a printer device is the default here";
+  Spawn s = ReaderSpawn(SpoolDocument(5), "");
+  s.env["LPDEST"] = queue_;
+  PtyTerminal t(s);
+  ASSERT_TRUE(t.WaitForRow(1, "Spooled document"));
+  ASSERT_TRUE(PrintWhole(t, false));
+  t.Send("y");
+  ASSERT_TRUE(t.WaitUntil([&] { return t.RowText(25).find("<F>ind") != std::string::npos; }, 20000));
+  std::string text = PrintedText();
+  EXPECT_NE(text.find("Spooled line 5\n"), std::string::npos) << text;
+  t.Send(keys::kEsc);
+  EXPECT_EQ(t.WaitExit(), 0);
+}
+
 // N at the page-end pause: the job holds the first page, and only it.
 TEST_F(SpoolerTest, ARunStoppedAtAPageEndSubmitsWhatWasPrinted) {
   PtyTerminal t(ReaderSpawn(SpoolDocument(70), "|lp -d " + queue_ + " -o document-format=text/plain"));

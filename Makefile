@@ -56,5 +56,11 @@ dos: deps
 	cmake --build $(BUILD) -j $(JOBS) --target dos_reader dos_viewer
 	@ls -l $(BUILD)/dos/READER.COM
 
+# The reader as one web page: build/web/reader.html (the manual).
+.PHONY: web
+web: configure
+	cmake --build $(BUILD) -j $(JOBS) --target web_reader
+	@ls -l $(BUILD)/web/reader.html
+
 clean:
 	rm -rf $(BUILD)

@@ -12,7 +12,7 @@ namespace tavrin {
 const char kUsageText[] =
     "usage: tavrin make DOC -o OUT [--title TEXT] [--allow none|printer|file]\n"
     "                  [--margin N] [--colors STATUS,NORMAL,HIGHLIGHT] [--cp437] [--viewer PATH]\n"
-    "                  [--target posix|dos] [--wrap] [--literal] [--strict]\n"
+    "                  [--target posix|dos|web] [--wrap] [--literal] [--strict]\n"
     "       tavrin check DOC [--title TEXT] [--allow ...] [--margin N] [--colors ...] [--cp437]\n"
     "                  [--wrap] [--literal] [--strict]\n"
     "       tavrin extract READER [--raw | --options] [--cp437]\n"
@@ -32,7 +32,8 @@ const char kUsageText[] =
     "                   on a colour screen (default 8A,1B,1E)\n"
     "  --viewer PATH    the viewer or reader to copy instead of the one built into tavrin\n"
     "  --target WHAT    posix (default): a reader for this system; dos: a DOS .COM reader\n"
-    "                   (386 or later); the document's limits are the same\n"
+    "                   (386 or later); web: one HTML page that opens in a browser; the\n"
+    "                   document's limits are the same\n"
     "  --wrap           fold lines wider than the row (80 columns less the margin) at blanks;\n"
     "                   a continuation keeps the indentation, and links still find their lines\n"
     "  --literal        no notation: every brace is a brace, the text shows as it is\n"
@@ -103,8 +104,10 @@ bool ApplyValue(const std::string& name, const std::string& value, CommandLine& 
   else if (name == "--viewer")
     c.viewer = value;
   else if (name == "--target") {
-    if (value != "posix" && value != "dos") return Fail(why, "--target takes posix or dos, not '" + value + "'");
+    if (value != "posix" && value != "dos" && value != "web")
+      return Fail(why, "--target takes posix, dos or web, not '" + value + "'");
     c.dosTarget = value == "dos";
+    c.webTarget = value == "web";
   } else if (name == "--allow") {
     if (value == "none")
       c.flag = kFlagNone;

@@ -22,6 +22,7 @@ struct CommandLine {
   std::string output;      // make's -o
   std::string viewer;      // --viewer: empty for the viewer built into tavrin
   bool dosTarget = false;  // --target dos: the built-in DOS viewer, a .COM program
+  bool webTarget = false;  // --target web: the built-in web viewer, one HTML page
   Encoding encoding = Encoding::Utf8;
   TextOptions text;  // --wrap, --literal, --strict
   std::string title;

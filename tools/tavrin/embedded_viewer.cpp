@@ -1,5 +1,5 @@
-// The viewers' files, included byte for byte at build time. TAVRIN_VIEWER_FILE and
-// TAVRIN_DOS_VIEWER_FILE (strings) name them; the build recompiles this file whenever a
+// The viewers' files, included byte for byte at build time. TAVRIN_VIEWER_FILE,
+// TAVRIN_DOS_VIEWER_FILE and TAVRIN_WEB_VIEWER_FILE (strings) name them; the build recompiles this file whenever a
 // viewer changes.
 #include "tools/tavrin/embedded_viewer.h"
 
@@ -23,6 +23,9 @@ TAVRIN_INCLUDE_FILE(tavrin_viewer, TAVRIN_VIEWER_FILE)
 #ifdef TAVRIN_DOS_VIEWER_FILE
 TAVRIN_INCLUDE_FILE(tavrin_dos_viewer, TAVRIN_DOS_VIEWER_FILE)
 #endif
+#ifdef TAVRIN_WEB_VIEWER_FILE
+TAVRIN_INCLUDE_FILE(tavrin_web_viewer, TAVRIN_WEB_VIEWER_FILE)
+#endif
 
 namespace tavrin {
 
@@ -37,6 +40,14 @@ std::vector<uint8_t> EmbeddedViewer() {
 std::vector<uint8_t> EmbeddedDosViewer() {
 #ifdef TAVRIN_DOS_VIEWER_FILE
   return {tavrin_dos_viewer_begin, tavrin_dos_viewer_end};
+#else
+  return {};
+#endif
+}
+
+std::vector<uint8_t> EmbeddedWebViewer() {
+#ifdef TAVRIN_WEB_VIEWER_FILE
+  return {tavrin_web_viewer_begin, tavrin_web_viewer_end};
 #else
   return {};
 #endif

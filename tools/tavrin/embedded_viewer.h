@@ -10,5 +10,7 @@ namespace tavrin {
 std::vector<uint8_t> EmbeddedViewer();
 // The same for the DOS viewer, a .COM program.
 std::vector<uint8_t> EmbeddedDosViewer();
+// The same for the web viewer, an HTML page.
+std::vector<uint8_t> EmbeddedWebViewer();
 
 }  // namespace tavrin

@@ -6,6 +6,7 @@
 #include "tools/tavrin/notation.h"
 #include "tools/tavrin/reader_image.h"
 #include "tools/tavrin/text_codes.h"
+#include "tools/tavrin/web_page.h"
 
 namespace tavrin {
 
@@ -33,6 +34,12 @@ MadeText MakeText(std::string_view source, Encoding encoding, const BlockOptions
 
 bool MakeReaderImage(std::vector<uint8_t>& image, const std::vector<uint8_t>& text, const BlockOptions& options,
                      std::string& why) {
+  if (IsWebPage(image)) {
+    std::optional<WebPage> page = SplitWebPage(image, why);
+    if (!page || !MakeReaderImage(page->block, text, options, why)) return false;
+    image = JoinWebPage(*page);
+    return true;
+  }
   std::optional<size_t> start = FindBlock(image, why);
   if (!start) return false;
   WriteBlock(image, *start, text, options);

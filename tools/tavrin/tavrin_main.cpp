@@ -20,6 +20,7 @@
 #include "tools/tavrin/message_text.h"
 #include "tools/tavrin/reader_image.h"
 #include "tools/tavrin/text_codes.h"
+#include "tools/tavrin/web_page.h"
 
 #ifndef TAVRIN_VERSION
 #define TAVRIN_VERSION "unknown"
@@ -73,9 +74,12 @@ std::optional<MadeText> MakeCheckedText(const CommandLine& c, const BlockOptions
 
 bool LoadViewer(const CommandLine& c, std::vector<uint8_t>& image, std::string& why) {
   if (c.viewer.empty()) {
-    image = c.dosTarget ? EmbeddedDosViewer() : EmbeddedViewer();
+    image = c.dosTarget ? EmbeddedDosViewer() : c.webTarget ? EmbeddedWebViewer() : EmbeddedViewer();
     if (image.empty())
-      why = std::string("this tavrin was built without a ") + (c.dosTarget ? "DOS " : "") +
+      why = std::string("this tavrin was built without a ") +
+            (c.dosTarget   ? "DOS "
+             : c.webTarget ? "web "
+                           : "") +
             "viewer; name one with --viewer PATH";
     return !image.empty();
   }
@@ -121,6 +125,11 @@ int RunExtract(const CommandLine& c) {
   std::string bytes, why;
   if (!ReadWholeFile(c.input, kMaxReaderBytes, bytes, why)) return Refuse(why);
   std::vector<uint8_t> image(bytes.begin(), bytes.end());
+  if (IsWebPage(image)) {
+    std::optional<WebPage> page = SplitWebPage(image, why);
+    if (!page) return Refuse(c.input + ": " + why);
+    image = std::move(page->block);
+  }
   std::optional<size_t> start = FindBlock(image, why);
   if (!start) return Refuse(c.input + ": " + why);
   StoredDocument stored = ReadBlock(image, *start);

@@ -1,0 +1,216 @@
+// The web host: the system on the emulated PC inside a web page. The page's script answers
+// the imports below (keys, timers, presentation, downloads, the print dialog); the exports
+// are what the script calls. Waits (a key, a pause, a yield to the browser during a long
+// run) are imports that the build's Asyncify pass lets unwind to the browser's event loop
+// and rewind when the page resumes them, so the page never freezes.
+#include <cstdint>
+
+#include "codepage/cp437.h"
+#include "host/pc/emulated_pc.h"
+#include "host/terminal/key_decoder.h"
+#include "screen/host_services.h"
+#include "viewer/document_block.h"
+#include "viewer/start_up.h"
+#include "viewer/viewer_state.h"
+
+#define WEB_IMPORT(name) __attribute__((import_module("env"), import_name(#name)))
+#define WEB_EXPORT(name) __attribute__((export_name(#name)))
+
+extern "C" {
+// Shows the screen memory: 4000 bytes of character and attribute pairs, the cursor (0-based,
+// shown when `visible`, its shape in scan lines) and the blink switch.
+WEB_IMPORT(present)
+void WebPresent(const uint8_t* page, int column, int row, int visible, int top, int bottom, int blink);
+// Waits: until a key has been typed (Asyncify unwinds here), a pause of the given
+// milliseconds, and a yield that lets the browser run its events and paint.
+WEB_IMPORT(wait_key) void WebWaitKey();
+WEB_IMPORT(pause) void WebPause(int milliseconds);
+WEB_IMPORT(yield) void WebYield();
+// The next typed key as scan << 8 | character, or -1 when none is waiting.
+WEB_IMPORT(take_key) int WebTakeKey();
+// The page's clock in milliseconds.
+WEB_IMPORT(now) double WebNow();
+// Outputs kept by the page: an export (a download named `name`) or the printer's run (the
+// print dialog); `keep` false drops what was written.
+WEB_IMPORT(open_output) int WebOpenOutput(int printer, const uint8_t* name, int length);
+WEB_IMPORT(write_output) void WebWriteOutput(int handle, const uint8_t* bytes, int count);
+WEB_IMPORT(close_output) void WebCloseOutput(int handle, int keep, int pageLength);
+// The colour parameter from the page's address: its length (-1 for none) and bytes.
+WEB_IMPORT(parameter) int WebParameter(uint8_t* into, int capacity);
+// The program has ended: the page shows the last screen and starts again on the next key.
+// Does not return (the script throws out of the module).
+WEB_IMPORT(exit) void WebExit(int code);
+}
+
+namespace {
+
+ViewerState gState;
+
+// The state that Asyncify keeps while the program is unwound: the two words that bound the
+// save area, then the area (the call stack at a wait is a few frames deep).
+struct AsyncArea {
+  uint8_t* start;
+  uint8_t* end;
+  alignas(8) uint8_t data[16 * 1024];
+};
+AsyncArea gAsync;
+
+constexpr double kYieldEveryMs = 30;  // the longest stretch a long run keeps the page busy
+double gLastYield = 0;
+
+// Moves typed keys into the keyboard buffer while there is room; true when any came.
+bool TakeTypedKeys() {
+  bool any = false;
+  while (!pc::KeyBufferFull()) {
+    int key = WebTakeKey();
+    if (key < 0) break;
+    pc::PushKey(static_cast<uint8_t>(key >> 8), static_cast<uint8_t>(key & 0xFF));
+    any = true;
+  }
+  return any;
+}
+
+void Present() {
+  pc::Machine& m = pc::TheMachine();
+  WebPresent(m.page, m.cursorColumn, m.cursorRow, pc::CursorVisible(m) ? 1 : 0, m.cursorTop & 0x1F,
+             m.cursorBottom & 0x1F, m.blinkEnabled ? 1 : 0);
+  pc::StartPresentation(m);
+  gLastYield = WebNow();
+}
+
+int Packed(const terminal::DecodedKey& key) {
+  if (key.event != terminal::KeyEvent::Key) return -1;
+  return key.scan << 8 | key.character;
+}
+
+}  // namespace
+
+namespace pc {
+
+// Keys typed ahead skip frames: the screen is shown only when the program would wait.
+void HostWaitForKey() {
+  if (TakeTypedKeys()) return;
+  Present();
+  WebWaitKey();
+  TakeTypedKeys();
+}
+
+// A long run (a print run testing for Esc between characters) hands the browser a turn now
+// and then, so that the page paints and the keys typed meanwhile arrive.
+void HostPollKeys() {
+  if (TakeTypedKeys()) return;
+  if (WebNow() - gLastYield < kYieldEveryMs) return;
+  Present();
+  WebYield();
+  TakeTypedKeys();
+}
+
+// The program idles only until a key comes (the help box): a wait for a key.
+void HostIdle() { HostWaitForKey(); }
+
+void HostRingBell() {}
+
+// The browser's print dialog is always there to take a run.
+uint8_t HostPrinterStatus() { return 0x90; }
+
+}  // namespace pc
+
+uint16_t HostOpenFile(HostFileTarget target, Text name, HostFileMode mode, int16_t& handle) {
+  if (mode == HostFileMode::Read) return kDosFileNotFound;  // a page reads no files
+  if (target == HostFileTarget::StandardOutput) {
+    handle = -1;  // nothing reads a page's standard output
+    return kDosOk;
+  }
+  int opened = WebOpenOutput(target == HostFileTarget::Printer ? 1 : 0, name.chars, name.length);
+  if (opened < 0) return kDosAccessDenied;
+  handle = static_cast<int16_t>(opened);
+  return kDosOk;
+}
+
+uint16_t HostWriteFile(int16_t handle, const uint8_t* bytes, uint16_t count) {
+  if (handle >= 0 && count > 0) WebWriteOutput(handle, bytes, count);
+  return kDosOk;
+}
+
+uint16_t HostCloseFile(int16_t handle) {
+  if (handle >= 0) WebCloseOutput(handle, 1, gState.PageLength);
+  return kDosOk;
+}
+
+uint16_t HostAbandonFile(int16_t handle, const uint8_t* lastBytes, uint16_t count) {
+  if (handle < 0) return kDosOk;
+  HostWriteFile(handle, lastBytes, count);
+  WebCloseOutput(handle, 0, gState.PageLength);
+  return kDosOk;
+}
+
+// A download never replaces a file the reader could see.
+bool FileExists(Text) { return false; }
+
+void PauseMs(uint16_t milliseconds) {
+  Present();
+  WebPause(milliseconds);
+}
+
+uint8_t ArgumentCount() {
+  uint8_t probe[1];
+  return WebParameter(probe, 0) >= 0 ? 1 : 0;
+}
+
+void ArgumentText(uint8_t n, String255& text) {
+  text.length = 0;
+  if (n != 1) return;
+  int length = WebParameter(text.chars, String255::capacity);
+  if (length < 0) return;
+  text.length = static_cast<uint8_t>(length > String255::capacity ? String255::capacity : length);
+}
+
+void Terminate(uint8_t exitCode) {
+  Present();
+  WebExit(exitCode);
+  __builtin_unreachable();
+}
+
+extern "C" {
+
+// The program from power-on: a VGA in mode 3, then the viewer.
+WEB_EXPORT(run) void WebRun() {
+  pc::ResetMachine(pc::Adapter::Vga);
+  RunViewerOn(gState);
+}
+
+WEB_EXPORT(block) uint8_t* WebBlock() { return reinterpret_cast<uint8_t*>(&Block()); }
+WEB_EXPORT(block_size) int WebBlockSize() { return kBlockSize; }
+
+WEB_EXPORT(async_area) AsyncArea* WebAsyncArea() {
+  gAsync.start = gAsync.data;
+  gAsync.end = gAsync.data + sizeof gAsync.data;
+  return &gAsync;
+}
+
+// The character that shows a byte's glyph (byte 0 as a blank).
+WEB_EXPORT(glyph) int WebGlyph(int byte) {
+  char32_t c = Cp437ToUnicode(static_cast<uint8_t>(byte));
+  return c == 0 ? ' ' : static_cast<int>(c);
+}
+
+// The PC keyboard code of a key as the terminal's key decoder gives it, -1 for none:
+// a named key (terminal::NamedKey) with modifier bits (terminal::Modifier), a typed
+// character (a Unicode code point), or Alt with a character.
+WEB_EXPORT(named_key) int WebNamedKey(int key, int modifiers) {
+  if (key < 0 || key > static_cast<int>(terminal::NamedKey::KeypadEnter)) return -1;
+  return Packed(terminal::PcKeyOf(static_cast<terminal::NamedKey>(key), static_cast<uint8_t>(modifiers)));
+}
+
+WEB_EXPORT(char_key) int WebCharKey(int codePoint) {
+  if (codePoint >= 0 && codePoint < 0x80) return Packed(terminal::PcKeyOfByte(static_cast<uint8_t>(codePoint)));
+  int code = Cp437OfGlyph(static_cast<char32_t>(codePoint));
+  return code >= 0x80 ? code : -1;
+}
+
+WEB_EXPORT(alt_key) int WebAltKey(int character) {
+  if (character < 0x20 || character > 0x7F) return -1;
+  return Packed(terminal::PcAltKeyOf(static_cast<uint8_t>(character)));
+}
+
+}  // extern "C"

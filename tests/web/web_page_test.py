@@ -1,0 +1,227 @@
+"""The reader as a web page in headless Chromium against the test host.
+
+  web_page_test.py TAVRIN WEB_REFERENCE MANUAL_PAGE FIXTURES_DIR [unittest arguments]
+
+The same keys, typed as real key events, must give the same rows, colours and cursor as the
+test host, screen for screen (at each wait for a key and at the start of each pause); the
+export must download the very bytes that the test host's export writes; a page made by
+`tavrin make --target web` must give its document back with `tavrin extract`; nothing a
+document holds may become markup.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import page_driver  # noqa: E402
+from page_driver import typed  # noqa: E402
+
+TAVRIN = REFERENCE = MANUAL = FIXTURES = None
+SKIP_CODE = 77
+
+VGA = ['#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa',
+       '#555555', '#5555ff', '#55ff55', '#55ffff', '#ff5555', '#ff55ff', '#ffff55', '#ffffff']
+
+
+def rgb(colour):
+    return 'rgb({}, {}, {})'.format(int(colour[1:3], 16), int(colour[3:5], 16), int(colour[5:7], 16))
+
+
+def make_page(folder, source_name, *options, text=None):
+    """A page made by tavrin from a fixture (or from `text`), in `folder`."""
+    source = os.path.join(FIXTURES, source_name)
+    if text is not None:
+        source = os.path.join(folder, source_name)
+        with open(source, 'w', encoding='utf-8') as f:
+            f.write(text)
+    page = os.path.join(folder, os.path.splitext(source_name)[0] + '.html')
+    subprocess.run([TAVRIN, 'make', '--target', 'web', source, '-o', page, *options], check=True,
+                   capture_output=True, timeout=60)
+    return page
+
+
+# Paging, a search with its highlight and Repeat, a menu pick and links, the help box, the
+# print dialog taken to the printer and to a file, a failed search's message, Esc.
+MAIN_FLOW = (['pgdn', 'down', 'up', 'pgup'] + typed('f') + typed('needle') + ['enter'] + typed('rr') +
+             ['home'] + typed('2') + ['alt-1', 'alt-0', 'f1', 'c: '] + typed('fzqzq') + ['enter'] +
+             ['end', 'ctrl-home', 'ctrl-pgdn', 'ctrl-pgup'] + ['esc'])
+# The print dialog: a screen-only export named and taken back, then one to a file.
+DIALOG_FLOW = typed('pf') + ['esc'] + typed('pfsn') + typed('x') + ['bksp', 'left', 'right', 'del', 'ins'] + ['esc']
+
+
+class ScreensTest(unittest.TestCase):
+    """Key scripts give the test host's screens, step by step."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix='tavrin-web-')
+        cls.guide = make_page(cls.folder, 'guide.txt', '--allow', 'file', '--title', 'The guide')
+        cls.browser = page_driver.Browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+
+    def assertSameScreen(self, expected, shown, step):
+        where = f'step {step} ({expected["kind"]})'
+        self.assertEqual(shown['count'], 25, where)
+        for r in range(25):
+            self.assertEqual(shown['rows'][r], expected['rows'][r], f'{where}: row {r + 1} text')
+            self.assertEqual(shown['attrs'][r], expected['attrs'][r], f'{where}: row {r + 1} colours')
+        self.assertEqual(shown['cursor'], expected['cursor'], f'{where}: cursor')
+
+    def run_script(self, page, keys, param=None, tail=''):
+        frames, end = page_driver.reference(REFERENCE, page, keys, param, cwd=self.folder)
+        b = self.browser
+        shown = b.open(page, tail)
+        at = 0
+        if frames[0]['kind'] == 'key':
+            self.assertSameScreen(frames[0], b.wait(lambda s: s['state'] == 'key', 'first screen'), 0)
+            at = 1
+        for step, key in enumerate(keys, 1):
+            shown = b.status()
+            waits, pauses = shown['waits'], shown['pauses']
+            b.press(key)
+            while at < len(frames) and frames[at]['kind'] == 'pause':
+                pauses += 1
+                shown = b.wait(lambda s, p=pauses: s['pauses'] >= p and s['state'] == 'pause', f'pause after {key}')
+                self.assertSameScreen(frames[at], shown, step)
+                at += 1
+            if at < len(frames) and frames[at]['kind'] == 'key':
+                shown = b.wait(lambda s, w=waits: s['waits'] > w and s['state'] == 'key', f'screen after {key}')
+            elif at < len(frames):
+                shown = b.wait(lambda s: s['state'] == 'ended', f'the end after {key}')
+                self.assertEqual(shown['exitCode'], end['exit'])
+            else:
+                self.fail(f'the test host ended before key {step} ({key})')
+            self.assertSameScreen(frames[at], shown, step)
+            at += 1
+        return frames, end
+
+    def test_main_flow(self):
+        frames, end = self.run_script(self.guide, MAIN_FLOW)
+        self.assertEqual(end['exit'], 0)
+        self.assertTrue(any(f['kind'] == 'pause' for f in frames), 'the failed search shows its message')
+        # After the end, the next key shows the first page again.
+        self.browser.press('c:x')
+        again = self.browser.wait(lambda s: s['state'] == 'key', 'the first page again')
+        self.assertSameScreen(frames[0], again, 'again')
+
+    def test_print_dialog(self):
+        self.run_script(self.guide, DIALOG_FLOW)
+
+    def test_manual_help_and_menu(self):
+        self.run_script(MANUAL, ['f1', 'c: '] + typed('3') + ['pgdn', 'alt-0', 'alt-9', 'end', 'up', 'esc'])
+
+    def test_colour_parameter(self):
+        for param, tail in (('7', '?7'), ('7', '#7'), ('18', '?18'), ('19', '?19'), ('x', '#x')):
+            with self.subTest(tail):
+                frames, end = self.run_script(self.guide, ['pgdn'] if param in ('7', '18') else [], param, tail)
+                if param in ('19', 'x'):
+                    self.assertNotEqual(end['exit'], 0)
+                    self.assertIn('Valid colours 0..18', ''.join(frames[-1]['rows']))
+
+    def test_palette(self):
+        """The attribute classes show the VGA palette's colours."""
+        self.browser.open(self.guide)
+        shown = self.browser.driver.execute_script("""
+            const span = document.querySelector('#screen > .row:nth-child(3) > span');
+            const style = getComputedStyle(span);
+            return [span.className, style.color, style.backgroundColor];""")
+        classes, colour, background = shown
+        fg = int(classes.split()[0][1:], 16)
+        bg = int(classes.split()[1][1:], 16)
+        self.assertEqual(colour, rgb(VGA[fg]))
+        self.assertEqual(background, rgb(VGA[bg]))
+
+
+class ExportTest(unittest.TestCase):
+    """The export downloads the very bytes that the test host's export writes."""
+
+    def test_export_download(self):
+        folder = tempfile.mkdtemp(prefix='tavrin-web-export-')
+        for name, keys in (('WHOLE.TXT', typed('pfwn') + typed('WHOLE.TXT') + ['enter']),
+                           ('STYLES.TXT', typed('pfwy') + typed('STYLES.TXT') + ['enter']),
+                           ('SCREEN.TXT', ['pgdn'] + typed('pfsn') + typed('SCREEN.TXT') + ['enter'])):
+            with self.subTest(name):
+                page = make_page(folder, 'guide.txt', '--allow', 'file')
+                page_driver.reference(REFERENCE, page, keys + ['esc'], cwd=folder)
+                with open(os.path.join(folder, name), 'rb') as f:
+                    expected = f.read()
+                self.assertGreater(len(expected), 100)
+                with page_driver.Browser() as b:
+                    b.open(page)
+                    for key in keys:
+                        waits = b.status()['waits']
+                        b.press(key)
+                        b.wait(lambda s, w=waits: s['waits'] > w, f'screen after {key}')
+                    path = os.path.join(b.downloads, name)
+                    deadline = time.monotonic() + page_driver.WAIT_S
+                    while not os.path.exists(path) and time.monotonic() < deadline:
+                        time.sleep(0.05)
+                    self.assertTrue(os.path.exists(path), f'no download named {name}: {os.listdir(b.downloads)}')
+                    time.sleep(0.2)  # the download is written whole before it is renamed into place
+                    with open(path, 'rb') as f:
+                        self.assertEqual(f.read(), expected)
+
+
+class MadePageTest(unittest.TestCase):
+    """Pages that tavrin makes: their document comes back, and shows only as text."""
+
+    def test_extract_gives_the_document_back(self):
+        folder = tempfile.mkdtemp(prefix='tavrin-web-made-')
+        options = ['--allow', 'printer', '--margin', '2', '--title', 'A guide', '--colors', '1F,70,4E']
+        page = make_page(folder, 'guide.txt', *options)
+        reader = os.path.join(folder, 'guide-reader')
+        subprocess.run([TAVRIN, 'make', os.path.join(FIXTURES, 'guide.txt'), '-o', reader, *options],
+                       check=True, timeout=60)
+        for flag in ([], ['--raw'], ['--options']):
+            with self.subTest(flag):
+                from_page = subprocess.run([TAVRIN, 'extract', page, *flag], capture_output=True, timeout=60)
+                from_reader = subprocess.run([TAVRIN, 'extract', reader, *flag], capture_output=True, timeout=60)
+                self.assertEqual(from_page.returncode, 0, from_page.stderr)
+                self.assertEqual(from_page.stdout, from_reader.stdout)
+        # The page made from the page: the same bytes as the page made from the viewer.
+        again = os.path.join(folder, 'again.html')
+        subprocess.run([TAVRIN, 'make', '--viewer', page, os.path.join(FIXTURES, 'guide.txt'), '-o', again,
+                        *options], check=True, timeout=60)
+        with open(page, 'rb') as a, open(again, 'rb') as b:
+            self.assertEqual(a.read(), b.read())
+
+    def test_document_text_never_becomes_markup(self):
+        folder = tempfile.mkdtemp(prefix='tavrin-web-hostile-')
+        lines = ['<script>window.tavrinOwned = 1</script> & &amp; &lt;b&gt;',
+                 '<img src=x onerror="window.tavrinOwned = 2"> "double" \'single\' `back`',
+                 '</div></span><b>not bold</b> <!-- not a comment --> ]]> %05ZZZZZ %']
+        page = make_page(folder, 'hostile.txt', '--title', '<img src=y onerror="window.tavrinOwned=3">&"\'',
+                         '--literal', text='\n'.join(lines) + '\n')
+        with page_driver.Browser() as b:
+            shown = b.open(page)
+            for i, line in enumerate(lines):
+                self.assertEqual(shown['rows'][2 + i], line.ljust(80), f'row {3 + i}')
+            self.assertIn('<img src=y onerror="window.tavrinOwned=3">&"\'', shown['rows'][0])
+            result = b.driver.execute_script("""
+                return [window.tavrinOwned === undefined, document.querySelectorAll('#screen img, #screen script,
+                        #screen b, #screen div div').length, document.title];""")
+            self.assertEqual(result[0], True, 'a script of the document ran')
+            self.assertEqual(result[1], 0, 'the document made elements')
+            self.assertEqual(result[2], '<img src=y onerror="window.tavrinOwned=3">&"\'')
+        extracted = subprocess.run([TAVRIN, 'extract', page], capture_output=True, timeout=60).stdout
+        self.assertEqual(extracted.decode('utf-8'), '\n'.join(lines) + '\n')
+
+
+def main():
+    global TAVRIN, REFERENCE, MANUAL, FIXTURES
+    TAVRIN, REFERENCE, MANUAL, FIXTURES = (os.path.abspath(a) for a in sys.argv[1:5])
+    missing = page_driver.chromium_missing()
+    if missing:
+        print(f'SKIPPED: {missing}', file=sys.stderr)
+        sys.exit(SKIP_CODE)
+    unittest.main(argv=[sys.argv[0]] + sys.argv[5:], verbosity=2)
+
+
+if __name__ == '__main__':
+    main()

@@ -201,11 +201,11 @@ class MadePageTest(unittest.TestCase):
         with page_driver.Browser() as b:
             shown = b.open(page)
             for i, line in enumerate(lines):
-                self.assertEqual(shown['rows'][2 + i], line.ljust(80), f'row {3 + i}')
+                self.assertEqual(shown['rows'][1 + i], line.ljust(80), f'row {2 + i}')
             self.assertIn('<img src=y onerror="window.tavrinOwned=3">&"\'', shown['rows'][0])
             result = b.driver.execute_script("""
-                return [window.tavrinOwned === undefined, document.querySelectorAll('#screen img, #screen script,
-                        #screen b, #screen div div').length, document.title];""")
+                const made = '#screen img, #screen script, #screen b, #screen div div, #screen span span';
+                return [window.tavrinOwned === undefined, document.querySelectorAll(made).length, document.title];""")
             self.assertEqual(result[0], True, 'a script of the document ran')
             self.assertEqual(result[1], 0, 'the document made elements')
             self.assertEqual(result[2], '<img src=y onerror="window.tavrinOwned=3">&"\'')

@@ -152,8 +152,8 @@ int Page(const std::string& templatePath, const std::string& scriptPath, const s
   std::string page(templateBytes.begin(), templateBytes.end());
   if (code.find("@BLOCK@") != std::string::npos) return Fail(scriptPath + " must not hold @BLOCK@");
   // The block goes in last, so that no text of its document is taken for a placeholder.
-  std::string blockElement = std::string(tavrin::kWebBlockOpen) + tavrin::EncodeBlockText(block) +
-                             tavrin::kWebBlockClose;
+  std::string blockElement =
+      std::string(tavrin::kWebBlockOpen) + tavrin::EncodeBlockText(block) + tavrin::kWebBlockClose;
   if (!Put(page, "@CODE@", Base64(wasm)) || !Put(page, "@SCRIPT@", code) || !Put(page, "@BLOCK@", blockElement))
     return 1;
   std::vector<uint8_t> bytes(page.begin(), page.end());

@@ -271,7 +271,7 @@
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
   // The printer's stream as pages: a form feed ends a page; ESC E/F, ESC - 1/0 and ESC 4/5
-  // switch bold, underline and italic; CR LF ends a line.
+  // switch bold, underline and italic; ESC C n sets the page length; CR LF ends a line.
   function showPrint(bytes, pageLength) {
     const pages = [];
     let page = null, line = null, run = null, bold = false, under = false, italic = false;
@@ -300,6 +300,11 @@
         else if (c === '4') italic = true;
         else if (c === '5') italic = false;
         else if (c === '-' && i + 1 < bytes.length) under = (bytes[++i] & 1) === 1;
+        else if (c === 'C' && i + 1 < bytes.length) {
+          const lines = bytes[++i];
+          if (lines > 0) pageLength = lines;
+          else if (i + 1 < bytes.length) ++i;  // ESC C 0 n: the length in inches
+        }
         continue;
       }
       if (b === 13) continue;

@@ -67,7 +67,9 @@ TEST(WebPageTest, TheMarkIsFoundInThePageText) {
 TEST(WebPageTest, KnowsAPageByItsDoctype) {
   EXPECT_TRUE(tavrin::IsWebPage(Bytes("<!DOCTYPE html>\n")));
   EXPECT_TRUE(tavrin::IsWebPage(Bytes("<!doctype HTML>")));
-  EXPECT_FALSE(tavrin::IsWebPage(Bytes("\x7F" "ELF")));
+  EXPECT_FALSE(
+      tavrin::IsWebPage(Bytes("\x7F"
+                              "ELF")));
   EXPECT_FALSE(tavrin::IsWebPage(Bytes("<html>")));
 }
 

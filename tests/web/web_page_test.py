@@ -138,6 +138,85 @@ class ScreensTest(unittest.TestCase):
         self.assertEqual(background, rgb(VGA[bg]))
 
 
+def printed_pages(stream):
+    """The pages of a printer stream as runs of (styles, text): the oracle for the page's print view."""
+    pages, runs = [], []
+    bold = under = italic = False
+    i = 0
+
+    def add(text):
+        styles = ' '.join(n for n, on in (('b', bold), ('u', under), ('i', italic)) if on)
+        if runs and runs[-1][0] == styles:
+            runs[-1] = (styles, runs[-1][1] + text)
+        else:
+            runs.append((styles, text))
+
+    while i < len(stream):
+        b = stream[i]
+        if b == 27:
+            c = chr(stream[i + 1])
+            i += 2
+            if c in 'EF':
+                bold = c == 'E'
+            elif c in '45':
+                italic = c == '4'
+            elif c == '-':
+                under = stream[i] & 1 == 1
+                i += 1
+            elif c == 'C':
+                i += 1
+            continue
+        if b == 12:
+            pages.append(runs)
+            runs = []
+        elif b == 10:
+            add('\n')
+        elif b != 13:
+            add(bytes([b]).decode('cp437'))  # the fixture's text bytes are all 20h and above
+        i += 1
+    if runs or not pages:
+        pages.append(runs)
+    return pages
+
+
+class PrintTest(unittest.TestCase):
+    """The printer's run becomes the print dialog's pages, as the run makes them."""
+
+    def test_pages_styles_and_page_length(self):
+        folder = tempfile.mkdtemp(prefix='tavrin-web-print-')
+        page = make_page(folder, 'guide.txt', '--allow', 'printer')
+        for length, whole, keys in ((66, True, typed('ppw') + ['enter'] + typed('ny')),
+                                    (20, True, typed('ppw') + ['bksp', 'bksp'] + typed('20') + ['enter'] + typed('ny')),
+                                    (66, False, ['pgdn'] + typed('pps') + ['enter'] + typed('ny'))):
+            with self.subTest(keys=' '.join(keys)):
+                _, end = page_driver.reference(REFERENCE, page, keys + ['esc'], cwd=folder)
+                expected = printed_pages(bytes.fromhex(end['printer']))
+                with page_driver.Browser() as b:
+                    b.open(page)
+                    b.driver.execute_script('window.print = () => { window.tavrin.dialogs = (window.tavrin.dialogs || 0) + 1; };')
+                    for key in keys:
+                        waits = b.status()['waits']
+                        b.press(key)
+                        b.wait(lambda s, w=waits: s['waits'] > w, f'screen after {key}')
+                    b.wait(lambda s: b.driver.execute_script('return window.tavrin.dialogs === 1'), 'the print dialog')
+                    shown = b.driver.execute_script("""
+                        return [[...document.querySelectorAll('#print-pages > .page')].map(
+                                   (p) => [...p.children].map((s) => [s.className, s.textContent])),
+                                window.tavrin.printed.pageLength,
+                                document.getElementById('print-pages').style.getPropertyValue('--print-line')];""")
+                    pages, page_length, line = shown
+                    self.assertEqual(len(pages), len(expected))
+                    for n, (got, want) in enumerate(zip(pages, expected), 1):
+                        self.assertEqual([tuple(r) for r in got], want, f'page {n}')
+                        self.assertTrue(''.join(t for _, t in want).lstrip('\n').strip().startswith(f'{n}.'),
+                                        f'page {n} is numbered')
+                    self.assertEqual(page_length, length)
+                    self.assertIn(f'/ {length})', line)
+                    if whole:
+                        self.assertIn(('b', 'Bold'), [tuple(r) for r in pages[0]])
+                        self.assertIn(('u', 'underlined'), [tuple(r) for r in pages[0]])
+
+
 class ExportTest(unittest.TestCase):
     """The export downloads the very bytes that the test host's export writes."""
 

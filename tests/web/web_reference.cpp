@@ -28,11 +28,12 @@ bool NamedKeyOf(const std::string& name, NamedKey& key) {
   static const struct {
     const char* name;
     NamedKey key;
-  } kNames[] = {{"up", NamedKey::Up},     {"down", NamedKey::Down}, {"left", NamedKey::Left}, {"right", NamedKey::Right},
-                {"home", NamedKey::Home}, {"end", NamedKey::End},   {"pgup", NamedKey::PgUp}, {"pgdn", NamedKey::PgDn},
-                {"ins", NamedKey::Ins},   {"del", NamedKey::Del},   {"f1", NamedKey::F1},     {"f2", NamedKey::F2},
-                {"f3", NamedKey::F3},     {"f4", NamedKey::F4},     {"f5", NamedKey::F5},     {"f6", NamedKey::F6},
-                {"f7", NamedKey::F7},     {"f8", NamedKey::F8},     {"f9", NamedKey::F9},     {"f10", NamedKey::F10}};
+  } kNames[] = {
+      {"up", NamedKey::Up},     {"down", NamedKey::Down}, {"left", NamedKey::Left}, {"right", NamedKey::Right},
+      {"home", NamedKey::Home}, {"end", NamedKey::End},   {"pgup", NamedKey::PgUp}, {"pgdn", NamedKey::PgDn},
+      {"ins", NamedKey::Ins},   {"del", NamedKey::Del},   {"f1", NamedKey::F1},     {"f2", NamedKey::F2},
+      {"f3", NamedKey::F3},     {"f4", NamedKey::F4},     {"f5", NamedKey::F5},     {"f6", NamedKey::F6},
+      {"f7", NamedKey::F7},     {"f8", NamedKey::F8},     {"f9", NamedKey::F9},     {"f10", NamedKey::F10}};
   for (const auto& n : kNames)
     if (name == n.name) {
       key = n.key;
@@ -111,7 +112,8 @@ void PrintScreen(const char* kind) {
     line += (r ? "," : "") + Json(attrs);
   }
   line += "],\"cursor\":";
-  line += pc::CursorVisible(m) ? "[" + std::to_string(m.cursorColumn) + "," + std::to_string(m.cursorRow) + "]" : "null";
+  line +=
+      pc::CursorVisible(m) ? "[" + std::to_string(m.cursorColumn) + "," + std::to_string(m.cursorRow) + "]" : "null";
   std::printf("%s}\n", line.c_str());
 }
 

@@ -76,8 +76,9 @@ bool DecodeBlockText(const uint8_t* text, size_t length, std::vector<uint8_t>& b
 std::optional<WebPage> SplitWebPage(const std::vector<uint8_t>& file, std::string& why) {
   std::vector<size_t> opens = Occurrences(file, kWebBlockOpen);
   if (opens.size() != 1) {
-    why = opens.empty() ? "no document block element: this page is not a Tavrin reader"
-                        : "the document block element occurs " + std::to_string(opens.size()) + " times; a page holds it once";
+    why = opens.empty()
+              ? "no document block element: this page is not a Tavrin reader"
+              : "the document block element occurs " + std::to_string(opens.size()) + " times; a page holds it once";
     return std::nullopt;
   }
   size_t textStart = opens[0] + sizeof kWebBlockOpen - 1;

@@ -56,11 +56,15 @@ dos: deps
 	cmake --build $(BUILD) -j $(JOBS) --target dos_reader dos_viewer
 	@ls -l $(BUILD)/dos/READER.COM
 
-# The reader as one web page: build/web/reader.html (the manual).
-.PHONY: web
+# The reader as one web page: build/web/reader.html (the manual). `make bench-web` gives its
+# figures in headless Chromium and screenshots in $(BUILD)/web/shots.
+.PHONY: web bench-web
 web: configure
 	cmake --build $(BUILD) -j $(JOBS) --target web_reader
 	@ls -l $(BUILD)/web/reader.html
+
+bench-web: web
+	/usr/bin/python3 bench/web_bench.py $(BUILD)/web/reader.html $(BUILD)/web/shots
 
 clean:
 	rm -rf $(BUILD)

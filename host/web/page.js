@@ -22,7 +22,7 @@
 
   // What tests and measurements read: the waits for a key and the pauses so far, the state of
   // the program, the last download and print run.
-  const status = { waits: 0, pauses: 0, frames: 0, state: 'loading', exitCode: null, download: null, printed: null, error: null };
+  const status = { waits: 0, pauses: 0, frames: 0, firstScreenMs: null, state: 'loading', exitCode: null, download: null, printed: null, error: null };
   window.tavrin = status;
 
   function fail(message) {
@@ -205,6 +205,7 @@
       document.title = title || 'Tavrin reader';
     }
     shown = page.slice();
+    if (status.firstScreenMs === null) status.firstScreenMs = performance.now();
     shownCursor = cursorAt;
     shownBlink = blink;
     ++status.frames;

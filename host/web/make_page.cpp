@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "document/document_block.h"
 #include "tools/tavrin/file_io.h"
 #include "tools/tavrin/reader_image.h"
 #include "tools/tavrin/web_page.h"
-#include "viewer/document_block.h"
 
 namespace {
 

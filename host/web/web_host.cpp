@@ -6,12 +6,12 @@
 #include <cstdint>
 
 #include "codepage/cp437.h"
+#include "document/document_block.h"
 #include "host/pc/emulated_pc.h"
 #include "host/terminal/key_decoder.h"
+#include "page/viewer_state.h"
 #include "screen/host_services.h"
-#include "viewer/document_block.h"
 #include "viewer/start_up.h"
-#include "viewer/viewer_state.h"
 
 #define WEB_IMPORT(name) __attribute__((import_module("env"), import_name(#name)))
 #define WEB_EXPORT(name) __attribute__((export_name(#name)))

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
+#include "document/document_block.h"
 #include "tests/generator/generator_fixture.h"
 #include "tools/tavrin/generator.h"
 #include "tools/tavrin/reader_image.h"
-#include "viewer/document_block.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 
 #include "codepage/cp437.h"
 #include "codepage/utf8.h"
+#include "document/document_block.h"
 #include "host/script/script_host.h"
 #include "host/terminal/key_decoder.h"
 #include "tools/tavrin/web_page.h"
-#include "viewer/document_block.h"
 
 namespace {
 

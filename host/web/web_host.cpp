@@ -115,8 +115,7 @@ uint8_t HostPrinterStatus() { return 0x90; }
 
 }  // namespace pc
 
-uint16_t HostOpenFile(HostFileTarget target, Text name, HostFileMode mode, int16_t& handle) {
-  if (mode == HostFileMode::Read) return kDosFileNotFound;  // a page reads no files
+uint16_t HostOpenFile(HostFileTarget target, Text name, int16_t& handle) {
   if (target == HostFileTarget::StandardOutput) {
     handle = -1;  // nothing reads a page's standard output
     return kDosOk;

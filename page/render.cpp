@@ -6,6 +6,7 @@
 #include "screen/adapter.h"
 #include "screen/colors.h"
 #include "screen/console.h"
+#include "screen/numbers.h"
 #include "screen/text_file.h"
 
 namespace {
@@ -124,16 +125,7 @@ void ShowPageFrom(ViewerState& state, uint16_t top) {
   RedrawPage(state);
 }
 
-void ScrollBody(uint8_t direction) {
-  SetWindow(1, kFirstBodyRow, kScreenColumns, kLastBodyRow);
-  MoveCursor(1, 1);
-  if (direction == 0) {
-    DeleteLine();
-  } else {
-    InsertLine();
-  }
-  SetWindow(1, 1, kScreenColumns, kScreenRows);
-}
+void ScrollBody(uint8_t direction) { ScrollScreenRows(kFirstBodyRow, kLastBodyRow, direction == 0); }
 
 void DrawCommandLine(ViewerState&) {
   String255 line = Replicate(' ', 17);
@@ -148,14 +140,17 @@ void DrawCommandLine(ViewerState&) {
   if (Block().PrintAllowed || Block().FileAllowed) WriteAt(9, kCommandRow, Colors.StatusColor, "<P>rint, ");
 }
 
+// The number and the blank after it are one write; the cursor is left after the number,
+// where console output would have left it, for what the console writes next (a Ctrl-Break's
+// "^C").
 void ShowPosition(ViewerState& state) {
-  uint8_t kept = CurrentColor;
-  CurrentColor = Colors.StatusColor;
-  WriteAt(1, kCommandRow, CurrentColor, state.BottomLine >= state.LineCount ? Text(" End   ") : Text(" More.."));
-  MoveCursor(kPositionColumn, kCommandRow);
-  WriteNumber(ConsoleOut, state.BottomLine, kPositionWidth);
-  WriteAt(kScreenColumns, kCommandRow, CurrentColor, " ");
-  CurrentColor = kept;
+  uint8_t attribute = Colors.StatusColor;
+  WriteAt(1, kCommandRow, attribute, state.BottomLine >= state.LineCount ? Text(" End   ") : Text(" More.."));
+  String255 field;
+  FormatNumber(state.BottomLine, kPositionWidth, field);
+  AppendChar(field, ' ');
+  WriteAt(kPositionColumn, kCommandRow, attribute, field);
+  MoveCursor(static_cast<uint8_t>(kPositionColumn + field.length - 1), kCommandRow);
 }
 
 void ShowMessage(ViewerState& state, Text message) {

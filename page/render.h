@@ -1,6 +1,6 @@
 // Page rendering: the title bar (row 1), the body rows (2 to 24), the command line (row 25),
 // the position fields and the two-second message. All drawing goes through WriteAt except
-// the position number (console output) and the row moves of ScrollBody.
+// the row moves of ScrollBody (the video BIOS's scroll).
 #pragma once
 #include <cstdint>
 

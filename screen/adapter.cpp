@@ -1,7 +1,6 @@
 // Adapter detection, the blink switch, the cursor shapes and direct screen writing.
 #include "screen/adapter.h"
 
-#include "screen/console.h"
 #include "screen/pc_interface.h"
 
 ScreenInfo Screen;
@@ -73,11 +72,6 @@ void DetectScreen() {
     Screen.RetraceWait = !HasEgaOrVga();
   }
   Screen.CursorTopLine = Screen.ScreenSegment == 0xB000 ? 12 : 6;
-}
-
-void StartScreen() {
-  StartConsole();
-  DetectScreen();
 }
 
 bool IsColorScreen() { return Screen.ScreenSegment == 0xB800; }

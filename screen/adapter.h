@@ -22,10 +22,9 @@ extern ScreenInfo Screen;
 
 uint8_t GetVideoMode();
 bool HasEgaOrVga();
-// Sets Screen's segment, retrace wait and cursor top line from the mode found at start.
+// Sets Screen's segment, retrace wait and cursor top line from the mode found at start: the
+// one place that decides where the text screen is, for WriteAt and the console alike.
 void DetectScreen();
-// The console started (StartConsole), then DetectScreen: the screen as every start-up takes it.
-void StartScreen();
 bool IsColorScreen();
 void BlinkOff(uint8_t kind);
 void BlinkOn(uint8_t kind);

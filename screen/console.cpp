@@ -2,6 +2,7 @@
 // console output into screen memory, keys with the pending scan code of an extended key.
 #include "screen/console.h"
 
+#include "screen/adapter.h"
 #include "screen/colors.h"
 #include "screen/pc_interface.h"
 
@@ -16,11 +17,10 @@ struct Window {
 
 // The console's own state, set by StartConsole.
 struct ConsoleState {
-  Window window;              // console output, line insert and delete stay within it (SetWindow)
-  uint8_t startAttr = 0x07;   // the attribute under the cursor at start, bit 7 cleared
-  uint16_t segment = 0xB800;  // the text screen of the mode found at start
-  uint8_t pendingScan = 0;    // scan code of an extended key whose 0 ReadRawKey already gave
-  bool scanPending = false;   // pendingScan waits to be read
+  Window window;             // console output, line insert and delete stay within it (SetWindow)
+  uint8_t startAttr = 0x07;  // the attribute under the cursor at start, bit 7 cleared
+  uint8_t pendingScan = 0;   // scan code of an extended key whose 0 ReadRawKey already gave
+  bool scanPending = false;  // pendingScan waits to be read
 };
 
 ConsoleState gConsole;
@@ -44,37 +44,39 @@ void PlaceCursor(uint8_t column, uint8_t row) {  // absolute, 1-based
   CallInterrupt(kVideoBios, r);
 }
 
-// Scrolls window rows from `fromRow` (absolute) to the window's bottom by one row.
-void ScrollRows(uint8_t fromRow, bool up) {
+// Scrolls the rectangle (absolute, 1-based) by one row.
+void ScrollRect(Window rect, bool up) {
   RegisterBlock r = VideoCall(up ? 0x06 : 0x07, 1);
   r.bx = MakeWord(CurrentColor, 0);
-  r.cx = MakeWord(static_cast<uint8_t>(fromRow - 1), static_cast<uint8_t>(gConsole.window.left - 1));
-  r.dx = MakeWord(static_cast<uint8_t>(gConsole.window.bottom - 1), static_cast<uint8_t>(gConsole.window.right - 1));
+  r.cx = MakeWord(static_cast<uint8_t>(rect.top - 1), static_cast<uint8_t>(rect.left - 1));
+  r.dx = MakeWord(static_cast<uint8_t>(rect.bottom - 1), static_cast<uint8_t>(rect.right - 1));
   CallInterrupt(kVideoBios, r);
 }
 
-uint8_t CurrentMode() {
-  RegisterBlock r = VideoCall(0x0F);
-  CallInterrupt(kVideoBios, r);
-  return LowByte(r.ax);
+// Scrolls window rows from `fromRow` (absolute) to the window's bottom by one row.
+void ScrollRows(uint8_t fromRow, bool up) {
+  ScrollRect(Window{gConsole.window.left, fromRow, gConsole.window.right, gConsole.window.bottom}, up);
 }
 
 }  // namespace
 
 void StartConsole() {
-  uint8_t mode = CurrentMode();
+  uint8_t mode = GetVideoMode();
   if (mode > 3 && mode != 7) {
     RegisterBlock r = VideoCall(0x00, 3);
     CallInterrupt(kVideoBios, r);
-    mode = 3;
   }
-  gConsole.segment = mode == 7 ? 0xB000 : 0xB800;
   RegisterBlock r = VideoCall(0x08);
   CallInterrupt(kVideoBios, r);
   gConsole.startAttr = static_cast<uint8_t>(HighByte(r.ax) & 0x7F);
   CurrentColor = gConsole.startAttr;
   gConsole.window = Window{};
   gConsole.scanPending = false;
+}
+
+void StartScreen() {
+  StartConsole();
+  DetectScreen();
 }
 
 void SetTextMode(uint8_t mode) {
@@ -100,6 +102,11 @@ void DeleteLine() {
   uint8_t column, row;
   ReadCursor(column, row);
   ScrollRows(row, true);
+}
+
+void ScrollScreenRows(uint8_t top, uint8_t bottom, bool up) {
+  if (top < 1 || bottom > 25 || top > bottom) return;
+  ScrollRect(Window{1, top, 80, bottom}, up);
 }
 
 void MoveCursor(uint8_t column, uint8_t row) {
@@ -171,7 +178,7 @@ void ConsoleWriteChar(uint8_t c) {
     if (column > gConsole.window.left) --column;
   } else {
     uint16_t offset = static_cast<uint16_t>((row - 1) * 160 + (column - 1) * 2);
-    MemoryStoreWord(gConsole.segment, offset, MakeWord(CurrentColor, c));
+    MemoryStoreWord(Screen.ScreenSegment, offset, MakeWord(CurrentColor, c));
     if (++column > gConsole.window.right) {
       column = gConsole.window.left;
       ++row;

@@ -15,6 +15,9 @@ extern uint8_t CurrentColor;  // the console's attribute: console output and fre
 // under the cursor, bit 7 cleared.
 void StartConsole();
 
+// The console started, then DetectScreen: the screen as every start-up takes it.
+void StartScreen();
+
 // 80x25 colour text mode: the screen cleared, the full-screen window, the cursor at the top
 // left, CurrentColor back to the start attribute.
 void SetTextMode(uint8_t mode);
@@ -23,6 +26,9 @@ void SetWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
 // At the cursor row; only window rows move; the freed row is blank in CurrentColor.
 void InsertLine();
 void DeleteLine();
+// Moves screen rows top to bottom (the full width) one row up or down, whatever the window;
+// the freed row is blank in CurrentColor. The window and the cursor stay as they are.
+void ScrollScreenRows(uint8_t top, uint8_t bottom, bool up);
 // Ignored outside the window.
 void MoveCursor(uint8_t column, uint8_t row);
 uint8_t CursorColumn();

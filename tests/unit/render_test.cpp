@@ -67,6 +67,22 @@ TEST(CommandLineTest, CellByCellWithAndWithoutPrint) {
   }
 }
 
+// After each key the number stands in columns 76 to 79 in the status colour and the cursor
+// after it, where the console writes next (a Ctrl-Break's "^C"); the rows that a scroll
+// frees are still drawn in the body's colour.
+TEST(CommandLineTest, PositionAfterScrollsLeavesTheCursorAfterTheNumber) {
+  using script::Extended;
+  Show(fixture::NumberedLines(30), 0, {Extended(0x50), Extended(0x50), Extended(0x48)});
+  EXPECT_EQ(script::TextAt(1, 25, 7), " More..");
+  EXPECT_EQ(script::TextAt(76, 25, 5), "  24 ");
+  EXPECT_EQ(AttrRow(25), std::string(80, 'S'));
+  EXPECT_EQ(script::RowText(2), Padded("Line 2"));
+  EXPECT_EQ(AttrRow(2), std::string(80, 'N'));
+  EXPECT_EQ(script::RowText(24), Padded("Line 24"));
+  EXPECT_EQ(pc::TheMachine().cursorColumn + 1, 80);
+  EXPECT_EQ(pc::TheMachine().cursorRow + 1, 25);
+}
+
 TEST(CommandLineTest, EndOfShortDocument) {
   Show(fixture::NumberedLines(10));
   EXPECT_EQ(script::TextAt(1, 25, 7), " End   ");

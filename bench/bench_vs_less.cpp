@@ -82,6 +82,8 @@ struct Measured {
   bool ok = true;
 };
 
+static_assert(bench::kRgbBase == e2e::kRgbColorBase, "the model prices the colours the terminal reports");
+
 bench::Screen Snapshot(const e2e::PtyTerminal& t) {
   bench::Screen s(t.Rows(), t.Columns());
   for (int r = 0; r < t.Rows(); ++r)

@@ -8,10 +8,17 @@ namespace {
 
 size_t Digits(int n) { return std::to_string(n).size(); }
 
+// A 24-bit colour in ISO 8613-6's form with semicolons: 2;R;G;B.
+std::string RgbParams(int color) {
+  int rgb = color - kRgbBase;
+  return "2;" + std::to_string(rgb >> 16) + ";" + std::to_string((rgb >> 8) & 0xFF) + ";" + std::to_string(rgb & 0xFF);
+}
+
 std::string FgParam(int fg) {
   if (fg == kDefault) return "39";
   if (fg < 8) return std::to_string(30 + fg);
   if (fg < 16) return std::to_string(90 + fg - 8);
+  if (fg >= kRgbBase) return "38;" + RgbParams(fg);
   return "38;5;" + std::to_string(fg);
 }
 
@@ -19,6 +26,7 @@ std::string BgParam(int bg) {
   if (bg == kDefault) return "49";
   if (bg < 8) return std::to_string(40 + bg);
   if (bg < 16) return std::to_string(100 + bg - 8);
+  if (bg >= kRgbBase) return "48;" + RgbParams(bg);
   return "48;5;" + std::to_string(bg);
 }
 

@@ -13,9 +13,12 @@
 namespace bench {
 
 inline constexpr int kDefault = -1;
+inline constexpr int kRgbBase = 1000;  // a 24-bit colour 0xRRGGBB is kRgbBase + 0xRRGGBB
 
 struct Attr {
-  int fg = kDefault, bg = kDefault;  // palette indices
+  // Palette indices (0 to 15 the terminal's own, 16 to 255 the 256-colour palette), 24-bit
+  // colours from kRgbBase, or kDefault.
+  int fg = kDefault, bg = kDefault;
   bool bold = false, underline = false, blink = false, reverse = false;
   bool operator==(const Attr&) const = default;
 };

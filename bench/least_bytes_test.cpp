@@ -116,6 +116,10 @@ TEST(LeastBytes, ShortestAttributeChanges) {
       {Attr{10, 8}, Attr{3, 4}, true, 5},                           // a blank needs only the background
       {Attr{1, 2, true, true}, Attr{}, false, 3},                   // ESC [ m
       {Attr{}, Attr{-1, -1, false, false, false, true}, false, 4},  // ESC [ 7 m
+      {Attr{87, 19}, Attr{83, 240}, false, 19},                     // ESC [ 3 8 ; 5 ; 8 3 ; 4 8 ; 5 ; 2 4 0 m
+      {Attr{83, 240}, Attr{83, 19}, false, 10},                     // ESC [ 4 8 ; 5 ; 1 9 m
+      {Attr{}, Attr{bench::kRgbBase + 0x55FF55, -1}, false, 17},    // ESC [ 3 8 ; 2 ; 8 5 ; 2 5 5 ; 8 5 m
+      {Attr{}, Attr{-1, bench::kRgbBase + 0x0000AA}, false, 15},    // ESC [ 4 8 ; 2 ; 0 ; 0 ; 1 7 0 m
   };
   for (const SgrCase& c : cases) EXPECT_EQ(bench::SgrBytes(c.from, c.to, c.blank), c.bytes);
 }

@@ -87,6 +87,8 @@ bool LoadCapabilities(const char* term, Capabilities& caps, std::string& error) 
   caps.bce = Flag("bce");
   caps.autoMargins = Flag("am");
   caps.lateWrap = Flag("xenl");
+  // RGB is a flag or a number (bits per colour) in the entries that have it; Tc is tmux's.
+  caps.directColor = Flag("RGB") || Number("RGB") > 0 || !String("RGB").empty() || Flag("Tc");
   ReadStrings(caps);
   // XT is the extended flag of the xterm family; entries older than it are named xterm.
   caps.xtermTitle = Flag("XT") || caps.name.rfind("xterm", 0) == 0;

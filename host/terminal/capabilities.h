@@ -17,6 +17,7 @@ struct Capabilities {
   bool bce = false;                        // erasing fills with the current background colour
   bool autoMargins = false;                // am: writing the last column wraps
   bool lateWrap = false;                   // xenl: the wrap waits for the next character
+  bool directColor = false;                // RGB or Tc: the terminal takes 24-bit colours
   // Strings, empty when the terminal has none; parameterised ones are filled by Param.
   std::string cup, csr, ind, indn, ri, rin, il1, il, dl1, dl;
   std::string sgr0, setaf, setab, setf, setb, bold, blink, rev, smul;

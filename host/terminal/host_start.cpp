@@ -27,6 +27,17 @@ pc::Adapter ChooseAdapter(bool colorTerminal) {
   return adapter;
 }
 
+// TAVRIN_PALETTE: `terminal` keeps the terminal's own 16 colours; otherwise the VGA
+// palette's shades where the terminal can show them. Any other value is refused before
+// anything is drawn.
+Palette ChoosePaletteOf(const Capabilities& caps, ColorDepth depth) {
+  const char* asked = std::getenv("TAVRIN_PALETTE");
+  bool terminalColors = false;
+  if (!ParsePaletteName(asked, terminalColors))
+    Fail(std::string("TAVRIN_PALETTE=") + asked + " is not a palette: use vga or terminal", 2);
+  return terminalColors ? Palette::Terminal : ChoosePalette(caps, depth, std::getenv("COLORTERM"));
+}
+
 bool NoColorAsked() {
   const char* value = std::getenv("NO_COLOR");
   return value != nullptr && *value != '\0';

@@ -61,6 +61,7 @@ void StartPlainHost(int argc, char** argv) {
   gRunning = true;
   gUtf8 = LocaleIsUtf8();
   pc::Adapter adapter = ChooseAdapter(!NoColorAsked());
+  ChoosePaletteOf(Capabilities{}, ColorDepth::None);  // only refused: the text has no colours
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
   posix::FileTableHooks hooks;

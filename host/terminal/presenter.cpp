@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "host/terminal/glyphs.h"
+#include "host/terminal/screen_window.h"
 
 namespace terminal {
 namespace {
@@ -40,20 +41,21 @@ struct Painter {
 
   // --- attributes ---
 
-  void SetForeground(uint8_t index) {
-    if (!caps.setaf.empty())
-      out += S(ParamCap::Setaf, index);
-    else
-      out += S(ParamCap::Setf, kTerminalIndex[index & 7] | (index & 8));
-    st.sgr.fg = index;
+  // Colour index `index` (0-15) in the palette's shade: the VGA value in 24 bits, its
+  // nearest of the 256 colours, or the terminal's own colour of that index.
+  void SetColor(bool foreground, uint8_t index) {
+    if (options.palette == Palette::Direct) {
+      out += DirectColorSequence(foreground, index);
+    } else if (!(foreground ? caps.setaf : caps.setab).empty()) {
+      uint8_t sent = options.palette == Palette::Cube256 ? CubeIndexOf(index) : index;
+      out += S(foreground ? ParamCap::Setaf : ParamCap::Setab, sent);
+    } else {
+      out += S(foreground ? ParamCap::Setf : ParamCap::Setb, kTerminalIndex[index & 7] | (index & 8));
+    }
+    (foreground ? st.sgr.fg : st.sgr.bg) = index;
   }
-  void SetBackground(uint8_t index) {
-    if (!caps.setab.empty())
-      out += S(ParamCap::Setab, index);
-    else
-      out += S(ParamCap::Setb, kTerminalIndex[index & 7] | (index & 8));
-    st.sgr.bg = index;
-  }
+  void SetForeground(uint8_t index) { SetColor(true, index); }
+  void SetBackground(uint8_t index) { SetColor(false, index); }
   void Reset() {
     out += caps.sgr0;
     st.sgr = CellStyle{};
@@ -449,8 +451,8 @@ struct Painter {
   bool Replayable(const pc::ScrollHint& h) const {
     int height = h.bottom - h.top + 1;
     int n = h.lines > 0 ? h.lines : -h.lines;
-    return h.left == 0 && h.right == kPcColumns - 1 && h.bottom < kPcRows && h.top <= h.bottom && n < height && n > 0 &&
-           h.bottom < Rows() && Columns() >= kPcColumns;
+    return h.left == 0 && h.right == kPcColumns - 1 && h.top <= h.bottom && n < height && n > 0 && h.bottom < Rows() &&
+           Columns() >= kPcColumns;
   }
 
   // Draws what differs from the frame and places the cursor. Stops once the output is over
@@ -580,11 +582,11 @@ const AttributeCells& CellsOfMode(const RenderMode& mode) {
   return cells;
 }
 
-// Converts screen row `pcRow` into the frame's row `row`.
-void ConvertRow(const pc::Machine& m, const AttributeCells& cells, int pcRow, Frame& frame, int row) {
-  int columns = std::min(kPcColumns, frame.grid.columns);
+// Converts screen row `pcRow` into the frame's row `row`, from its column `left` on.
+void ConvertRow(const pc::Machine& m, const AttributeCells& cells, int pcRow, Frame& frame, int row, int left) {
+  int columns = std::min(kPcColumns, frame.grid.columns - left);
   for (int c = 0; c < columns; ++c) {
-    TermCell& cell = frame.grid.At(row, c);
+    TermCell& cell = frame.grid.At(row, left + c);
     uint8_t attr = pc::CellAttr(m, c, pcRow), ch = pc::CellChar(m, c, pcRow);
     cell.style = cells.style[attr];
     cell.glyph = cells.hidden[attr] || ch == 0 ? ' ' : ch;
@@ -592,10 +594,20 @@ void ConvertRow(const pc::Machine& m, const AttributeCells& cells, int pcRow, Fr
 }
 
 // The cursor is hidden while it stands on a row not shown.
-void TakeCursor(const pc::Machine& m, int firstRow, Frame& frame) {
-  frame.cursorVisible = pc::CursorVisible(m) && m.cursorRow >= firstRow;
-  frame.cursorRow = m.cursorRow >= firstRow ? m.cursorRow - firstRow : 0;
-  frame.cursorColumn = m.cursorColumn;
+void TakeCursor(const pc::Machine& m, const ScreenWindow& w, Frame& frame) {
+  bool shown = m.cursorRow >= w.firstRow && w.top + m.cursorRow - w.firstRow < frame.grid.rows &&
+               w.left + m.cursorColumn < frame.grid.columns;
+  frame.cursorVisible = pc::CursorVisible(m) && shown;
+  frame.cursorRow = shown ? w.top + m.cursorRow - w.firstRow : 0;
+  frame.cursorColumn = shown ? w.left + m.cursorColumn : 0;
+}
+
+// Around the screen: black where the cells have colours, as a monitor's border; the
+// terminal's own background where they have none (a monochrome display, a terminal without
+// colours).
+TermCell BorderCell(const RenderMode& mode) {
+  bool colours = mode.adapter != pc::Adapter::Mda && mode.depth != ColorDepth::None;
+  return BlankCell(colours ? kTerminalIndex[0] : kDefaultColor);
 }
 
 }  // namespace
@@ -604,11 +616,13 @@ void BuildFrame(const pc::Machine& m, const PresentOptions& options, int rows, i
                 int firstRow) {
   frame.grid.rows = rows;
   frame.grid.columns = columns;
-  frame.grid.cells.assign(static_cast<size_t>(rows) * columns, BlankCell(kDefaultColor));
   RenderMode mode = ModeOf(m, options);
+  frame.grid.cells.assign(static_cast<size_t>(rows) * columns, BorderCell(mode));
   const AttributeCells& cells = CellsOfMode(mode);
-  for (int r = firstRow; r < kPcRows && r - firstRow < rows; ++r) ConvertRow(m, cells, r, frame, r - firstRow);
-  TakeCursor(m, firstRow, frame);
+  ScreenWindow w = PlaceScreen(rows, columns, firstRow);
+  for (int r = firstRow; r < kPcRows && w.top + r - firstRow < rows; ++r)
+    ConvertRow(m, cells, r, frame, w.top + r - firstRow, w.left);
+  TakeCursor(m, w, frame);
   frame.origin.clear();
   frame.ofMachine = true;
   frame.builtMode = mode;
@@ -624,34 +638,36 @@ void UpdateFrame(const pc::Machine& m, const PresentOptions& options, int rows, 
     return;
   }
   const AttributeCells& cells = CellsOfMode(mode);
+  ScreenWindow w = PlaceScreen(rows, columns, firstRow);
   frame.origin.resize(static_cast<size_t>(rows));
-  for (int r = 0; r < rows; ++r) frame.origin[static_cast<size_t>(r)] = r;  // rows below the screen stay blank
-  int shownRows = std::min(kPcRows - firstRow, rows);
+  for (int r = 0; r < rows; ++r) frame.origin[static_cast<size_t>(r)] = r;  // rows around the screen stay black
+  int shownRows = std::min(kPcRows - firstRow, rows - w.top);
   // Moved rows first, then the changed ones. A row moved in from a row not shown is
   // converted too. Rows that all moved one way (the scrolls of one step) move in place, in
-  // the order that reads each row before it is written; others from a copy of the rows.
+  // the order that reads each row before it is written; others from a copy of the rows. A
+  // row is copied whole: the border beside it is the same on every row.
   bool up = false, down = false;
-  for (int r = 0; r < shownRows; ++r) {
-    int from = m.rows.origin[r + firstRow] - firstRow;
-    bool moved = m.rows.origin[r + firstRow] >= 0 && from >= 0 && from < shownRows;
-    frame.origin[static_cast<size_t>(r)] = moved ? from : -1;
-    up = up || (moved && from > r);
-    down = down || (moved && from < r);
+  for (int i = 0; i < shownRows; ++i) {
+    int from = m.rows.origin[i + firstRow] - firstRow;
+    bool moved = m.rows.origin[i + firstRow] >= 0 && from >= 0 && from < shownRows;
+    frame.origin[static_cast<size_t>(w.top + i)] = moved ? w.top + from : -1;
+    up = up || (moved && from > i);
+    down = down || (moved && from < i);
   }
   static std::vector<TermCell> before;  // kept: its memory serves every frame
+  auto rowStart = [columns](int row) { return static_cast<ptrdiff_t>(row) * columns; };
   if (up && down)
-    before.assign(frame.grid.cells.begin(), frame.grid.cells.begin() + static_cast<ptrdiff_t>(shownRows) * columns);
-  const std::vector<TermCell>& source = up && down ? before : frame.grid.cells;
+    before.assign(frame.grid.cells.begin() + rowStart(w.top), frame.grid.cells.begin() + rowStart(w.top + shownRows));
   for (int i = 0; i < shownRows; ++i) {
-    int r = down && !up ? shownRows - 1 - i : i;
+    int r = w.top + (down && !up ? shownRows - 1 - i : i);
     int from = frame.origin[static_cast<size_t>(r)];
-    if (from >= 0 && from != r)
-      std::copy_n(source.begin() + static_cast<ptrdiff_t>(from) * columns, columns,
-                  frame.grid.cells.begin() + static_cast<ptrdiff_t>(r) * columns);
+    if (from < 0 || from == r) continue;
+    auto source = up && down ? before.begin() + rowStart(from - w.top) : frame.grid.cells.begin() + rowStart(from);
+    std::copy_n(source, columns, frame.grid.cells.begin() + rowStart(r));
   }
-  for (int r = 0; r < shownRows; ++r)
-    if (frame.origin[static_cast<size_t>(r)] < 0) ConvertRow(m, cells, r + firstRow, frame, r);
-  TakeCursor(m, firstRow, frame);
+  for (int i = 0; i < shownRows; ++i)
+    if (frame.origin[static_cast<size_t>(w.top + i)] < 0) ConvertRow(m, cells, i + firstRow, frame, w.top + i, w.left);
+  TakeCursor(m, w, frame);
 }
 
 std::string NoticeText(int rows, int columns) {

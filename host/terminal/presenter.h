@@ -12,6 +12,7 @@
 #include "host/pc/emulated_pc.h"
 #include "host/terminal/capabilities.h"
 #include "host/terminal/cell_style.h"
+#include "host/terminal/palette.h"
 #include "host/terminal/term_strings.h"
 
 namespace terminal {
@@ -67,14 +68,16 @@ struct TerminalState {
 struct PresentOptions {
   RenderMode mode;
   bool utf8 = true;
+  Palette palette = Palette::Terminal;  // the shades sent for the 16 colours
 };
 
 // The terminal state for a screen of the size whose content, modes and cursor are unknown.
 void ResetTerminalState(TerminalState& state, int rows, int columns);
 
-// The picture of the emulated screen from its row `firstRow` (0-based) at the top left of a
-// terminal of rows x columns (at least 80 x 25 - firstRow), blank in the terminal's default
-// colours around it. The cursor is hidden while it stands on a row not shown.
+// The picture of the emulated screen from its row `firstRow` (0-based), centred in a
+// terminal of rows x columns (at least 80 x 25 - firstRow) as PlaceScreen places it, on
+// black around it (the terminal's default background where the cells have no colours). The
+// cursor is hidden while it stands on a row not shown.
 void BuildFrame(const pc::Machine& machine, const PresentOptions& options, int rows, int columns, Frame& frame,
                 int firstRow = 0);
 // The same picture built on `frame`, the one presented last: only the rows that the machine

@@ -79,6 +79,8 @@ std::string HelpText(const std::string& program) {
          "                  to a command such as lp (default: the first of /dev/usb/lp0 and\n"
          "                  /dev/lp0 that exists, else the print spooler's default printer)\n"
          "  TAVRIN_ADAPTER  the emulated display adapter: mda, cga, ega or vga\n"
+         "  TAVRIN_PALETTE  terminal: the terminal's own 16 colours instead of the VGA\n"
+         "                  palette's shades (24-bit or 256 colours where it has them)\n"
          "  NO_COLOR        when set and not empty, the monochrome display\n"
          "  TERM            the terminal type; a terminal of 24 rows shows the title bar's\n"
          "                  text as its own title\n"

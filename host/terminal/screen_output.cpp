@@ -27,9 +27,10 @@ void EnterScreen(std::string& out) {
 // the final picture: at the emulated cursor, or on the line below it for a closing text.
 std::string CursorForTheUser(bool lineBelow) {
   const pc::Machine& m = pc::TheMachine();
-  int row = std::max(m.cursorRow - gHost.window.firstRow, 0);
-  if (!gHost.caps.smcup.empty() || row >= gHost.rows || m.cursorColumn >= gHost.columns) return {};
-  if (!lineBelow) return Param(gHost.caps.cup, row, m.cursorColumn);
+  int row = gHost.window.top + std::max(m.cursorRow - gHost.window.firstRow, 0);
+  int column = gHost.window.left + m.cursorColumn;
+  if (!gHost.caps.smcup.empty() || row >= gHost.rows || column >= gHost.columns) return {};
+  if (!lineBelow) return Param(gHost.caps.cup, row, column);
   return Param(gHost.caps.cup, row, 0) + (gHost.caps.ind.empty() ? std::string("\n") : gHost.caps.ind);
 }
 
@@ -126,7 +127,7 @@ void PresentNow() {
     BuildNoticeFrame(gHost.rows, gHost.columns, gHost.frame);
   UpdateTitle(out);
   pc::ScrollHint hints[pc::kMaxScrollHints];
-  int count = m.hintsOverflowed || !fits ? 0 : HintsOnTerminal(m.hints, m.hintCount, gHost.window.firstRow, hints);
+  int count = m.hintsOverflowed || !fits ? 0 : HintsOnTerminal(m.hints, m.hintCount, gHost.window.firstRow, hints, gHost.window.top);
   Present(gHost.caps, gHost.options, gHost.frame, hints, count, gHost.term, out);
   pc::StartPresentation(m);
   gHost.presented = true;

@@ -36,6 +36,8 @@ bool StartTerminalHost(int argc, char** argv) {
   gHost.options.utf8 = LocaleIsUtf8();
   gHost.options.mode.depth = NoColorAsked() ? ColorDepth::None : DepthOf(gHost.caps);
   gHost.options.mode.adapter = ChooseAdapter(gHost.options.mode.depth != ColorDepth::None);
+  gHost.options.palette = ChoosePaletteOf(gHost.caps, gHost.options.mode.depth);
+  if (gHost.options.palette != Palette::Terminal) gHost.options.mode.depth = ColorDepth::Sixteen;  // all 16 show
   if (!OpenSession(gHost.session, error)) Fail(error);
   gHost.decoder = MakeKeyDecoder(gHost.caps.keys, gHost.options.utf8);
   ReadSize();

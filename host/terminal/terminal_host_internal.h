@@ -10,6 +10,7 @@
 #include "host/posix/file_table.h"
 #include "host/terminal/capabilities.h"
 #include "host/terminal/key_decoder.h"
+#include "host/terminal/palette.h"
 #include "host/terminal/presenter.h"
 #include "host/terminal/screen_window.h"
 #include "host/terminal/session.h"
@@ -110,6 +111,8 @@ bool LeavesFromNotice(const DecodedKey& key);
 [[noreturn]] void Fail(const std::string& message, int exitCode = 1);
 // The adapter of the emulated PC: TAVRIN_ADAPTER, else by the terminal's colours.
 pc::Adapter ChooseAdapter(bool colorTerminal);
+// The palette that TAVRIN_PALETTE and the terminal give; a value that names none is refused.
+Palette ChoosePaletteOf(const Capabilities& caps, ColorDepth depth);
 bool NoColorAsked();
 // The parameters kept for the system; --help and --version are answered and end the program.
 void KeepArguments(int argc, char** argv);

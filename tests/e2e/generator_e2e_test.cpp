@@ -11,8 +11,8 @@
 namespace e2e {
 namespace {
 
-// PC colour n is terminal index kIndex[n].
-constexpr int kIndex[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+// PC colour n on xterm-256color: the VGA shade's nearest of the 256 colours.
+constexpr const int* kIndex = kIndex256;
 const std::string kAltOne =
     "\x1b"
     "1";

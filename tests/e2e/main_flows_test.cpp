@@ -13,8 +13,8 @@
 namespace e2e {
 namespace {
 
-// PC colour n is terminal index kIndex[n].
-constexpr int kIndex[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+// PC colour n on xterm-256color: the VGA shade's nearest of the 256 colours.
+constexpr const int* kIndex = kIndex256;
 const Look kBody{kIndex[0xB], kIndex[1]};  // the block's 1Bh
 const Look kHit{kIndex[10], kIndex[1]};    // MakeAttr(10, 1)
 

@@ -33,6 +33,18 @@ inline std::string ReaderWith(const std::string& name, const Document& document)
   return path;
 }
 
+// PC colour n on a terminal of 16 colours, or with TAVRIN_PALETTE=terminal: the terminal's
+// colour index kIndex16[n] (the PC counts blue as bit 0, the terminal red).
+inline constexpr int kIndex16[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+// On a terminal of 256 colours: the index nearest to the VGA shade of PC colour n, of the
+// 6 x 6 x 6 cube (16 to 231, levels 0 95 135 175 215 255) and the grey ramp (232 to 255,
+// 8 to 238): dark grey (85,85,85) is grey 88 (240), light grey (170,170,170) grey 168 (248).
+inline constexpr int kIndex256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+// With 24-bit colour: the VGA shade itself, as PtyTerminal reports an RGB colour.
+inline constexpr int kVgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+inline constexpr int RgbColor(int pcColor) { return kRgbColorBase + kVgaRgb[pcColor]; }
+
 inline Spawn SpawnOf(const std::string& program, const std::string& term = "xterm-256color") {
   Spawn s;
   s.program = program;

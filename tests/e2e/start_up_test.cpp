@@ -13,7 +13,8 @@
 namespace e2e {
 namespace {
 
-constexpr int kBodyFg = 14, kBodyBg = 4, kStatusFg = 10, kStatusBg = 8;
+// The block's body 1Bh and status 8Ah on a terminal of 16 colours (the built-in description).
+constexpr int kBodyFg = kIndex16[0xB], kBodyBg = kIndex16[1], kStatusFg = kIndex16[0xA], kStatusBg = kIndex16[8];
 const std::string kVersionLine = std::string("Tavrin ") + TAVRIN_VERSION + " reader";
 
 std::string Numbered40() { return ReaderWith("start40", Document{NumberedDocument(40)}); }
@@ -120,6 +121,23 @@ TEST(StartUpTest, ABadAdapterIsRefusedWithPlainOutputToo) {
   std::string out = RunShell("env TAVRIN_ADAPTER=hercules " + program + " 2>&1 >/dev/null", code);
   EXPECT_EQ(code, 2);
   EXPECT_EQ(out.rfind(BaseName(program) + ": TAVRIN_ADAPTER=hercules", 0), 0u) << out;
+}
+
+TEST(StartUpTest, ABadPaletteIsRefusedByNameBeforeAnythingIsDrawn) {
+  std::string program = Numbered40();
+  Spawn s = SpawnOf(program);
+  s.env["TAVRIN_PALETTE"] = "ega";
+  PtyTerminal t(s);
+  EXPECT_EQ(t.WaitExit(), 2);
+  std::string rows;
+  for (int row = 1; row <= t.Rows(); ++row) rows += t.RowText(row);
+  EXPECT_EQ(rows.rfind(BaseName(program) + ": TAVRIN_PALETTE=ega is not a palette: use vga or terminal", 0), 0u)
+      << t.ScreenText();
+  EXPECT_EQ(t.Output().find('\x1b'), std::string::npos) << "nothing drawn";
+  EXPECT_TRUE(t.ModesRestored());
+  int code = -1;
+  std::string out = RunShell("env TAVRIN_PALETTE=ega " + program + " 2>&1 >/dev/null", code);
+  EXPECT_EQ(code, 2) << "with plain output too";
 }
 
 // Messages begin with the name the program was started by, whatever its file is called.

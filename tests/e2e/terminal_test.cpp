@@ -6,15 +6,18 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "tests/e2e/reader_fixture.h"
 
 namespace e2e {
 namespace {
 
-// Shipped block colours: body 1Bh, highlight 1Eh, status 8Ah. PC colour n is terminal index
-// [0,4,2,6,1,5,3,7,8,12,10,14,9,13,11,15][n].
-constexpr int kBodyFg = 14, kBodyBg = 4, kStatusFg = 10, kStatusBg = 8;
+// Shipped block colours: body 1Bh, highlight 1Eh, status 8Ah, on xterm-256color in the VGA
+// shades' nearest of the 256 colours.
+constexpr int kBodyFg = kIndex256[0xB], kBodyBg = kIndex256[1], kStatusFg = kIndex256[0xA], kStatusBg = kIndex256[8];
 
 std::string Numbered40() { return ReaderWith("numbered40", Document{NumberedDocument(40)}); }
 
@@ -35,23 +38,34 @@ TEST(TerminalTest, FirstScreenHasTheBlockColoursCellByCell) {
   std::printf("first screen: %zu bytes\n", t.BytesWritten());
 }
 
+// In the terminal's own 16 colours, and in the 256 colours, where each of the four colour
+// changes of a scroll (the freed row's background, the new row's foreground, the status
+// digit's two) costs five bytes more.
 TEST(TerminalTest, OneLineScrollIsATerminalScrollAndOneNewRow) {
-  PtyTerminal t(SpawnOf(Numbered40()));
-  ASSERT_TRUE(t.WaitForRow(25, " More.."));
-  size_t mark = t.BytesWritten();
-  t.Send(keys::kDown);
-  ASSERT_TRUE(t.WaitForRow(24, "Line 24"));
-  size_t cost = t.BytesWritten() - mark;
-  std::printf("one-line scroll: %zu bytes for a row of 7 characters\n", cost);
-  EXPECT_LT(cost, 60u) << "a repaint of the body would cost well over a thousand bytes";
-  EXPECT_EQ(t.RowText(2).substr(0, 6), "Line 2");
-  EXPECT_TRUE(RowLooks(t, 24, 1, 80, Look{kBodyFg, kBodyBg}));
-  // The same frame again costs nothing: Down at the end of nothing new... an Up and Down
-  // pair brings the same page back with two scrolls, not a repaint.
-  mark = t.BytesWritten();
-  t.Send(keys::kUp);
-  ASSERT_TRUE(t.WaitForRow(2, "Line 1"));
-  EXPECT_LT(t.BytesWritten() - mark, 60u);
+  const struct {
+    const char* palette;
+    size_t most;
+    Look body;
+  } cases[] = {{"terminal", 60, Look{kIndex16[0xB], kIndex16[1]}}, {"vga", 80, Look{kBodyFg, kBodyBg}}};
+  for (const auto& c : cases) {
+    Spawn s = SpawnOf(Numbered40());
+    s.env["TAVRIN_PALETTE"] = c.palette;
+    PtyTerminal t(s);
+    ASSERT_TRUE(t.WaitForRow(25, " More..")) << c.palette;
+    size_t mark = t.BytesWritten();
+    t.Send(keys::kDown);
+    ASSERT_TRUE(t.WaitForRow(24, "Line 24")) << c.palette;
+    size_t cost = t.BytesWritten() - mark;
+    std::printf("one-line scroll, palette %s: %zu bytes for a row of 7 characters\n", c.palette, cost);
+    EXPECT_LT(cost, c.most) << c.palette << ": a repaint of the body would cost well over a thousand bytes";
+    EXPECT_EQ(t.RowText(2).substr(0, 6), "Line 2") << c.palette;
+    EXPECT_TRUE(RowLooks(t, 24, 1, 80, c.body)) << c.palette;
+    // An Up brings the same page back with a scroll, not a repaint.
+    mark = t.BytesWritten();
+    t.Send(keys::kUp);
+    ASSERT_TRUE(t.WaitForRow(2, "Line 1")) << c.palette;
+    EXPECT_LT(t.BytesWritten() - mark, c.most) << c.palette;
+  }
 }
 
 TEST(TerminalTest, EscRestoresTheTerminal) {
@@ -102,15 +116,22 @@ TEST(TerminalTest, TooSmallShowsTheNoticeAndResizingBackRepaints) {
   t.Resize(20, 60);
   ASSERT_TRUE(t.WaitForRow(1, "This reader needs a terminal of 80 x 24"));
   for (int row = 3; row <= 20; ++row) EXPECT_EQ(t.RowText(row), std::string(60, ' ')) << "row " << row;
+  // 30 x 100: the screen from row 3 and column 11, black around it.
   t.Resize(30, 100);
-  ASSERT_TRUE(t.WaitForRow(1, "Test document"));
-  EXPECT_TRUE(RowLooks(t, 24, 1, 80, Look{kBodyFg, kBodyBg}));
-  EXPECT_TRUE(RowLooks(t, 1, 81, 100, Look{kDefaultColor, kDefaultColor}, false)) << "blank around the screen";
-  EXPECT_TRUE(RowLooks(t, 26, 1, 100, Look{kDefaultColor, kDefaultColor}, false));
-  EXPECT_EQ(t.RowText(25).substr(0, 7), " More..");
+  ASSERT_TRUE(t.WaitUntil([&] { return t.RowText(3).substr(10, 13) == "Test document"; })) << t.ScreenText();
+  EXPECT_TRUE(RowLooks(t, 26, 11, 90, Look{kBodyFg, kBodyBg}));
+  const Look black{kDefaultColor, kIndex256[0]};
+  EXPECT_TRUE(RowLooks(t, 3, 91, 100, black, false)) << "black around the screen";
+  EXPECT_TRUE(RowLooks(t, 3, 1, 10, black, false));
+  EXPECT_TRUE(RowLooks(t, 1, 1, 100, black, false));
+  EXPECT_TRUE(RowLooks(t, 28, 1, 100, black, false));
+  EXPECT_TRUE(RowLooks(t, 30, 1, 100, black, false));
+  EXPECT_EQ(t.RowText(27).substr(10, 7), " More..");
   t.Send(keys::kDown);
-  ASSERT_TRUE(t.WaitForRow(24, "Line 24"));
-  EXPECT_TRUE(RowLooks(t, 24, 81, 100, Look{kDefaultColor, kDefaultColor}, false)) << "a scroll keeps the margin blank";
+  ASSERT_TRUE(t.WaitUntil([&] { return t.RowText(26).substr(10, 7) == "Line 24"; })) << t.ScreenText();
+  EXPECT_TRUE(RowLooks(t, 26, 91, 100, black, false)) << "a scroll keeps the border black";
+  EXPECT_TRUE(RowLooks(t, 26, 1, 10, black, false));
+  EXPECT_TRUE(RowLooks(t, 26, 11, 90, Look{kBodyFg, kBodyBg}));
 }
 
 TEST(TerminalTest, CtrlZLeavesTheScreenAndResumeRepaints) {
@@ -140,10 +161,24 @@ TEST(TerminalTest, CtrlZLeavesTheScreenAndResumeRepaints) {
 struct TermCase {
   const char* name;
   const char* term;
-  const char* env;  // NAME=VALUE or empty
+  const char* env;  // NAME=VALUE settings separated by blanks, or empty
   Look status, body;
-  int altScreen;  // 1 or 0; -1: not checked (the emulator does not report mode 47)
+  int altScreen;             // 1 or 0; -1: not checked (the emulator does not report mode 47)
+  bool ownTerminfo = false;  // the type is one of DirectColourTerminfo's
 };
+
+// Compiled entries of xterm-256color with the flags that announce 24-bit colour: terminfo's
+// RGB (tavrin-rgb) and tmux's Tc (tavrin-tc), in a directory of their own.
+std::string DirectColourTerminfo() {
+  static const std::string dir = [] {
+    std::string path = ::testing::TempDir() + "tavrin-terminfo-rgb-" + std::to_string(getpid());
+    std::ofstream(path + ".src") << "tavrin-rgb|24-bit test entry,\n\tRGB, use=xterm-256color,\n"
+                                 << "tavrin-tc|24-bit test entry,\n\tTc, use=xterm-256color,\n";
+    EXPECT_EQ(std::system(("tic -x -o " + path + " " + path + ".src").c_str()), 0) << "tic compiles the entries";
+    return path;
+  }();
+  return dir;
+}
 
 void PrintTo(const TermCase& c, std::ostream* os) { *os << c.name; }
 
@@ -152,8 +187,9 @@ class TermTypeTest : public ::testing::TestWithParam<TermCase> {};
 TEST_P(TermTypeTest, ColoursAndScrollAsTheTerminalAllows) {
   const TermCase& c = GetParam();
   Spawn s = SpawnOf(Numbered40(), c.term);
-  std::string env = c.env;
-  if (!env.empty()) s.env[env.substr(0, env.find('='))] = env.substr(env.find('=') + 1);
+  std::istringstream settings(c.env);
+  for (std::string env; settings >> env;) s.env[env.substr(0, env.find('='))] = env.substr(env.find('=') + 1);
+  if (c.ownTerminfo) s.env["TERMINFO"] = DirectColourTerminfo();
   PtyTerminal t(s);
   ASSERT_TRUE(t.WaitForRow(1, "Test document"));
   if (c.altScreen >= 0) {
@@ -179,18 +215,33 @@ const Look kMonoStatus{kDefaultColor, kDefaultColor, false, false, false, true};
 
 INSTANTIATE_TEST_SUITE_P(
     Types, TermTypeTest,
-    ::testing::Values(TermCase{"Xterm256", "xterm-256color", "", Look{kStatusFg, kStatusBg}, Look{kBodyFg, kBodyBg}, 1},
-                      // 8 colours: bright foreground bold, bright background its dark twin
-                      TermCase{"Xterm8", "xterm", "", Look{2, 0, true}, Look{6, 4, true}, 1},
-                      // no background colour erase: the freed row is painted
-                      TermCase{"TmuxNoBce", "tmux-256color", "", Look{kStatusFg, kStatusBg}, Look{kBodyFg, kBodyBg}, 1},
-                      // the Linux console: 8 colours, no alternate screen
-                      TermCase{"Linux", "linux", "", Look{2, 0, true}, Look{6, 4, true}, 0},
-                      TermCase{"NoColor", "xterm-256color", "NO_COLOR=1", kMonoStatus, kMonoBody, 1},
-                      TermCase{"MonoTerminal", "xterm-mono", "", kMonoStatus, kMonoBody, -1},
-                      TermCase{"Cga", "xterm-256color", "TAVRIN_ADAPTER=cga", Look{kStatusFg, kStatusBg},
-                               Look{kBodyFg, kBodyBg}, 1},
-                      TermCase{"MdaOnColour", "xterm-256color", "TAVRIN_ADAPTER=mda", kMonoStatus, kMonoBody, 1}),
+    ::testing::Values(
+        TermCase{"Xterm256", "xterm-256color", "", Look{kStatusFg, kStatusBg}, Look{kBodyFg, kBodyBg}, 1},
+        // 8 colours: bright foreground bold, bright background its dark twin
+        TermCase{"Xterm8", "xterm", "", Look{2, 0, true}, Look{6, 4, true}, 1},
+        // the terminal's own 16 colours, by their indexes
+        TermCase{"Xterm256TerminalPalette", "xterm-256color", "TAVRIN_PALETTE=terminal",
+                 Look{kIndex16[0xA], kIndex16[8]}, Look{kIndex16[0xB], kIndex16[1]}, 1},
+        // 24-bit colour where the environment or the entry says so, also beside an
+        // entry of 8 colours: all 16 show, none as bold
+        TermCase{"TrueColour", "xterm-256color", "COLORTERM=truecolor", Look{RgbColor(0xA), RgbColor(8)},
+                 Look{RgbColor(0xB), RgbColor(1)}, 1},
+        TermCase{"TwentyFourBit", "xterm", "COLORTERM=24bit", Look{RgbColor(0xA), RgbColor(8)},
+                 Look{RgbColor(0xB), RgbColor(1)}, 1},
+        TermCase{"RgbEntry", "tavrin-rgb", "", Look{RgbColor(0xA), RgbColor(8)}, Look{RgbColor(0xB), RgbColor(1)}, 1,
+                 true},
+        TermCase{"TcEntry", "tavrin-tc", "", Look{RgbColor(0xA), RgbColor(8)}, Look{RgbColor(0xB), RgbColor(1)}, 1,
+                 true},
+        TermCase{"TruecolourTerminalPalette", "xterm-256color", "COLORTERM=truecolor TAVRIN_PALETTE=terminal",
+                 Look{kIndex16[0xA], kIndex16[8]}, Look{kIndex16[0xB], kIndex16[1]}, 1},
+        // no background colour erase: the freed row is painted
+        TermCase{"TmuxNoBce", "tmux-256color", "", Look{kStatusFg, kStatusBg}, Look{kBodyFg, kBodyBg}, 1},
+        // the Linux console: 8 colours, no alternate screen
+        TermCase{"Linux", "linux", "", Look{2, 0, true}, Look{6, 4, true}, 0},
+        TermCase{"NoColor", "xterm-256color", "NO_COLOR=1", kMonoStatus, kMonoBody, 1},
+        TermCase{"MonoTerminal", "xterm-mono", "", kMonoStatus, kMonoBody, -1},
+        TermCase{"Cga", "xterm-256color", "TAVRIN_ADAPTER=cga", Look{kStatusFg, kStatusBg}, Look{kBodyFg, kBodyBg}, 1},
+        TermCase{"MdaOnColour", "xterm-256color", "TAVRIN_ADAPTER=mda", kMonoStatus, kMonoBody, 1}),
     [](const ::testing::TestParamInfo<TermCase>& info) { return info.param.name; });
 
 TEST(TerminalTest, RewrittenBlockShowsItsHeaderAndColours) {
@@ -199,8 +250,8 @@ TEST(TerminalTest, RewrittenBlockShowsItsHeaderAndColours) {
   doc.status = 0x4F;  // bright white on red
   PtyTerminal t(SpawnOf(ReaderWith("rewritten", doc)));
   ASSERT_TRUE(t.WaitForRow(1, "A rewritten header"));
-  EXPECT_TRUE(RowLooks(t, 1, 1, 80, Look{15, 1}));
-  EXPECT_TRUE(RowLooks(t, 2, 1, 80, Look{11, 4}));
+  EXPECT_TRUE(RowLooks(t, 1, 1, 80, Look{kIndex256[0xF], kIndex256[4]}));
+  EXPECT_TRUE(RowLooks(t, 2, 1, 80, Look{kIndex256[0xE], kIndex256[1]}));
 }
 
 TEST(TerminalTest, ControlBytesInTheDocumentChangeNothingButTheirCells) {

@@ -8,7 +8,8 @@
 namespace e2e {
 namespace {
 
-constexpr int kBodyFg = 14, kBodyBg = 4, kStatusFg = 10, kStatusBg = 8;
+// The block's body 1Bh and status 8Ah on xterm-256color.
+constexpr int kBodyFg = kIndex256[0xB], kBodyBg = kIndex256[1], kStatusFg = kIndex256[0xA], kStatusBg = kIndex256[8];
 
 std::string Numbered40() { return ReaderWith("title40", Document{NumberedDocument(40)}); }
 
@@ -40,7 +41,8 @@ TEST(TwentyFourRowsTest, ShowsRowsTwoToTwentyFiveAndTheTitleAsTheTerminalsTitle)
   size_t mark = t.BytesWritten();
   t.Send(keys::kDown);
   ASSERT_TRUE(t.WaitForRow(23, "Line 24"));
-  EXPECT_LT(t.BytesWritten() - mark, 60u) << "one terminal scroll and one new row, not a repaint";
+  // 256-colour indexes: four colour changes of five bytes more than the 16 colours' 60.
+  EXPECT_LT(t.BytesWritten() - mark, 80u) << "one terminal scroll and one new row, not a repaint";
   EXPECT_EQ(t.RowText(1).substr(0, 6), "Line 2");
   EXPECT_TRUE(RowLooks(t, 23, 1, 80, Look{kBodyFg, kBodyBg}));
   t.Send(keys::kEsc);
@@ -48,6 +50,15 @@ TEST(TwentyFourRowsTest, ShowsRowsTwoToTwentyFiveAndTheTitleAsTheTerminalsTitle)
   EXPECT_EQ(t.Title(), "") << "the title is cleared on the way out";
   EXPECT_FALSE(t.AltScreen());
   EXPECT_TRUE(t.ModesRestored());
+
+  Spawn own = On24Rows(Numbered40());
+  own.env["TAVRIN_PALETTE"] = "terminal";
+  PtyTerminal sixteen(own);
+  ASSERT_TRUE(sixteen.WaitForRow(24, " More.."));
+  mark = sixteen.BytesWritten();
+  sixteen.Send(keys::kDown);
+  ASSERT_TRUE(sixteen.WaitForRow(23, "Line 24"));
+  EXPECT_LT(sixteen.BytesWritten() - mark, 60u) << "in the terminal's 16 colours";
 }
 
 // The help box, a prompt and a message land on the same screen rows, one row higher.
@@ -195,20 +206,77 @@ TEST(TwentyFourRowsTest, ResizingSwitchesLive) {
   EXPECT_EQ(t.Title(), "Test document");
   t.Send(keys::kDown);
   ASSERT_TRUE(t.WaitForRow(23, "Line 24"));
-  t.Resize(30, 90);
-  ASSERT_TRUE(t.WaitForRow(1, "Test document"));
-  EXPECT_EQ(t.RowText(2).substr(0, 6), "Line 2");
+  t.Resize(30, 90);  // centred: from row 3 and column 6
+  ASSERT_TRUE(t.WaitUntil([&] { return t.RowText(3).substr(5, 13) == "Test document"; })) << t.ScreenText();
+  EXPECT_EQ(t.RowText(4).substr(5, 6), "Line 2");
   EXPECT_EQ(t.Title(), "") << "the title bar is back on the screen";
-  t.Resize(24, 100);
-  ASSERT_TRUE(t.WaitForRow(1, "Line 2"));
+  t.Resize(24, 100);  // rows 2 to 25, centred across: from column 11
+  ASSERT_TRUE(t.WaitUntil([&] { return t.RowText(1).substr(10, 6) == "Line 2"; })) << t.ScreenText();
   EXPECT_EQ(t.Title(), "Test document");
-  EXPECT_TRUE(RowLooks(t, 1, 81, 100, Look{kDefaultColor, kDefaultColor}, false)) << "blank beside the screen";
+  EXPECT_TRUE(RowLooks(t, 1, 91, 100, Look{kDefaultColor, kIndex256[0]}, false)) << "black beside the screen";
+  EXPECT_TRUE(RowLooks(t, 24, 1, 10, Look{kDefaultColor, kIndex256[0]}, false));
+  EXPECT_TRUE(RowLooks(t, 1, 11, 90, Look{kBodyFg, kBodyBg}));
   t.Resize(23, 80);
   ASSERT_TRUE(t.WaitForRow(1, "This reader needs a terminal of 80 x 24"));
   EXPECT_EQ(t.Title(), "");
   t.Resize(25, 80);
   ASSERT_TRUE(t.WaitForRow(1, "Test document"));
   EXPECT_EQ(t.RowText(25).substr(0, 7), " More..");
+}
+
+// The 80 x 25 screen's rows as a window of rows x columns shows them from (top, left), 1-based.
+std::string ScreenAt(const PtyTerminal& t, int top, int left) {
+  std::string text;
+  for (int row = top; row < top + 25; ++row) {
+    std::string line;
+    for (int c = left; c < left + 80; ++c) line += t.CellAt(row, c).text;
+    text += line + "\n";
+  }
+  return text;
+}
+
+// Every row of the window outside the screen's rectangle is black.
+::testing::AssertionResult BlackAround(const PtyTerminal& t, int top, int left, int shownRows) {
+  const Look black{kDefaultColor, kIndex256[0]};
+  for (int row = 1; row <= t.Rows(); ++row) {
+    bool inside = row >= top && row < top + shownRows;
+    auto result = inside ? RowLooks(t, row, 1, left - 1, black, false) : RowLooks(t, row, 1, t.Columns(), black, false);
+    if (!result) return result;
+    if (inside && !(result = RowLooks(t, row, left + 80, t.Columns(), black, false))) return result;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A larger window shows the screen centred in whole cells, on black; a resize recentres it.
+TEST(CentredTest, ALargerWindowShowsTheScreenCentredOnBlack) {
+  std::string program = Numbered40();
+  PtyTerminal plain(SpawnOf(program));
+  ASSERT_TRUE(plain.WaitForRow(25, " More.."));
+  std::string expected = ScreenAt(plain, 1, 1);
+
+  Spawn s = SpawnOf(program);
+  s.rows = 43;
+  s.columns = 132;
+  PtyTerminal t(s);
+  ASSERT_TRUE(t.WaitUntil([&] { return ScreenAt(t, 10, 27) == expected; })) << t.ScreenText();
+  EXPECT_TRUE(BlackAround(t, 10, 27, 25));
+  EXPECT_TRUE(RowLooks(t, 10, 27, 106, Look{kStatusFg, kStatusBg}));
+  EXPECT_TRUE(RowLooks(t, 20, 27, 106, Look{kBodyFg, kBodyBg}));
+
+  t.Send(keys::kDown);
+  plain.Send(keys::kDown);
+  ASSERT_TRUE(plain.WaitForRow(24, "Line 24"));
+  expected = ScreenAt(plain, 1, 1);
+  ASSERT_TRUE(t.WaitUntil([&] { return ScreenAt(t, 10, 27) == expected; })) << t.ScreenText();
+  EXPECT_TRUE(BlackAround(t, 10, 27, 25)) << "after a scroll";
+
+  t.Resize(30, 100);
+  ASSERT_TRUE(t.WaitUntil([&] { return ScreenAt(t, 3, 11) == expected; })) << t.ScreenText();
+  EXPECT_TRUE(BlackAround(t, 3, 11, 25)) << "recentred";
+  t.Send(keys::kEsc);
+  EXPECT_EQ(t.WaitExit(), 0);
+  EXPECT_FALSE(t.AltScreen());
+  EXPECT_TRUE(t.ModesRestored());
 }
 
 // Rows of the screen, trailing blanks cut, joined by one blank.

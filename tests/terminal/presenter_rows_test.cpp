@@ -87,26 +87,28 @@ struct TwoWays {
   PresentOptions options;
   TerminalState full, marked;
   Frame fullFrame, markedFrame;
-  int rows, firstRow;  // the terminal's rows and the emulated row on its first
+  int rows, columns;  // the terminal's size
+  ScreenWindow window;
 
-  TwoWays(const char* term, int terminalRows) : rows(terminalRows), firstRow(WindowFor(terminalRows, 80).firstRow) {
+  TwoWays(const char* term, int terminalRows, int terminalColumns)
+      : rows(terminalRows), columns(terminalColumns), window(WindowFor(terminalRows, terminalColumns)) {
     std::string error;
     EXPECT_TRUE(LoadCapabilities(term, caps, error)) << error;
     options.mode.depth = DepthOf(caps);
     Reset();
   }
   void Reset() {
-    ResetTerminalState(full, rows, 80);
-    ResetTerminalState(marked, rows, 80);
+    ResetTerminalState(full, rows, columns);
+    ResetTerminalState(marked, rows, columns);
   }
   void PresentBoth(const std::string& step) {
     pc::Machine& m = pc::TheMachine();
     pc::ScrollHint hints[pc::kMaxScrollHints];
-    int count = m.hintsOverflowed ? 0 : HintsOnTerminal(m.hints, m.hintCount, firstRow, hints);
+    int count = m.hintsOverflowed ? 0 : HintsOnTerminal(m.hints, m.hintCount, window.firstRow, hints, window.top);
     std::string a, b;
-    BuildFrame(m, options, rows, 80, fullFrame, firstRow);
+    BuildFrame(m, options, rows, columns, fullFrame, window.firstRow);
     Present(caps, options, fullFrame, hints, count, full, a);
-    UpdateFrame(m, options, rows, 80, markedFrame, firstRow);
+    UpdateFrame(m, options, rows, columns, markedFrame, window.firstRow);
     Present(caps, options, markedFrame, hints, count, marked, b);
     pc::StartPresentation(m);
     EXPECT_EQ(a, b) << step;
@@ -194,14 +196,14 @@ const Step kSteps[] = {
 
 struct TerminalCase {
   const char* term;
-  int rows;
+  int rows, columns = 80;
 };
 
 class MarkedFramesTest : public testing::TestWithParam<TerminalCase> {};
 
 TEST_P(MarkedFramesTest, SendTheBytesOfFullFrames) {
   PowerOn();
-  TwoWays t(GetParam().term, GetParam().rows);
+  TwoWays t(GetParam().term, GetParam().rows, GetParam().columns);
   for (const Step& step : kSteps) {
     step.change();
     t.PresentBoth(step.name);
@@ -213,13 +215,17 @@ TEST_P(MarkedFramesTest, SendTheBytesOfFullFrames) {
 }
 
 std::string TerminalCaseName(const testing::TestParamInfo<TerminalCase>& info) {
-  return tabletest::CaseName(std::string(info.param.term) + " " + std::to_string(info.param.rows) + " rows");
+  std::string columns = info.param.columns == 80 ? "" : " " + std::to_string(info.param.columns) + " columns";
+  return tabletest::CaseName(std::string(info.param.term) + " " + std::to_string(info.param.rows) + " rows" + columns);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, MarkedFramesTest,
                          testing::Values(TerminalCase{"xterm-256color", 25}, TerminalCase{"tmux-256color", 25},
                                          TerminalCase{"ansi", 25}, TerminalCase{"vt100", 25},
-                                         TerminalCase{"xterm-256color", 24}, TerminalCase{"xterm-256color", 30}),
+                                         TerminalCase{"xterm-256color", 24}, TerminalCase{"xterm-256color", 30},
+                                         TerminalCase{"xterm-256color", 43, 132},
+                                         TerminalCase{"tmux-256color", 30, 100},
+                                         TerminalCase{"xterm-256color", 24, 101}, TerminalCase{"vt100", 26, 81}),
                          TerminalCaseName);
 
 }  // namespace

@@ -33,6 +33,51 @@ TEST(WindowTest, RowsShownBySize) {
   }
 }
 
+// Centred in whole cells, the odd cell below and to the right; 24 rows only across.
+TEST(WindowTest, TheScreenIsCentred) {
+  struct {
+    int rows, columns;
+    int top, left;
+  } cases[] = {{25, 80, 0, 0}, {43, 132, 9, 26}, {30, 100, 2, 10}, {26, 81, 0, 0},
+               {27, 83, 1, 1}, {24, 100, 0, 10}, {24, 80, 0, 0},   {300, 400, 137, 160}};
+  for (const auto& c : cases) {
+    ScreenWindow w = WindowFor(c.rows, c.columns);
+    EXPECT_EQ(w.top, c.top) << c.rows << " x " << c.columns;
+    EXPECT_EQ(w.left, c.left) << c.rows << " x " << c.columns;
+  }
+}
+
+TEST(WindowTest, TheCentredFrameHasBlackAroundIt) {
+  pc::ResetMachine(pc::Adapter::Vga);
+  pc::Machine& m = pc::TheMachine();
+  for (int i = 0; i < pc::kColumns * pc::kRows; ++i) {
+    m.page[i * 2] = 'x';
+    m.page[i * 2 + 1] = 0x1B;
+  }
+  m.page[0] = 'T';                             // row 1, column 1
+  m.page[(24 * pc::kColumns + 79) * 2] = 'E';  // row 25, column 80
+  m.cursorTop = 6, m.cursorBottom = 7;
+  m.cursorRow = 24, m.cursorColumn = 3;
+  m.blinkEnabled = false;
+  Frame frame;
+  BuildFrame(m, PresentOptions{}, 43, 132, frame);
+  EXPECT_EQ(frame.grid.At(9, 26).glyph, 'T');
+  EXPECT_EQ(frame.grid.At(33, 105).glyph, 'E');
+  EXPECT_EQ(frame.grid.At(9, 26).style.bg, 4) << "the screen's own blue";
+  for (auto [row, column] : {std::pair{0, 0}, {8, 26}, {9, 25}, {9, 106}, {34, 105}, {42, 131}}) {
+    EXPECT_EQ(frame.grid.At(row, column).glyph, ' ') << row << "," << column;
+    EXPECT_EQ(frame.grid.At(row, column).style.bg, 0) << "black at " << row << "," << column;
+  }
+  EXPECT_TRUE(frame.cursorVisible);
+  EXPECT_EQ(frame.cursorRow, 33);
+  EXPECT_EQ(frame.cursorColumn, 29);
+
+  PresentOptions mono;
+  mono.mode.adapter = pc::Adapter::Mda;
+  BuildFrame(m, mono, 43, 132, frame);
+  EXPECT_EQ(frame.grid.At(0, 0).style.bg, kDefaultColor) << "a monochrome display has no black to show";
+}
+
 // Hints of the emulated screen (0-based rows) as rows of a terminal that starts at row 1.
 TEST(WindowTest, HintsMoveUpAndAreCutToTheRowsShown) {
   struct Case {
@@ -60,6 +105,12 @@ TEST(WindowTest, HintsMoveUpAndAreCutToTheRowsShown) {
   pc::ScrollHint body{1, 0, 23, 79, 1, 0x1B}, out[1];
   ASSERT_EQ(HintsOnTerminal(&body, 1, 0, out), 1);
   EXPECT_EQ(out[0].top, 1) << "a window from the first row keeps the hint";
+  ASSERT_EQ(HintsOnTerminal(&body, 1, 0, out, 9), 1);
+  EXPECT_EQ(out[0].top, 10) << "a centred screen moves the hint down";
+  EXPECT_EQ(out[0].bottom, 32);
+  ASSERT_EQ(HintsOnTerminal(&body, 1, 1, out, 3), 1);
+  EXPECT_EQ(out[0].top, 3);
+  EXPECT_EQ(out[0].bottom, 25);
 }
 
 TEST(WindowTest, FrameFromTheSecondRowHidesACursorOnTheTitleRow) {

@@ -45,7 +45,7 @@ std::string Utf8(uint32_t c) {
 int ColorIndex(const VTermColor& c, bool foreground) {
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return kDefaultColor;
   if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
-  return 1000 + (c.rgb.red << 16 | c.rgb.green << 8 | c.rgb.blue);  // an RGB colour: no index
+  return kRgbColorBase + (c.rgb.red << 16 | c.rgb.green << 8 | c.rgb.blue);  // an RGB colour: no index
 }
 
 VTermScreenCallbacks MakeCallbacks() {

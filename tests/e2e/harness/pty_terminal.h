@@ -29,10 +29,11 @@ struct Spawn {
 };
 
 inline constexpr int kDefaultColor = -1;
+inline constexpr int kRgbColorBase = 1000;  // an RGB colour is reported as this plus 0xRRGGBB
 
 struct ScreenCell {
   std::string text;                            // UTF-8; " " for an empty cell
-  int fg = kDefaultColor, bg = kDefaultColor;  // palette index, or kDefaultColor
+  int fg = kDefaultColor, bg = kDefaultColor;  // palette index, an RGB colour, or kDefaultColor
   bool bold = false, underline = false, blink = false, reverse = false;
 };
 

@@ -6,9 +6,9 @@
 namespace terminal {
 
 const Rgb kVgaColors[16] = {
-    {0, 0, 0},      {0, 0, 170},     {0, 170, 0},     {0, 170, 170},   {170, 0, 0},     {170, 0, 170},
-    {170, 85, 0},   {170, 170, 170}, {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
-    {255, 85, 85},  {255, 85, 255},  {255, 255, 85},  {255, 255, 255},
+    {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
+    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},   {85, 255, 85}, {85, 255, 255},
+    {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
 };
 
 namespace {
@@ -29,8 +29,8 @@ int NearestLevel(int value) {
 bool Equals(const char* value, const char* name) { return value != nullptr && std::strcmp(value, name) == 0; }
 
 std::string DirectSequence(bool foreground, Rgb c) {
-  return std::string(foreground ? "\x1b[38;2;" : "\x1b[48;2;") + std::to_string(c.red) + ";" +
-         std::to_string(c.green) + ";" + std::to_string(c.blue) + "m";
+  return std::string(foreground ? "\x1b[38;2;" : "\x1b[48;2;") + std::to_string(c.red) + ";" + std::to_string(c.green) +
+         ";" + std::to_string(c.blue) + "m";
 }
 
 // The VGA colour of terminal colour index `index` (kTerminalIndex is its own inverse).

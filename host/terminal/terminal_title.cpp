@@ -1,6 +1,6 @@
-// Title sequences: terminfo's status line where the entry has one, else xterm's OSC 2 for
-// the terminals known to take it, with its title stack (CSI 22 t saves, CSI 23 t restores;
-// a terminal without the stack keeps the cleared title).
+// Title sequences: xterm's OSC 2 for the terminals known to take it, inside its title stack
+// (CSI 22 ; 0 t pushes the window's and the icon's title, CSI 23 ; 0 t pops them), so that
+// the title the user had comes back on the way out.
 #include "host/terminal/terminal_title.h"
 
 #include "host/terminal/glyphs.h"
@@ -10,15 +10,12 @@ namespace {
 
 constexpr char kXtermSetTitle[] = "\x1b]2;";
 constexpr char kXtermEndTitle[] = "\x07";
-constexpr char kXtermPushTitle[] = "\x1b[22;2t";
-constexpr char kXtermPopTitle[] = "\x1b[23;2t";
+constexpr char kXtermPushTitle[] = "\x1b[22;0t";
+constexpr char kXtermPopTitle[] = "\x1b[23;0t";
 
 }  // namespace
 
-TitleWay TitleWayOf(const Capabilities& caps) {
-  if (!caps.tsl.empty() && !caps.fsl.empty()) return TitleWay::StatusLine;
-  return caps.xtermTitle ? TitleWay::Xterm : TitleWay::None;
-}
+TitleWay TitleWayOf(const Capabilities& caps) { return caps.xtermTitle ? TitleWay::Xterm : TitleWay::None; }
 
 std::string TitleBarText(const pc::Machine& machine, bool utf8) {
   int first = 0, last = pc::kColumns - 1;
@@ -39,21 +36,9 @@ std::string TitleBarText(const pc::Machine& machine, bool utf8) {
 std::string SaveTitle(const Capabilities& caps) { return TitleWayOf(caps) == TitleWay::Xterm ? kXtermPushTitle : ""; }
 
 std::string SetTitle(const Capabilities& caps, const std::string& text) {
-  switch (TitleWayOf(caps)) {
-    case TitleWay::StatusLine: return Param(caps.tsl, 0) + text + caps.fsl;
-    case TitleWay::Xterm: return kXtermSetTitle + text + kXtermEndTitle;
-    case TitleWay::None: break;
-  }
-  return {};
+  return TitleWayOf(caps) == TitleWay::Xterm ? kXtermSetTitle + text + kXtermEndTitle : "";
 }
 
-std::string RestoreTitle(const Capabilities& caps) {
-  switch (TitleWayOf(caps)) {
-    case TitleWay::StatusLine: return caps.dsl.empty() ? SetTitle(caps, "") : caps.dsl;
-    case TitleWay::Xterm: return SetTitle(caps, "") + kXtermPopTitle;
-    case TitleWay::None: break;
-  }
-  return {};
-}
+std::string RestoreTitle(const Capabilities& caps) { return TitleWayOf(caps) == TitleWay::Xterm ? kXtermPopTitle : ""; }
 
 }  // namespace terminal

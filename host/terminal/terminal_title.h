@@ -9,20 +9,22 @@
 
 namespace terminal {
 
-// How the terminal takes a title: its status line (tsl and fsl), xterm's title sequence, or
-// not at all.
-enum class TitleWay { None, StatusLine, Xterm };
+// How the terminal takes a title: xterm's title sequence with its title stack, which puts
+// the user's title back afterwards, or not at all. A status line of terminfo (tsl, fsl) is
+// not used: its strings can set and clear the line, never give back what it showed, so the
+// title is left alone there rather than wiped.
+enum class TitleWay { None, Xterm };
 TitleWay TitleWayOf(const Capabilities& caps);
 
 // The text of the emulated title bar (row 1), blanks at both ends cut, as the glyphs of its
 // bytes: UTF-8 characters, or ASCII stand-ins when the terminal is not UTF-8.
 std::string TitleBarText(const pc::Machine& machine, bool utf8);
 
-// Bytes that save the terminal's title where it can be saved (xterm keeps a stack of them).
+// Bytes that push the terminal's title onto its stack.
 std::string SaveTitle(const Capabilities& caps);
 // Bytes that show `text` as the terminal's title.
 std::string SetTitle(const Capabilities& caps, const std::string& text);
-// Bytes that clear the title again and bring back a saved one.
+// Bytes that pop the title pushed by SaveTitle: the user's title again.
 std::string RestoreTitle(const Capabilities& caps);
 
 }  // namespace terminal

@@ -13,9 +13,13 @@ constexpr int kBodyFg = kIndex256[0xB], kBodyBg = kIndex256[1], kStatusFg = kInd
 
 std::string Numbered40() { return ReaderWith("title40", Document{NumberedDocument(40)}); }
 
+// The title the user's window shows before the reader starts.
+const char kUsersTitle[] = "user@host: ~/docs";
+
 Spawn On24Rows(const std::string& program, const std::string& term = "xterm-256color") {
   Spawn s = SpawnOf(program, term);
   s.rows = 24;
+  s.title = kUsersTitle;
   return s;
 }
 
@@ -47,7 +51,7 @@ TEST(TwentyFourRowsTest, ShowsRowsTwoToTwentyFiveAndTheTitleAsTheTerminalsTitle)
   EXPECT_TRUE(RowLooks(t, 23, 1, 80, Look{kBodyFg, kBodyBg}));
   t.Send(keys::kEsc);
   EXPECT_EQ(t.WaitExit(), 0);
-  EXPECT_EQ(t.Title(), "") << "the title is cleared on the way out";
+  EXPECT_EQ(t.Title(), kUsersTitle) << "the user's title is back on the way out";
   EXPECT_FALSE(t.AltScreen());
   EXPECT_TRUE(t.ModesRestored());
 
@@ -90,9 +94,10 @@ INSTANTIATE_TEST_SUITE_P(Steps, SameRowsTest,
                                            SameRowsCase{"LastPage", keys::kEnd, "Line 40"}),
                          [](const ::testing::TestParamInfo<SameRowsCase>& info) { return info.param.name; });
 
-// Terminal types and how each shows the title: xterm's title sequence (its entry's XT
-// flag), a status line from terminfo (tsl and fsl), the built-in description of a type
-// without an entry, and none at all.
+// Terminal types and how each shows the title: xterm's title sequence in its title stack
+// (its entry's XT flag), the built-in description of a type without an entry, and none at
+// all: a status line from terminfo (tsl and fsl) cannot give the user's title back, so it is
+// left alone.
 struct TitleCase {
   const char* name;
   const char* term;
@@ -108,24 +113,27 @@ TEST_P(TitleWayTest, TitleWhereTheTerminalTakesOne) {
   PtyTerminal t(On24Rows(Numbered40(), c.term));
   ASSERT_TRUE(t.WaitForRow(24, " More.."));
   EXPECT_EQ(t.RowText(1).substr(0, 6), "Line 1");
-  EXPECT_EQ(t.Title(), c.showsTitle ? "Test document" : "");
+  EXPECT_EQ(t.Title(), c.showsTitle ? "Test document" : kUsersTitle);
   if (!c.showsTitle) {
     EXPECT_EQ(t.TitlesSet(), 0);
   }
   t.Send(keys::kEsc);
   EXPECT_EQ(t.WaitExit(), 0);
-  EXPECT_EQ(t.Title(), "");
+  EXPECT_EQ(t.Title(), kUsersTitle);
+  if (!c.showsTitle) {
+    EXPECT_EQ(t.TitlesSet(), 0) << "not even on the way out";
+  }
   EXPECT_TRUE(t.ModesRestored());
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, TitleWayTest,
                          ::testing::Values(TitleCase{"Xterm", "xterm-256color", true},
-                                           TitleCase{"StatusLine", "tmux-256color", true},
+                                           TitleCase{"StatusLine", "tmux-256color", false},
                                            TitleCase{"BuiltIn", "no-such-terminal", true},
                                            TitleCase{"LinuxConsole", "linux", false}),
                          [](const ::testing::TestParamInfo<TitleCase>& info) { return info.param.name; });
 
-// Every way out clears the title that the reader set.
+// Every way out gives back the user's title.
 struct WayOut {
   const char* name;
   std::function<void(PtyTerminal&)> take;
@@ -136,13 +144,13 @@ void PrintTo(const WayOut& c, std::ostream* os) { *os << c.name; }
 
 class TitleWayOutTest : public ::testing::TestWithParam<WayOut> {};
 
-TEST_P(TitleWayOutTest, ClearsTheTitle) {
+TEST_P(TitleWayOutTest, GivesTheUsersTitleBack) {
   PtyTerminal t(On24Rows(Numbered40()));
   ASSERT_TRUE(t.WaitForRow(24, " More.."));
   ASSERT_EQ(t.Title(), "Test document");
   GetParam().take(t);
   EXPECT_EQ(t.WaitExit(), GetParam().exitCode);
-  EXPECT_EQ(t.Title(), "");
+  EXPECT_EQ(t.Title(), kUsersTitle);
   EXPECT_FALSE(t.AltScreen());
   EXPECT_TRUE(t.CursorVisible());
   EXPECT_TRUE(t.ModesRestored());
@@ -156,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, TitleWayOutTest,
                                                   128 + SIGHUP}),
                          [](const ::testing::TestParamInfo<WayOut>& info) { return info.param.name; });
 
-TEST(TwentyFourRowsTest, SuspendClearsTheTitleAndResumeSetsItAgain) {
+TEST(TwentyFourRowsTest, SuspendGivesTheTitleBackAndResumeSetsItAgain) {
   PtyTerminal t(On24Rows(Numbered40()));
   ASSERT_TRUE(t.WaitForRow(24, " More.."));
   int before = t.TitlesSet();
@@ -166,7 +174,7 @@ TEST(TwentyFourRowsTest, SuspendClearsTheTitleAndResumeSetsItAgain) {
   EXPECT_EQ(t.RowText(1).substr(0, 6), "Line 1");
   t.Send(keys::kEsc);
   EXPECT_EQ(t.WaitExit(), 0);
-  EXPECT_EQ(t.Title(), "");
+  EXPECT_EQ(t.Title(), kUsersTitle);
 }
 
 TEST(TwentyFourRowsTest, ARefusedParameterSetsNoTitle) {

@@ -84,7 +84,7 @@ TEST(PaletteTest, PaletteNames) {
   struct {
     const char* value;
     bool valid, terminal;
-  } cases[] = {{nullptr, true, false},  {"", true, false},      {"vga", true, false},
+  } cases[] = {{nullptr, true, false},   {"", true, false},          {"vga", true, false},
                {"terminal", true, true}, {"Terminal", false, false}, {"ega", false, false}};
   for (const auto& c : cases) {
     bool terminal = !c.terminal;

@@ -148,8 +148,10 @@ TEST(TitleTest, BytesForEachWayATerminalTakesATitle) {
     TitleWay way;
     std::string save, set, restore;
   } cases[] = {
-      {"xterm-256color", TitleWay::Xterm, "\x1b[22;2t", "\x1b]2;Doc\x07", "\x1b]2;\x07\x1b[23;2t"},
-      {"tmux-256color", TitleWay::StatusLine, "", "\x1b]0;Doc\x07", "\x1b]0;\x07"},
+      // The title stack puts the user's title back; no empty title wipes it first.
+      {"xterm-256color", TitleWay::Xterm, "\x1b[22;0t", "\x1b]2;Doc\x07", "\x1b[23;0t"},
+      // A status line's strings cannot give back what it showed: the title is left alone.
+      {"tmux-256color", TitleWay::None, "", "", ""},
       {"linux", TitleWay::None, "", "", ""},
   };
   for (const auto& c : cases) {

@@ -67,7 +67,7 @@ uint64_t NowMs() {
   return static_cast<uint64_t>(t.tv_sec) * 1000u + static_cast<uint64_t>(t.tv_nsec) / 1000000u;
 }
 
-PtyTerminal::PtyTerminal(const Spawn& spawn) : rows_(spawn.rows), columns_(spawn.columns) {
+PtyTerminal::PtyTerminal(const Spawn& spawn) : rows_(spawn.rows), columns_(spawn.columns), title_(spawn.title) {
   struct winsize size {};
   size.ws_row = static_cast<unsigned short>(rows_);
   size.ws_col = static_cast<unsigned short>(columns_);
@@ -101,6 +101,12 @@ PtyTerminal::PtyTerminal(const Spawn& spawn) : rows_(spawn.rows), columns_(spawn
     return cb;
   }();
   vterm_screen_set_callbacks(screen_, &callbacks, this);
+  static VTermParserCallbacks fallbacks = [] {
+    VTermParserCallbacks cb{};
+    cb.csi = &PtyTerminal::OnCsi;
+    return cb;
+  }();
+  vterm_screen_set_unrecognised_fallbacks(screen_, &fallbacks, this);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
 
@@ -148,6 +154,22 @@ int PtyTerminal::OnTermProp(int prop, void* value, void* user) {
   if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = v->boolean != 0;
   if (prop == VTERM_PROP_TITLE) {
     self->title_ = v->string != nullptr ? v->string : "";
+    ++self->titlesSet_;
+  }
+  return 1;
+}
+
+// The title stack of xterm's window operations, which libvterm leaves to its user.
+int PtyTerminal::OnCsi(const char* leader, const long args[], int count, const char*, char command, void* user) {
+  auto* self = static_cast<PtyTerminal*>(user);
+  if (command != 't' || (leader != nullptr && leader[0] != 0) || count < 1) return 0;
+  long operation = CSI_ARG(args[0]);
+  long which = count >= 2 && !CSI_ARG_IS_MISSING(args[1]) ? CSI_ARG(args[1]) : 0;
+  if (which != 0 && which != 2) return 1;  // the icon's title only
+  if (operation == 22) self->titleStack_.push_back(self->title_);
+  if (operation == 23 && !self->titleStack_.empty()) {
+    self->title_ = self->titleStack_.back();
+    self->titleStack_.pop_back();
     ++self->titlesSet_;
   }
   return 1;

@@ -26,6 +26,7 @@ struct Spawn {
   // A slow line: the pty's modes state this speed (bits per second) and its output is read
   // no faster than the line would carry it, ten bits a byte. 0: as fast as it comes.
   int lineBitsPerSecond = 0;
+  std::string title;  // the window title before the program runs, as the user's shell left it
 };
 
 inline constexpr int kDefaultColor = -1;
@@ -82,7 +83,9 @@ class PtyTerminal {
   bool CursorVisible() const { return cursorVisible_; }
   void CursorPosition(int& row, int& column) const;  // 1-based
   int Bells() const { return bells_; }
-  // The window title the program set last (empty before any), and how often it was set.
+  // The window title the program set last (the spawn's title before any), and how often it
+  // was set. The terminal keeps a stack of titles as xterm does: CSI 22 ; 0 (or 2) t pushes
+  // the title, CSI 23 ; 0 (or 2) t pops it back (a pop counts as a setting).
   const std::string& Title() const { return title_; }
   int TitlesSet() const { return titlesSet_; }
 
@@ -117,6 +120,9 @@ class PtyTerminal {
   int bells_ = 0;
   std::string title_;
   int titlesSet_ = 0;
+  std::vector<std::string> titleStack_;
+  static int OnCsi(const char* leader, const long args[], int count, const char* intermediates, char command,
+                   void* user);
   uint64_t startMs_ = 0;
   std::vector<Chunk> chunks_;
   size_t total_ = 0;

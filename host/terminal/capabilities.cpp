@@ -38,6 +38,11 @@ int Number(const char* name) {
 
 bool Flag(const char* name) { return tigetflag(name) > 0; }
 
+void SetXtermMeta(Capabilities& c) {
+  c.metaOn = "\x1b[?1036s\x1b[?1036h";
+  c.metaRestore = "\x1b[?1036r";
+}
+
 struct KeyCapability {
   const char* name;
   NamedKey key;
@@ -92,6 +97,7 @@ bool LoadCapabilities(const char* term, Capabilities& caps, std::string& error) 
   ReadStrings(caps);
   // XT is the extended flag of the xterm family; entries older than it are named xterm.
   caps.xtermTitle = Flag("XT") || caps.name.rfind("xterm", 0) == 0;
+  if (caps.xtermTitle) SetXtermMeta(caps);
   for (const KeyCapability& k : kKeyCapabilities) {
     std::string bytes = String(k.name);
     if (!bytes.empty()) caps.keys.push_back(KeyString{bytes, k.key});
@@ -105,6 +111,7 @@ Capabilities BuiltInXterm(const char* term) {
   c.name = term != nullptr ? term : "";
   c.colors = 16;
   c.bce = c.autoMargins = c.lateWrap = c.xtermTitle = true;
+  SetXtermMeta(c);
   c.cup = "\x1b[%i%p1%d;%p2%dH", c.csr = "\x1b[%i%p1%d;%p2%dr", c.home = "\x1b[H", c.clear = "\x1b[H\x1b[2J";
   c.ind = "\n", c.indn = "\x1b[%p1%dS", c.ri = "\x1bM", c.rin = "\x1b[%p1%dT";
   c.il1 = "\x1b[L", c.il = "\x1b[%p1%dL", c.dl1 = "\x1b[M", c.dl = "\x1b[%p1%dM";

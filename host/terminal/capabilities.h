@@ -27,6 +27,10 @@ struct Capabilities {
   // dsl (hide it); xtermTitle when the terminal takes xterm's title sequences.
   std::string tsl, fsl, dsl;
   bool xtermTitle = false;
+  // xterm's metaSendsEscape mode (1036) while the reader runs, so that Alt with a key comes
+  // as Esc and the key: its setting saved and set, and the saved setting put back (XTSAVE,
+  // XTRESTORE). Empty where the terminal is not of the xterm family.
+  std::string metaOn, metaRestore;
   std::vector<KeyString> keys;
 };
 

@@ -271,12 +271,21 @@ size_t DecodeEscape(const KeyDecoder& d, const std::string& in, size_t at, bool 
   return 1;
 }
 
+// A stock xterm sends Alt with a key as the key's character with its eighth bit set: the
+// byte itself in an 8-bit locale, that byte's character (U+0080 to U+00FF) in UTF-8. From
+// Alt-0 (B0h) to Alt-DEL (FFh) these are taken as the Alt keys; below B0h lie the C1 controls
+// and Alt with punctuation, whose characters (the pound sign, the inverted marks) stay as they
+// are. None of them can be typed into the line editor, so nothing typed is lost.
+constexpr char32_t kFirstEighthBitAlt = 0xB0, kLastEighthBitAlt = 0xFF;
+
+bool EighthBitAlt(char32_t c) { return c >= kFirstEighthBitAlt && c <= kLastEighthBitAlt; }
+
 // Decodes a character from 80h on; returns the bytes used, or 0 to wait for more.
 size_t DecodeHighByte(const KeyDecoder& d, const std::string& in, size_t at, bool timedOut,
                       std::vector<DecodedKey>& out) {
   uint8_t lead = static_cast<uint8_t>(in[at]);
   if (!d.utf8) {
-    Emit(out, DecodedKey{KeyEvent::Key, 0, lead});
+    Emit(out, EighthBitAlt(lead) ? PcAltKeyOf(lead & 0x7F) : DecodedKey{KeyEvent::Key, 0, lead});
     return 1;
   }
   size_t n = Utf8Length(lead);
@@ -286,6 +295,10 @@ size_t DecodeHighByte(const KeyDecoder& d, const std::string& in, size_t at, boo
     if ((static_cast<uint8_t>(in[at + i]) & 0xC0) != 0x80) return i;  // broken: drop the bytes so far
   char32_t c = 0;
   if (DecodeUtf8(std::string_view(in).substr(at, n), 0, c) == 0) return n;  // an ill-formed value
+  if (EighthBitAlt(c)) {
+    Emit(out, PcAltKeyOf(static_cast<uint8_t>(c & 0x7F)));
+    return n;
+  }
   int code = Cp437OfGlyph(c);
   if (code >= 0x80) Emit(out, DecodedKey{KeyEvent::Key, 0, static_cast<uint8_t>(code)});
   return n;

@@ -18,7 +18,7 @@ constexpr int kFinalWriteMs = 500;  // a way out waits this long for a terminal 
 // Appends the bytes that take the screen; they go out with the first frame, in one write.
 void EnterScreen(std::string& out) {
   if (gHost.entered) return;
-  out += gHost.caps.smcup + gHost.caps.smkx;
+  out += gHost.caps.smcup + gHost.caps.smkx + gHost.caps.metaOn;
   ResetTerminalState(gHost.term, gHost.rows, gHost.columns);
   gHost.entered = true;
 }
@@ -52,8 +52,8 @@ void UpdateTitle(std::string& out) {
 
 }  // namespace
 
-// Leaves the screen as it was found: attributes, scroll region, cursor, keypad mode,
-// alternate screen, terminal modes.
+// Leaves the screen as it was found: attributes, scroll region, cursor, keypad mode, the
+// meta key's setting, alternate screen, terminal modes.
 void LeaveScreen(bool lineBelow) {
   bool flowing = true;
   if (gHost.entered) {
@@ -62,7 +62,7 @@ void LeaveScreen(bool lineBelow) {
     gHost.titleShown = false;
     AppendModeReset(gHost.caps, gHost.term, out);
     out += CursorForTheUser(lineBelow);
-    out += gHost.caps.rmkx + gHost.caps.rmcup;
+    out += gHost.caps.rmkx + gHost.caps.metaRestore + gHost.caps.rmcup;
     gHost.entered = false;
     flowing = WriteFinal(out);
   }
@@ -127,7 +127,9 @@ void PresentNow() {
     BuildNoticeFrame(gHost.rows, gHost.columns, gHost.frame);
   UpdateTitle(out);
   pc::ScrollHint hints[pc::kMaxScrollHints];
-  int count = m.hintsOverflowed || !fits ? 0 : HintsOnTerminal(m.hints, m.hintCount, gHost.window.firstRow, hints, gHost.window.top);
+  int count = m.hintsOverflowed || !fits
+                  ? 0
+                  : HintsOnTerminal(m.hints, m.hintCount, gHost.window.firstRow, hints, gHost.window.top);
   Present(gHost.caps, gHost.options, gHost.frame, hints, count, gHost.term, out);
   pc::StartPresentation(m);
   gHost.presented = true;

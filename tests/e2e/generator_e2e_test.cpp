@@ -77,6 +77,42 @@ TEST_F(MadeReaderTest, MenuEntriesAndMenuPicksFollowTheirLinks) {
   EXPECT_EQ(t.WaitExit(), 0);
 }
 
+// Alt with a digit in each form a terminal sends it: Esc and the digit (tmux, or xterm asked
+// for Esc-prefixed meta), and the digit with its eighth bit set as a stock xterm sends it:
+// the character U+00B2 in a UTF-8 locale, the byte B2h in an 8-bit one. The reader asks an
+// xterm for the Esc form while it runs and gives the setting back on the way out.
+TEST_F(MadeReaderTest, AltDigitsInEveryFormOfAStockXterm) {
+  const struct {
+    const char* name;
+    const char* locale;
+    std::string altOne, altTwo;
+  } cases[] = {
+      {"Esc prefix", "C.UTF-8", kAltOne,
+       "\x1b"
+       "2"},
+      {"UTF-8 eighth bit", "C.UTF-8", "\xc2\xb1", "\xc2\xb2"},
+      {"8-bit eighth bit", "C", "\xb1", "\xb2"},
+  };
+  for (const auto& c : cases) {
+    Spawn s = GuideSpawn();
+    s.env["LANG"] = c.locale;
+    PtyTerminal t(s);
+    ASSERT_TRUE(t.WaitForRow(1, "Guide for tests")) << c.name;
+    t.Send(c.altTwo);
+    EXPECT_TRUE(t.WaitForRow(2, "   Second part,")) << c.name << "\n" << t.ScreenText();
+    t.Send(c.altOne);
+    EXPECT_TRUE(t.WaitForRow(2, "   First part starts here")) << c.name << "\n" << t.ScreenText();
+    t.Send(keys::kEsc);
+    EXPECT_EQ(t.WaitExit(), 0) << c.name;
+    std::string out = t.Output();
+    size_t asked = out.find("\x1b[?1036s\x1b[?1036h"), given = out.rfind("\x1b[?1036r");
+    EXPECT_NE(asked, std::string::npos) << c.name << ": Esc-prefixed meta asked for, the setting saved";
+    EXPECT_NE(given, std::string::npos) << c.name << ": the setting given back";
+    EXPECT_LT(asked, given) << c.name;
+    EXPECT_EQ(out.find("\x1b[?1036h", given), std::string::npos) << c.name;
+  }
+}
+
 TEST_F(MadeReaderTest, FindsAndHighlightsAText) {
   PtyTerminal t(GuideSpawn());
   ASSERT_TRUE(t.WaitForRow(1, "Guide for tests"));

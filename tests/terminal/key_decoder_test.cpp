@@ -62,7 +62,8 @@ const std::vector<KeyCase> kPlainKeys = {
     {"Ctrl-C is Ctrl-Break", "\x03", false, {DecodedKey{KeyEvent::Break, 0x2E, 0x03}}},
     {"Ctrl-Z suspends", "\x1a", false, {DecodedKey{KeyEvent::Suspend, 0x2C, 0x1A}}},
     {"several at once", "ab\r", false, {K(0x1E, 'a'), K(0x30, 'b'), K(0x1C, 0x0D)}},
-    {"UTF-8 letter in code page 437", "\xc3\xa9", false, {K(0, 0x82)}},
+    {"UTF-8 letter in code page 437", "\xce\xb1", false, {K(0, 0xE0)}},
+    {"UTF-8 sign in code page 437 below the Alt forms", "\xc2\xa3", false, {K(0, 0x9C)}},
     {"UTF-8 letter not in code page 437", "\xc5\x93", false, {}},
     {"UTF-8 cut short waits", "\xc3", false, {}, 1},
 };
@@ -149,7 +150,38 @@ TEST(KeyDecoderTest, TheLinuxConsolesOwnStrings) {
 
 TEST(KeyDecoderTest, CodePageBytesWithoutUtf8) {
   KeyDecoder d = MakeKeyDecoder({}, false);
-  CheckRows(d, {{"byte 82h", "\x82", false, {K(0, 0x82)}}});
+  CheckRows(
+      d, {{"byte 82h", "\x82", false, {K(0, 0x82)}}, {"byte AFh, below the Alt forms", "\xaf", false, {K(0, 0xAF)}}});
+}
+
+// A stock xterm (eightBitInput, no metaSendsEscape) sends Alt with a key as the key's byte
+// with its eighth bit set: that byte in an 8-bit locale, its character U+0080-U+00FF as
+// C2 or C3 and a second byte in UTF-8. From Alt-0 (B0h) on they are the Alt keys.
+TEST(KeyDecoderTest, AltKeysWithTheEighthBitSet) {
+  const std::vector<KeyCase> utf8 = {
+      {"Alt-0", "\xc2\xb0", false, {X(0x81)}},
+      {"Alt-1", "\xc2\xb1", false, {X(0x78)}},
+      {"Alt-3", "\xc2\xb3", false, {X(0x7A)}},
+      {"Alt-9", "\xc2\xb9", false, {X(0x80)}},
+      {"Alt-=", "\xc2\xbd", false, {X(0x83)}},
+      {"Alt-D", "\xc3\xa4", false, {X(0x20)}},
+      {"Alt-Shift-D", "\xc3\x84", false, {X(0x20)}},
+      {"Alt-I, the letter e acute", "\xc3\xa9", false, {X(0x17)}},
+      {"Alt-]", "\xc3\x9d", false, {X(0x1B)}},
+      {"Alt-Backspace", "\xc3\xbf", false, {X(0x0E)}},
+      {"Alt-3 then a key", "\xc2\xb3q", false, {X(0x7A), K(0x10, 'q')}},
+      {"Alt-3 cut short waits", "\xc2", false, {}, 1},
+  };
+  CheckRows(DecoderFor("xterm"), utf8);
+  const std::vector<KeyCase> eightBit = {
+      {"Alt-0", "\xb0", false, {X(0x81)}},         {"Alt-3", "\xb3", false, {X(0x7A)}},
+      {"Alt-9", "\xb9", false, {X(0x80)}},         {"Alt-D", "\xe4", false, {X(0x20)}},
+      {"Alt-Backspace", "\xff", false, {X(0x0E)}}, {"two at once", "\xb1\xb2", false, {X(0x78), X(0x79)}},
+  };
+  Capabilities caps;
+  std::string error;
+  ASSERT_TRUE(LoadCapabilities("xterm", caps, error)) << error;
+  CheckRows(MakeKeyDecoder(caps.keys, false), eightBit);
 }
 
 }  // namespace

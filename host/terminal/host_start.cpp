@@ -5,14 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "codepage/shown_text.h"
+#include "codepage/utf8.h"
 #include "host/posix/arguments.h"
 #include "host/terminal/reader_info.h"
 #include "host/terminal/terminal_host_internal.h"
 
 namespace terminal {
 
+// What the message quotes (a setting's value) is shown as the generator shows it, never as
+// the control sequence it may hold.
 void Fail(const std::string& message, int exitCode) {
-  std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), message.c_str());
+  std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), ShownSafely(message, LocaleIsUtf8()).c_str());
   std::exit(exitCode);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "codepage/shown_text.h"
 #include "codepage/utf8.h"
 #include "document/document_block.h"
 #include "host/terminal/glyphs.h"
@@ -51,7 +52,7 @@ void SetProgramName(const char* path) {
   while (!name.empty() && name.back() == '/') name.pop_back();
   size_t slash = name.rfind('/');
   if (slash != std::string::npos) name.erase(0, slash + 1);
-  if (!name.empty()) gProgramName = name;
+  if (!name.empty()) gProgramName = ShownSafely(name, LocaleIsUtf8());  // a name with controls (exec -a) is shown
 }
 
 const std::string& ProgramName() { return gProgramName; }

@@ -6,7 +6,8 @@
 
 namespace terminal {
 
-// Keeps the base name of the program's path (argv[0]).
+// Keeps the base name of the program's path (argv[0]), its control characters and stray
+// bytes named as the generator names them (U+001B, \xFF): a message never carries them.
 void SetProgramName(const char* path);
 // The name the program was started by, as its messages begin: "guide".
 const std::string& ProgramName();

@@ -150,6 +150,33 @@ TEST(StartUpTest, MessagesNameTheProgramAsStarted) {
   EXPECT_EQ(out.rfind("guide: ", 0), 0u) << out;
 }
 
+// A setting's value and the program's name reach the messages as the generator shows such
+// characters (U+001B, \xHH for a byte that is not UTF-8), never as the controls they hold.
+TEST(StartUpTest, MessagesShowControlsOfSettingsAndTheNameAsText) {
+  std::string program = Numbered40();
+  Spawn s = SpawnOf(program);
+  s.env["TAVRIN_ADAPTER"] = "\x1b]2;PWNED\x07\xff";
+  PtyTerminal t(s);
+  EXPECT_EQ(t.WaitExit(), 2);
+  EXPECT_EQ(t.Output().find('\x1b'), std::string::npos) << "no control reaches the terminal";
+  EXPECT_EQ(t.Output().find('\x07'), std::string::npos);
+  EXPECT_EQ(t.Title(), "");
+  std::string rows;
+  for (int row = 1; row <= t.Rows(); ++row) rows += t.RowText(row);
+  EXPECT_NE(rows.find("TAVRIN_ADAPTER=U+001B]2;PWNEDU+0007\\xFF is not an adapter"), std::string::npos) << rows;
+
+  int code = -1;
+  std::string out =
+      RunShell("env TAVRIN_ADAPTER=no LC_ALL=C.UTF-8 bash -c 'exec -a \"$(printf \"gu\\033]2;X\\007ide\")\" " +
+                   program + "' 2>&1 >/dev/null",
+               code);
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(out.rfind("guU+001B]2;XU+0007ide: TAVRIN_ADAPTER=no", 0), 0u) << out;
+  out = RunShell("bash -c 'exec -a \"$(printf \"gu\\033]2;X\\007ide\")\" " + program + " --help'", code);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(out.rfind("usage: guU+001B]2;XU+0007ide ", 0), 0u) << out;
+}
+
 // --help and --version answer on the standard output, to a terminal as to a pipe.
 struct AnswerCase {
   const char* name;

@@ -1,5 +1,5 @@
-// Safe forms of messages for the terminal, and the locale that decides them.
-#include "tools/tavrin/message_text.h"
+// Safe forms of messages for the terminal.
+#include "codepage/shown_text.h"
 
 #include <strings.h>
 
@@ -9,7 +9,6 @@
 
 #include "codepage/utf8.h"
 
-namespace tavrin {
 namespace {
 
 // Format characters that change how the text around them is shown: marks and overrides of
@@ -52,5 +51,3 @@ std::string ShownSafely(std::string_view message, bool utf8Locale) {
   }
   return out;
 }
-
-}  // namespace tavrin

@@ -64,6 +64,7 @@ web: configure
 	@ls -l $(BUILD)/web/reader.html
 
 bench-web: web
+	@scripts/ensure-deps screenshot
 	/usr/bin/python3 bench/web_bench.py $(BUILD)/web/reader.html $(BUILD)/web/shots
 
 clean:

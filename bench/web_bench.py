@@ -5,14 +5,18 @@
 - the page's weight in bytes (gzip not counted);
 - load to the first screen: from the start of navigation to the first presentation (median
   of several fresh loads);
-- a key to its painted frame: a Down dispatched as a keydown, to the first animation frame
-  after the screen changed (median and 90th percentile of many);
+- a key to its frame: a Down (or Up) dispatched as a keydown, to the screen's rows changed in
+  the page and to the animation frame that paints them (median and 90th percentile);
 - 1000 Downs queued at once, to the animation frame after the final screen.
-With SHOTS_DIR, screenshots of the first page at 1280x800 and 390x844 (a phone) go there.
+With SHOTS_DIR, screenshots of the first page at 1280x800 and 390x844 (a phone) go there, and
+one from Firefox's own headless screenshot at 1280x800.
 """
 import os
+import shutil
 import statistics
+import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'web'))
 import page_driver  # noqa: E402
@@ -21,23 +25,27 @@ KEY_TO_FRAME = r"""
 const done = arguments[arguments.length - 1];
 const count = arguments[0], key = arguments[1];
 const screen = document.getElementById('screen');
-const times = [];
-function one(i) {
-  if (i === count) return done(times);
-  const waits = window.tavrin.waits;
-  const t0 = performance.now();
+const shown = [], painted = [];
+let t0 = 0, i = 0;
+const observer = new MutationObserver(() => {
+  if (t0 === 0) return;
+  const start = t0;
+  t0 = 0;
+  shown.push(performance.now() - start);
+  requestAnimationFrame(() => {
+    painted.push(performance.now() - start);
+    if (++i === count) { observer.disconnect(); done([shown, painted]); } else setTimeout(next, 0);
+  });
+});
+observer.observe(screen, {childList: true, subtree: true, characterData: true});
+function next() {
+  t0 = performance.now();
   document.dispatchEvent(new KeyboardEvent('keydown', {key, code: key, bubbles: true, cancelable: true}));
-  function check() {
-    if (window.tavrin.waits > waits) {
-      requestAnimationFrame(() => { times.push(performance.now() - t0); setTimeout(() => one(i + 1), 0); });
-    } else {
-      setTimeout(check, 0);
-    }
-  }
-  check();
 }
-one(0);
+next();
 """
+
+FIREFOX = '/usr/bin/firefox-esr'
 
 QUEUED = r"""
 const done = arguments[arguments.length - 1];
@@ -68,6 +76,7 @@ def main():
     missing = page_driver.chromium_missing()
     if missing:
         sys.exit(f'web_bench: {missing}')
+    print(f'load average: {os.getloadavg()[0]:.1f} on {os.cpu_count()} processors')
     weight = os.path.getsize(page)
     print(f'page weight: {weight} bytes ({weight / 1024:.1f} KiB; goal at most 128 KiB)')
     with page_driver.Browser() as b:
@@ -78,10 +87,16 @@ def main():
         print(f'load to first screen: median {statistics.median(loads):.1f} ms, '
               f'worst {max(loads):.1f} ms of {len(loads)} loads (goal under 50 ms)')
         b.open(page)
-        times = b.driver.execute_async_script(KEY_TO_FRAME, 300, 'ArrowDown')
-        times += b.driver.execute_async_script(KEY_TO_FRAME, 100, 'ArrowUp')
-        print(f'key to painted frame: median {statistics.median(times):.2f} ms, '
-              f'90th percentile {percentile(times, 90):.2f} ms of {len(times)} keys (goal under 4 ms)')
+        shown, painted = [], []
+        for count, key in ((150, 'ArrowDown'), (150, 'ArrowUp'), (100, 'ArrowDown')):  # each one moves the text
+            more = b.driver.execute_async_script(KEY_TO_FRAME, count, key)
+            shown += more[0]
+            painted += more[1]
+        print(f'a key to its screen in the page (keydown to the rows changed): median '
+              f'{statistics.median(shown):.2f} ms, 90th percentile {percentile(shown, 90):.2f} ms of {len(shown)} keys '
+              f'(goal under 4 ms)')
+        print(f'a key to the animation frame that paints it: median {statistics.median(painted):.2f} ms, '
+              f'90th percentile {percentile(painted, 90):.2f} ms (the browser paints at its frame rate)')
         results = []
         for _ in range(5):
             b.open(page)
@@ -98,6 +113,17 @@ def main():
                 b.open(page)
                 b.driver.save_screenshot(os.path.join(shots, name))
                 print(f'screenshot: {os.path.join(shots, name)}')
+    if shots and os.path.exists(FIREFOX):
+        # The page starts in Firefox too: its own headless screenshot, with a fresh profile.
+        profile = tempfile.mkdtemp(prefix='tavrin-firefox-')
+        name = os.path.join(shots, 'web-firefox-1280x800.png')
+        try:
+            subprocess.run([FIREFOX, '--headless', '--no-remote', '-profile', profile, '--window-size=1280,800',
+                            '--screenshot', name, 'file://' + page], cwd=profile, timeout=120, check=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            print(f'screenshot: {name}')
+        finally:
+            shutil.rmtree(profile, ignore_errors=True)
 
 
 if __name__ == '__main__':

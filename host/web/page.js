@@ -21,8 +21,8 @@
   const hex = (n) => n.toString(16).toUpperCase();
 
   // What tests and measurements read: the waits for a key and the pauses so far, the state of
-  // the program, the last download and print run.
-  const status = { waits: 0, pauses: 0, frames: 0, firstScreenMs: null, state: 'loading', exitCode: null, download: null, printed: null, error: null };
+  // the program, the PC code of the last key typed, the last download and print run.
+  const status = { waits: 0, pauses: 0, frames: 0, firstScreenMs: null, lastKey: null, state: 'loading', exitCode: null, download: null, printed: null, error: null };
   window.tavrin = status;
 
   function fail(message) {
@@ -71,6 +71,7 @@
   function typeKey(code) {
     if (code < 0) return false;
     keys.push(code);
+    status.lastKey = code;
     if (keyWaiter) {
       const wake = keyWaiter;
       keyWaiter = null;
@@ -116,8 +117,8 @@
     if (typeKey(pcKeyOf(e))) e.preventDefault();
   });
 
-  // The wheel and a swipe scroll the text a line per row's height; a click or tap on a
-  // digit of the text acts as that digit, which follows the menu entry it stands for.
+  // The wheel and a swipe scroll the text a line per row's height; a click or tap on a menu
+  // entry's digit acts as that digit.
   let wheelRest = 0, touchY = null, touchMoved = false;
   const cellHeight = () => rows[0].getBoundingClientRect().height || 16;
   function scrollBy(pixels) {
@@ -152,9 +153,10 @@
     const box = screen.getBoundingClientRect();
     const column = Math.floor((e.clientX - box.left) / (box.width / kColumns));
     const row = Math.floor((e.clientY - box.top) / (box.height / kRows));
-    if (row < 1 || row > 23 || column < 0 || column >= kColumns) return;
-    const c = shown[(row * kColumns + column) * 2];
-    if (c >= 0x31 && c <= 0x39) typeKey(exports.char_key(c));
+    if (status.state !== 'key' || row < 1 || row > 23 || column < 0 || column >= kColumns) return;
+    // Only a menu entry of the page's text, where the screen shows its digit (not a box over it).
+    const digit = exports.menu_digit_at(column + 1, row + 1);
+    if (digit !== 0 && shown[(row * kColumns + column) * 2] === digit) typeKey(exports.char_key(digit));
   });
 
   // ---- the screen

@@ -7,8 +7,10 @@
 
 #include "codepage/cp437.h"
 #include "document/document_block.h"
+#include "document/text_walk.h"
 #include "host/pc/emulated_pc.h"
 #include "host/terminal/key_decoder.h"
+#include "page/render.h"
 #include "page/viewer_state.h"
 #include "screen/host_services.h"
 #include "viewer/start_up.h"
@@ -210,6 +212,37 @@ WEB_EXPORT(char_key) int WebCharKey(int codePoint) {
 WEB_EXPORT(alt_key) int WebAltKey(int character) {
   if (character < 0x20 || character > 0x7F) return -1;
   return Packed(terminal::PcAltKeyOf(static_cast<uint8_t>(character)));
+}
+
+// The digit of the menu entry drawn at a cell of the body (1-based column, row 2 to 24), as
+// the page draws its lines (the margin, tabs as eight blanks, style codes and links taking no
+// column), or 0: a menu entry is a digit 1 to 9 directly before a link, style codes between.
+WEB_EXPORT(menu_digit_at) int WebMenuDigitAt(int column, int row) {
+  constexpr int kFirstRow = 2, kLastRow = kFirstRow + kBodyRows - 1, kColumns = pc::kColumns;
+  if (row < kFirstRow || row > kLastRow || column < 1 || column > kColumns) return 0;
+  uint16_t line = static_cast<uint16_t>(TopLine(gState) + (row - kFirstRow));
+  if (line < 1 || line > gState.LineCount) return 0;
+  int at = 1 + (Block().LeftMargin < kColumns ? Block().LeftMargin : kColumns);
+  TextWalk walk = WalkText(gState, gState.LineStart[line]);
+  for (TextItem item = NextItem(walk); at <= column; item = NextItem(walk)) {
+    switch (item.piece) {
+      case TextPiece::End:
+      case TextPiece::LineEnd: return 0;
+      case TextPiece::Style:
+      case TextPiece::Link: continue;
+      case TextPiece::Tab: at += kTabWidth; continue;
+      case TextPiece::Char: break;
+    }
+    if (at++ < column) continue;
+    if (item.code < '1' || item.code > '9') return 0;
+    TextItem next = PeekItem(walk);
+    while (next.piece == TextPiece::Style) {
+      NextItem(walk);
+      next = PeekItem(walk);
+    }
+    return next.piece == TextPiece::Link ? item.code : 0;
+  }
+  return 0;
 }
 
 }  // extern "C"

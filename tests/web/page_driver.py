@@ -121,6 +121,15 @@ class Browser:
                 raise AssertionError(f'no {what} within {WAIT_S} s; the page is {s["state"]}')
             time.sleep(0.02)
 
+    def click_cell(self, column, row):
+        """A real click in the middle of the cell (1-based column and row)."""
+        screen = self.driver.find_element('id', 'screen')
+        box = self.driver.execute_script('const b = arguments[0].getBoundingClientRect(); return [b.width, b.height];',
+                                         screen)
+        x = (column - 0.5) * box[0] / 80 - box[0] / 2  # offsets count from the element's centre
+        y = (row - 0.5) * box[1] / 25 - box[1] / 2
+        ActionChains(self.driver).move_to_element_with_offset(screen, int(x), int(y)).click().perform()
+
     def press(self, token):
         """Types one key of the script notation as real key events."""
         actions = ActionChains(self.driver)

@@ -8,6 +8,7 @@ export must download the very bytes that the test host's export writes; a page m
 `tavrin make --target web` must give its document back with `tavrin extract`; nothing a
 document holds may become markup.
 """
+import json
 import os
 import subprocess
 import sys
@@ -123,6 +124,41 @@ class ScreensTest(unittest.TestCase):
                 if param in ('19', 'x'):
                     self.assertNotEqual(end['exit'], 0)
                     self.assertIn('Valid colours 0..18', ''.join(frames[-1]['rows']))
+
+    def test_a_click_on_a_menu_entry_is_its_digit(self):
+        frames, _ = page_driver.reference(REFERENCE, self.guide, typed('2'), cwd=self.folder)
+        b = self.browser
+        first = b.open(self.guide)
+        self.assertEqual(first['rows'][3][2], '2')
+        self.assertEqual(first['rows'][7][5], '7')
+        b.click_cell(6, 8)  # the 7 of "Line 7 of the guide": a digit, no menu entry
+        b.click_cell(1, 4)  # the blank before the entry
+        b.click_cell(3, 4)  # the entry "2" of the menu
+        shown = b.wait(lambda s: s['waits'] > first['waits'], 'the screen after the click')
+        self.assertSameScreen(frames[1], shown, 'click')
+        self.assertEqual(shown['waits'], first['waits'] + 1, 'only the menu entry typed a key')
+
+    def test_keys_give_the_terminal_decoders_codes(self):
+        tokens = (['up', 'down', 'left', 'right', 'home', 'end', 'pgup', 'pgdn', 'ins', 'del', 'esc', 'enter',
+                   'bksp', 'tab', 'shift-tab'] +
+                  [f'{m}f{n}' for m in ('', 'shift-', 'ctrl-', 'alt-') for n in range(1, 11)] +
+                  ['ctrl-home', 'ctrl-end', 'ctrl-pgup', 'ctrl-pgdn', 'ctrl-left', 'ctrl-right', 'alt-up'] +
+                  [f'alt-{c}' for c in '0123456789adz-=]'] + typed('aZ 7}~') + ['c:é', 'c:£', 'c:░'])
+        expected = json.loads(subprocess.run([REFERENCE, '--codes', *tokens], capture_output=True, text=True,
+                                             timeout=60, check=True).stdout)
+        b = self.browser
+        b.open(self.guide)
+        b.press('f1')  # the help box takes any key and stays in its wait
+        for token, code in zip(tokens, expected):
+            b.driver.execute_script('window.tavrin.lastKey = null;')
+            b.press(token)
+            got = b.wait(lambda s: b.driver.execute_script('return window.tavrin.lastKey') is not None
+                         or s['state'] == 'ended', f'the code of {token}')
+            last = b.driver.execute_script('return window.tavrin.lastKey')
+            self.assertEqual(last, code, f'{token}: {last:#06x} instead of {code:#06x}')
+            if got['state'] == 'ended' or token == 'esc':
+                b.open(self.guide)
+                b.press('f1')
 
     def test_palette(self):
         """The attribute classes show the VGA palette's colours."""

@@ -1,11 +1,13 @@
 // What the test host shows for a web page's document and a key script, for the page tests to
 // compare with what the page shows in the browser:
 //   web_reference PAGE.html [--param TEXT] KEY...
+//   web_reference --codes KEY...
 // runs the system on the test host with the page's document block, in the working directory
 // (where an export is written), and prints one JSON object per line: each screen at a wait
 // for a key or at the start of a pause ({"kind", "rows", "attrs", "cursor"}), then
-// {"exit", "printer"}. Keys: up down left right home end pgup pgdn ins del f1..f10 esc enter
-// bksp tab, alt-X, ctrl-X for named keys (ctrl-pgdn), and c:X for the typed character X.
+// {"exit", "printer"}; with --codes, the PC code (scan << 8 | character) of each key. Keys: up down left right home end
+// pgup pgdn ins del f1..f10 esc enter bksp tab shift-tab, alt-X, and alt-, ctrl- or shift- with a named key
+// (ctrl-pgdn), and c:X for the typed character X.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -63,6 +65,8 @@ bool KeyOf(const std::string& token, script::Key& key) {
     decoded = terminal::PcKeyOfByte(8);
   } else if (token == "tab") {
     decoded = terminal::PcKeyOfByte(9);
+  } else if (token == "shift-tab") {
+    decoded = terminal::PcKeyOf(NamedKey::BackTab, 0);
   } else if (token.rfind("alt-", 0) == 0 && token.size() == 5) {
     decoded = terminal::PcAltKeyOf(static_cast<uint8_t>(token[4]));
   } else if (token.rfind("alt-", 0) == 0 && NamedKeyOf(token.substr(4), named)) {
@@ -125,7 +129,17 @@ int Fail(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Fail("usage: web_reference PAGE.html [--param TEXT] KEY...");
+  if (argc < 2) return Fail("usage: web_reference PAGE.html [--param TEXT] KEY... | --codes KEY...");
+  if (std::strcmp(argv[1], "--codes") == 0) {
+    std::string codes = "[";
+    for (int i = 2; i < argc; ++i) {
+      script::Key key;
+      if (!KeyOf(argv[i], key)) return Fail(std::string("not a key: ") + argv[i]);
+      codes += (i > 2 ? "," : "") + std::to_string(key.scan << 8 | key.character);
+    }
+    std::printf("%s]\n", codes.c_str());
+    return 0;
+  }
   std::ifstream in(argv[1], std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();

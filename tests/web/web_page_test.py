@@ -8,6 +8,7 @@ export must download the very bytes that the test host's export writes; a page m
 `tavrin make --target web` must give its document back with `tavrin extract`; nothing a
 document holds may become markup.
 """
+import base64
 import json
 import os
 import subprocess
@@ -251,6 +252,13 @@ class PrintTest(unittest.TestCase):
                     if whole:
                         self.assertIn(('b', 'Bold'), [tuple(r) for r in pages[0]])
                         self.assertIn(('u', 'underlined'), [tuple(r) for r in pages[0]])
+                    # Printed on A4, each of the run's pages is a sheet of its own, its number first.
+                    pdf = base64.b64decode(b.driver.execute_cdp_cmd(
+                        'Page.printToPDF', {'paperWidth': 8.27, 'paperHeight': 11.69})['data'])
+                    sheets = subprocess.run(['pdftotext', '-layout', '-', '-'], input=pdf, capture_output=True,
+                                            timeout=60, check=True).stdout.decode('utf-8').split('\f')
+                    for n in range(1, len(pages) + 1):
+                        self.assertEqual(sheets[n - 1].split()[0], f'{n}.', f'sheet {n}')
 
 
 class ExportTest(unittest.TestCase):

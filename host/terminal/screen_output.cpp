@@ -21,6 +21,7 @@ void EnterScreen(std::string& out) {
   out += gHost.caps.smcup + gHost.caps.smkx + gHost.caps.metaOn;
   ResetTerminalState(gHost.term, gHost.rows, gHost.columns);
   gHost.entered = true;
+  KeepLastWords();
 }
 
 // Where the user's cursor goes on a terminal without an alternate screen, whose screen keeps
@@ -38,16 +39,20 @@ std::string CursorForTheUser(bool lineBelow) {
 // title as it was once the title bar is shown again.
 void UpdateTitle(std::string& out) {
   if (!gHost.window.fits || gHost.window.firstRow == 0) {
-    if (gHost.titleShown) out += RestoreTitle(gHost.caps);
+    bool given = gHost.titleShown;
+    if (given) out += RestoreTitle(gHost.caps);
     gHost.titleShown = false;
+    if (given) KeepLastWords();
     return;
   }
   if (gHost.titleShown && pc::TheMachine().rows.origin[0] == 0) return;  // the title bar is as it was
   std::string text = TitleBarText(pc::TheMachine(), gHost.options.utf8);
   if (!gHost.titleShown) out += SaveTitle(gHost.caps);
   if (!gHost.titleShown || text != gHost.title) out += SetTitle(gHost.caps, text);
+  bool taken = !gHost.titleShown;
   gHost.titleShown = true;
   gHost.title = text;
+  if (taken) KeepLastWords();
 }
 
 }  // namespace
@@ -64,6 +69,7 @@ void LeaveScreen(bool lineBelow) {
     out += CursorForTheUser(lineBelow);
     out += gHost.caps.rmkx + gHost.caps.metaRestore + gHost.caps.rmcup;
     gHost.entered = false;
+    KeepLastWords();
     flowing = WriteFinal(out);
   }
   RestoreModes(gHost.session, flowing);  // no wait for output that does not flow
@@ -108,6 +114,7 @@ void ReadSize() {
     gHost.rows = gHost.caps.screenLines;
     gHost.columns = gHost.caps.screenColumns;
   }
+  KeepLastWords();
 }
 
 void ForgetShownScreen() {

@@ -24,10 +24,26 @@ constexpr struct {
     {SIGCONT, kSignalContinue}, {SIGTSTP, kSignalStop},  {SIGQUIT, kSignalQuit},
 };
 
+// Signals whose default action ends the program and that a terminal program has no other
+// use for; the real-time signals are added to them at run time.
+constexpr int kOtherEnding[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT, SIGXCPU};
+
+volatile sig_atomic_t gEndingNumber = 0;
+
+bool OtherEnding(int number) {
+  for (int n : kOtherEnding)
+    if (n == number) return true;
+  return number >= SIGRTMIN && number <= SIGRTMAX;
+}
+
 void OnSignal(int number) {
   int saved = errno;
   for (const auto& h : kHandled)
     if (h.number == number) gSignals = gSignals | h.bit;
+  if (OtherEnding(number)) {
+    if (gEndingNumber == 0) gEndingNumber = number;
+    gSignals = gSignals | kSignalOtherEnding;
+  }
   if (gWake[1] >= 0) {
     char byte = 1;
     ssize_t ignored = write(gWake[1], &byte, 1);
@@ -90,9 +106,13 @@ bool OpenSession(Session& s, std::string& error) {
     return false;
   }
   for (const auto& h : kHandled) Install(h.number, OnSignal);
+  for (int number : kOtherEnding) Install(number, OnSignal);
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) Install(number, OnSignal);
   signal(SIGPIPE, SIG_IGN);
   return true;
 }
+
+int EndingSignalNumber() { return gEndingNumber; }
 
 void SetRawMode(Session& s) {
   if (!s.modesSaved) return;

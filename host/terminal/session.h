@@ -27,7 +27,13 @@ enum SignalBit : unsigned {
   kSignalContinue = 16,
   kSignalStop = 32,
   kSignalQuit = 64,
+  kSignalOtherEnding = 128,  // another signal whose default ends the program: EndingSignalNumber
 };
+
+// The number of the first of the other ending signals taken (USR1, USR2, ALRM, VTALRM, PROF,
+// IO, PWR, STKFLT, XCPU, the real-time signals), 0 before any. They end the program as TERM
+// does; PIPE and XFSZ are ignored, their failures come back from the writes.
+int EndingSignalNumber();
 
 // Finds the terminal, saves its modes and installs the signal handlers. False with the
 // reason when there is no terminal to read keys from.

@@ -7,9 +7,10 @@
 namespace terminal {
 namespace {
 
-constexpr unsigned kEndingSignals = kSignalTerm | kSignalHangUp | kSignalQuit | kSignalInterrupt;
+constexpr unsigned kEndingSignals = kSignalTerm | kSignalHangUp | kSignalQuit | kSignalInterrupt | kSignalOtherEnding;
 
 void EndOnWaysOut(unsigned bits) {
+  if (bits & kSignalOtherEnding) EndOnSignal(EndingSignalNumber());
   if (bits & kSignalTerm) EndOnSignal(SIGTERM);
   if (bits & kSignalHangUp) EndOnSignal(SIGHUP);
   if (bits & kSignalQuit) EndOnSignal(SIGQUIT);

@@ -39,6 +39,7 @@ bool StartTerminalHost(int argc, char** argv) {
   gHost.options.palette = ChoosePaletteOf(gHost.caps, gHost.options.mode.depth);
   if (gHost.options.palette != Palette::Terminal) gHost.options.mode.depth = ColorDepth::Sixteen;  // all 16 show
   if (!OpenSession(gHost.session, error)) Fail(error);
+  InstallLastResort();
   gHost.decoder = MakeKeyDecoder(gHost.caps.keys, gHost.options.utf8);
   ReadSize();
   SetRawMode(gHost.session);

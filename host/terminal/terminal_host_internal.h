@@ -106,6 +106,15 @@ bool LeavesFromNotice(const DecodedKey& key);
 // The program's own end with its exit code.
 [[noreturn]] void EndProgram(uint8_t exitCode);
 
+// --- the last resort (last_resort.cpp) ---
+
+// An uncaught exception (memory that could not be had), an abort or a fault restores the
+// terminal with the words kept last, says what happened and ends the program as before.
+void InstallLastResort();
+// Keeps the words that restore the terminal as it stands now; called whenever the screen is
+// taken or left, the title changes hands or the size changes.
+void KeepLastWords();
+
 // --- start-up shared with the plain output (host_start.cpp) ---
 
 [[noreturn]] void Fail(const std::string& message, int exitCode = 1);

@@ -95,20 +95,60 @@ TEST(TerminalTest, CtrlCEndsAtOnceWithCaretCAndCode255) {
   EXPECT_NE(t.ScreenText().find("^C"), std::string::npos) << t.ScreenText();
 }
 
-class SignalTest : public ::testing::TestWithParam<int> {};
+// Every signal whose default ends the program, sent from outside: the terminal is restored
+// (the alternate screen left, the cursor shown, the modes back, the title and the meta key's
+// setting given back) and the program ends as the signal says. The program's own faults and
+// aborts are among them, so that no failure ends it with the terminal raw.
+struct SignalCase {
+  const char* name;
+  int number;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class SignalTest : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(SignalTest, RestoresTheTerminalAndEnds) {
-  PtyTerminal t(SpawnOf(Numbered40()));
-  ASSERT_TRUE(t.WaitForRow(1, "Test document"));
-  t.Signal(GetParam());
-  EXPECT_EQ(t.WaitExit(), 128 + GetParam());
+  Spawn s = SpawnOf(Numbered40());
+  s.rows = 24;  // the title bar's text in the terminal's title
+  s.title = "the user's title";
+  PtyTerminal t(s);
+  ASSERT_TRUE(t.WaitForRow(24, " More.."));
+  ASSERT_EQ(t.Title(), "Test document");
+  t.Signal(GetParam().number);
+  EXPECT_EQ(t.WaitExit(), 128 + GetParam().number);
   ExpectRestored(t);
+  EXPECT_EQ(t.Title(), "the user's title");
+  std::string out = t.Output();
+  EXPECT_GT(out.rfind("\x1b[?1036r"), out.rfind("\x1b[?1036h")) << "the meta key's setting given back";
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGTERM, SIGHUP),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return info.param == SIGTERM ? "Term" : "HangUp";
-                         });
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest,
+                         ::testing::Values(SignalCase{"Term", SIGTERM}, SignalCase{"HangUp", SIGHUP},
+                                           SignalCase{"User1", SIGUSR1}, SignalCase{"User2", SIGUSR2},
+                                           SignalCase{"Alarm", SIGALRM}, SignalCase{"VirtualAlarm", SIGVTALRM},
+                                           SignalCase{"Profiling", SIGPROF}, SignalCase{"Io", SIGIO},
+                                           SignalCase{"Power", SIGPWR}, SignalCase{"StackFault", SIGSTKFLT},
+                                           SignalCase{"CpuLimit", SIGXCPU}, SignalCase{"RealTimeFirst", SIGRTMIN},
+                                           SignalCase{"RealTimeLast", SIGRTMAX}, SignalCase{"Abort", SIGABRT},
+                                           SignalCase{"Segfault", SIGSEGV}, SignalCase{"BusError", SIGBUS},
+                                           SignalCase{"FloatingPoint", SIGFPE}, SignalCase{"Illegal", SIGILL},
+                                           SignalCase{"Trap", SIGTRAP}, SignalCase{"BadCall", SIGSYS}),
+                         [](const ::testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
+
+// Memory that cannot be had ends the program with the terminal restored and a message: a
+// terminal that says it is 10000 x 10000 cells asks for frames of some hundred megabytes,
+// which a limit of 100 MB of address space refuses.
+TEST(TerminalTest, AFailedAllocationRestoresTheTerminal) {
+  Spawn s = SpawnOf("/bin/sh");
+  s.args = {"-c", "ulimit -v 100000 && exec " + Numbered40()};
+  PtyTerminal t(s);
+  ASSERT_TRUE(t.WaitForRow(1, "Test document"));
+  t.AnnounceSize(10000, 10000);
+  EXPECT_EQ(t.WaitExit(), 128 + SIGABRT);
+  ExpectRestored(t);
+  EXPECT_NE(t.ScreenText().find(": not enough memory"), std::string::npos) << t.ScreenText();
+}
 
 TEST(TerminalTest, TooSmallShowsTheNoticeAndResizingBackRepaints) {
   PtyTerminal t(SpawnOf(Numbered40()));
@@ -415,7 +455,9 @@ TEST(TerminalTest, WithoutAlternateScreenCtrlCWritesCaretCOnALineOfItsOwn) {
 
 // Ended by a signal, the reader leaves its final picture with the cursor at the start of the
 // line below it, where the shell's "Terminated" and its prompt then go.
-TEST_P(SignalTest, WithoutAlternateScreenLeavesTheCursorOnALineOfItsOwn) {
+class SignalLineTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(SignalLineTest, WithoutAlternateScreenLeavesTheCursorOnALineOfItsOwn) {
   PtyTerminal t(SpawnOf(ReaderWith("numbered40", Document{NumberedDocument(40)}), "linux"));
   ASSERT_TRUE(t.WaitForRow(25, " More.."));
   t.Signal(GetParam());
@@ -428,6 +470,14 @@ TEST_P(SignalTest, WithoutAlternateScreenLeavesTheCursorOnALineOfItsOwn) {
   EXPECT_TRUE(t.CursorVisible());
   EXPECT_TRUE(t.ModesRestored());
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalLineTest, ::testing::Values(SIGTERM, SIGHUP, SIGUSR1, SIGALRM),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return info.param == SIGTERM   ? "Term"
+                                  : info.param == SIGHUP  ? "HangUp"
+                                  : info.param == SIGUSR1 ? "User1"
+                                                          : "Alarm";
+                         });
 
 }  // namespace
 }  // namespace e2e

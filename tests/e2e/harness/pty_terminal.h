@@ -68,6 +68,9 @@ class PtyTerminal {
   // -1 when it is still running after maxMs.
   int WaitExit(int maxMs = 5000);
   void Resize(int rows, int columns);
+  // Tells the program a window size that the emulated screen keeps to its own: the size of
+  // the pseudo-terminal changes (with SIGWINCH), the emulator's does not.
+  void AnnounceSize(int rows, int columns);
   void Signal(int number);
   // Closes the master side: the program's terminal is gone.
   void HangUp();

@@ -26,8 +26,7 @@ constexpr DocumentBlock MakeShippedBlock() {
   for (int i = 1; i < 6; ++i) b.LocatorMark[i] = 'Z';
   constexpr int length = sizeof(kShippedText) - 1;
   for (int i = 0; i < kDocTextSize; ++i) b.DocText[i] = i < length ? static_cast<uint8_t>(kShippedText[i]) : ' ';
-  b.DocLength[0] = static_cast<uint8_t>((length + 1) & 0xFF);
-  b.DocLength[1] = static_cast<uint8_t>((length + 1) >> 8);
+  StoreDocLength(b.DocLength, length + 1);
   b.BlockStatusColor = 0x8A;
   b.BlockNormalColor = 0x1B;
   b.BlockHighlightColor = 0x1E;
@@ -40,8 +39,7 @@ constexpr DocumentBlock MakeShippedBlock() {
 __attribute__((used)) DocumentBlock gDocumentBlock = MakeShippedBlock();
 
 uint16_t DocLength() {
-  const DocumentBlock& b = Block();
-  uint16_t stored = static_cast<uint16_t>(b.DocLength[0] | b.DocLength[1] << 8);
+  uint16_t stored = LoadDocLength(Block().DocLength);
   if (stored < 2) return 2;
   return stored > kDocTextSize + 1 ? kDocTextSize + 1 : stored;
 }

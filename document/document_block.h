@@ -75,5 +75,15 @@ inline bool InSet(const uint8_t (&set)[32], uint8_t c) { return (set[c >> 3] >> 
 inline bool IsStyleCode(uint8_t c) { return InSet(Block().StyleCodes, c); }
 inline bool IsDigit(uint8_t c) { return InSet(Block().Digits, c); }
 
+// The stored DocLength: two bytes, little-endian. The one reader and writer of the field, for
+// the block of this program and for a block inside a program file alike.
+inline constexpr uint16_t LoadDocLength(const uint8_t* field) {
+  return static_cast<uint16_t>(field[0] | field[1] << 8);
+}
+inline constexpr void StoreDocLength(uint8_t* field, uint16_t length) {
+  field[0] = static_cast<uint8_t>(length & 0xFF);
+  field[1] = static_cast<uint8_t>(length >> 8);
+}
+
 // DocLength as stored, cut to 2..20001 so that TextEnd always lies within DocText.
 uint16_t DocLength();

@@ -18,3 +18,14 @@ inline constexpr uint8_t kItalicOn = 16, kItalicOff = 17;
 inline constexpr uint8_t kStyleCodeValues[] = {kUnderlineOn, kUnderlineOff, kBoldOn, kBoldOff, kItalicOn, kItalicOff};
 
 inline constexpr bool IsStyleOn(uint8_t c) { return c == kUnderlineOn || c == kBoldOn || c == kItalicOn; }
+
+// What a byte of the text is to a reader of it. Which bytes are style codes is the caller's
+// to say: the viewer asks the block's StyleCodes set, the generator writes the six above.
+enum class TextPiece : uint8_t { Char, Tab, Style, LineEnd, Link, End };
+
+inline constexpr TextPiece PieceOf(uint8_t c, bool styleCode) {
+  if (c == kCR) return TextPiece::LineEnd;
+  if (c == kTab) return TextPiece::Tab;
+  if (c == kLinkMarker) return TextPiece::Link;
+  return styleCode ? TextPiece::Style : TextPiece::Char;
+}

@@ -4,13 +4,6 @@
 
 namespace {
 
-TextPiece PieceOf(uint8_t c) {
-  if (c == kCR) return TextPiece::LineEnd;
-  if (c == kTab) return TextPiece::Tab;
-  if (c == kLinkMarker) return TextPiece::Link;
-  return IsStyleCode(c) ? TextPiece::Style : TextPiece::Char;
-}
-
 uint16_t PassDigits(const TextWalk& walk, uint16_t p) {
   while (p <= walk.last && IsDigit(DocChar(*walk.doc, p))) ++p;
   return p;
@@ -42,7 +35,7 @@ TextItem PeekItem(const TextWalk& walk) {
   if (AtEnd(walk)) return item;
   item.pos = walk.pos;
   item.code = DocChar(*walk.doc, walk.pos);
-  item.piece = PieceOf(item.code);
+  item.piece = PieceOf(item.code, IsStyleCode(item.code));
   item.next = item.stylesEnd = item.stretchEnd = static_cast<uint16_t>(walk.pos + 1);
   if (item.piece == TextPiece::Link) MeasureLink(walk, item);
   return item;

@@ -6,9 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "document/columns.h"
 #include "document/document_text.h"
-
-enum class TextPiece : uint8_t { Char, Tab, Style, LineEnd, Link, End };
 
 struct TextItem {
   TextPiece piece = TextPiece::End;

@@ -39,7 +39,7 @@ bool Step(LineWalk& w) {
   bool hidden = w.item.piece == TextPiece::Link || w.item.piece == TextPiece::Style;
   if (w.item.piece == TextPiece::Link) w.stretchEnd = w.item.stretchEnd;
   w.matchable = !hidden && w.item.pos >= w.stretchEnd;
-  w.width = hidden ? 0 : (w.item.piece == TextPiece::Tab ? kTabWidth : 1);
+  w.width = PieceColumns(w.item.piece);
   return true;
 }
 

@@ -39,73 +39,72 @@ struct RowWriter {
   }
 };
 
+// One row being drawn: where the next cell goes. Lives for the drawing of the row only.
+struct RowDraw {
+  explicit RowDraw(uint8_t row) : out(row) {}
+  RowWriter out;
+  uint16_t DrawColumn = 1;  // next screen column, 1 to 81+
+};
+
 uint8_t StyleColor(uint8_t code) { return IsStyleOn(code) ? Colors.HighlightColor : Colors.NormalColor; }
+
+static_assert(kRowColumns == kScreenColumns, "a row of the text is a row of the screen");
 
 uint8_t Margin() {
   uint8_t margin = Block().LeftMargin;
   return margin < kScreenColumns ? margin : kScreenColumns;
 }
 
-bool EndsRow(const ViewerState& state, const TextItem& item) {
-  return item.piece == TextPiece::End || item.piece == TextPiece::LineEnd || state.DrawColumn > kScreenColumns;
-}
-
-// Draws the line from DrawPos to its line end and leaves DrawPos on that line end. A line too
-// wide for the row: the rest of it up to its line end is not shown.
-void DrawLineText(ViewerState& state, RowWriter& out) {
-  TextWalk walk = WalkText(state, state.DrawPos);
-  for (TextItem item = PeekItem(walk); !EndsRow(state, item); item = PeekItem(walk)) {
-    NextItem(walk);
+// Draws the line from its start to its line end, or to the row's end: a line too wide for the
+// row does not show the rest.
+void DrawLineText(const ViewerState& state, RowDraw& draw, uint16_t DrawPos) {
+  TextWalk walk = WalkText(state, DrawPos);
+  for (TextItem item = NextItem(walk);
+       item.piece != TextPiece::End && item.piece != TextPiece::LineEnd && draw.DrawColumn <= kScreenColumns;
+       item = NextItem(walk)) {
+    uint8_t width = PieceColumns(item.piece);
     switch (item.piece) {
-      case TextPiece::Tab:
-        out.Put(state.DrawColumn, CurrentColor, ' ', kTabWidth);
-        state.DrawColumn += kTabWidth;
-        break;
+      case TextPiece::Tab: draw.out.Put(draw.DrawColumn, CurrentColor, ' ', width); break;
       case TextPiece::Style: CurrentColor = StyleColor(item.code); break;
-      case TextPiece::Link: break;  // the marker and its target digits take no column
-      default: out.Put(state.DrawColumn++, CurrentColor, item.code);
+      case TextPiece::Link: break;  // the marker and its target digits are hidden
+      default: draw.out.Put(draw.DrawColumn, CurrentColor, item.code);
     }
+    draw.DrawColumn = static_cast<uint16_t>(draw.DrawColumn + width);
   }
-  if (state.DrawColumn > kScreenColumns) SkipToLineEnd(walk);
-  state.DrawPos = walk.pos;
 }
 
 }  // namespace
 
-void DrawTitleBar(ViewerState& state) {
-  RowWriter out(kTitleRow);
-  state.DrawColumn = 1;
-  for (uint16_t i = 2; i + 2 <= state.FirstTextPos && state.DrawColumn <= kScreenColumns; ++i) {
+void DrawTitleBar(const ViewerState& state) {
+  RowDraw draw(kTitleRow);
+  for (uint16_t i = 2; i + 2 <= state.FirstTextPos && draw.DrawColumn <= kScreenColumns; ++i) {
     uint8_t c = DocChar(state, i);
-    uint16_t width = c == kTab ? kTabWidth : 1;
-    out.Put(state.DrawColumn, Colors.StatusColor, c == kTab ? ' ' : c, width);
-    state.DrawColumn += width;
+    uint8_t width = TitleColumns(c);
+    draw.out.Put(draw.DrawColumn, Colors.StatusColor, c == kTab ? ' ' : c, width);
+    draw.DrawColumn = static_cast<uint16_t>(draw.DrawColumn + width);
   }
-  out.Put(state.DrawColumn, Colors.StatusColor, ' ', kScreenColumns);
-  out.Put(kScreenColumns, Colors.StatusColor, ' ');
-  out.Flush();
+  draw.out.Put(draw.DrawColumn, Colors.StatusColor, ' ', kScreenColumns);
+  draw.out.Put(kScreenColumns, Colors.StatusColor, ' ');
+  draw.out.Flush();
 }
 
-void DrawRow(ViewerState& state, uint8_t row, uint16_t line) {
-  RowWriter out(row);
-  state.DrawColumn = 1;
+void DrawRow(const ViewerState& state, uint8_t row, uint16_t line) {
+  RowDraw draw(row);
   if (row == kFirstBodyRow) CurrentColor = Colors.NormalColor;
-  if (line > state.LineCount) {
-    out.Put(1, CurrentColor, ' ', kScreenColumns);
+  if (line < 1 || line > state.LineCount) {
+    draw.out.Put(1, CurrentColor, ' ', kScreenColumns);
   } else {
-    out.Put(1, CurrentColor, ' ', Margin());
-    state.DrawColumn = static_cast<uint16_t>(1 + Margin());
-    DrawLineText(state, out);
-    out.Put(state.DrawColumn, CurrentColor, ' ', kScreenColumns);
-    ++state.DrawPos;  // over the CR that ended the line
+    draw.out.Put(1, CurrentColor, ' ', Margin());
+    draw.DrawColumn = static_cast<uint16_t>(1 + Margin());
+    DrawLineText(state, draw, state.LineStart[line]);
+    draw.out.Put(draw.DrawColumn, CurrentColor, ' ', kScreenColumns);
   }
-  out.Flush();
-  ++state.BottomLine;
+  draw.out.Flush();
 }
 
-void RedrawPage(ViewerState& state) {
-  for (uint8_t row = kFirstBodyRow; row <= kLastBodyRow; ++row)
-    DrawRow(state, row, static_cast<uint16_t>(state.BottomLine + 1));
+void RedrawPage(const ViewerState& state) {
+  uint16_t line = TopLine(state);
+  for (uint8_t row = kFirstBodyRow; row <= kLastBodyRow; ++row, ++line) DrawRow(state, row, line);
 }
 
 uint16_t TopLine(const ViewerState& state) { return TopLineEndingAt(state.BottomLine); }
@@ -120,8 +119,7 @@ uint16_t TopLineShowing(uint16_t line, uint8_t row) {
 }
 
 void ShowPageFrom(ViewerState& state, uint16_t top) {
-  state.BottomLine = static_cast<uint16_t>(top - 1);
-  state.DrawPos = state.LineStart[top];
+  state.BottomLine = static_cast<uint16_t>(top + kBodyRows - 1);
   RedrawPage(state);
 }
 

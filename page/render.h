@@ -13,14 +13,13 @@ inline constexpr uint8_t kLastBodyRow = 24;
 inline constexpr uint8_t kCommandRow = 25;
 inline constexpr uint16_t kMessageMs = 2000;
 
-void DrawTitleBar(ViewerState& state);
-// Draws body line `line` on the row from its text at DrawPos and leaves DrawPos at the next
-// line, or blanks the row in CurrentColor when the line lies past the end (DrawPos stays).
-// Adds 1 to BottomLine either way.
-void DrawRow(ViewerState& state, uint8_t row, uint16_t line);
-// DrawRow for rows 2 to 24, the lines from BottomLine + 1 on; the caller first sets DrawPos
-// and BottomLine for the top line.
-void RedrawPage(ViewerState& state);
+void DrawTitleBar(const ViewerState& state);
+// Draws body line `line` on the row from its start in the line index, or blanks the row in
+// CurrentColor when the line lies past the end. Changes no field of the state: the caller
+// places the page (BottomLine).
+void DrawRow(const ViewerState& state, uint8_t row, uint16_t line);
+// DrawRow for rows 2 to 24: the page whose last row shows BottomLine.
+void RedrawPage(const ViewerState& state);
 
 // Placing a page: its top line is on row 2, its last line on row 24, kBodyRows lines in all.
 // The top line of the page on the screen, whose last row shows BottomLine.
@@ -30,7 +29,7 @@ uint16_t TopLine(const ViewerState& state);
 uint16_t TopLineEndingAt(uint16_t bottom);
 // The top line that puts `line` on body row `row`; 1 when the line stands higher on the first page.
 uint16_t TopLineShowing(uint16_t line, uint8_t row);
-// Shows the page from line `top` (1 to LineCount): BottomLine and DrawPos for it, RedrawPage.
+// Shows the page from line `top` (1 to LineCount): BottomLine for it, then RedrawPage.
 void ShowPageFrom(ViewerState& state, uint16_t top);
 // Direction 0 moves rows 3-24 up one row, anything else rows 2-23 down; the freed row is
 // blank in CurrentColor.

@@ -22,14 +22,12 @@ struct ViewerState : DocumentText {
   uint16_t PageNumber = 0;    // print run: the page being printed, from 1
   uint16_t LinesOnPage = 0;   // print run: line ends sent since the top of the page's body, 0 to PageLength - 12
   uint8_t PrinterFailed = 0;  // print run: a write to the printer failed; the run's end says so
-  uint16_t DrawColumn = 1;    // drawing: next screen column of the title bar or a body row, 1 to 81+
   uint16_t HitLine = 0;       // line of the last match, 1 to LineCount; 0 before any (FindText)
   // Line on the last body row drawn: after a full page the line on row 24, whose top row shows
   // BottomLine - 22. Rows past the end count, so it may exceed LineCount. Every command that
   // places or moves the page writes it.
   uint16_t BottomLine = 0;
   uint16_t ScanPos = 0;     // search: position of the character being compared
-  uint16_t DrawPos = 1;     // drawing: position from which the next body row is drawn
   String255 ParamText;      // the command-line parameter (start-up)
   uint8_t LastKey = 0;      // dispatch code of the key being handled, 0 before the first (HandleKey)
   uint8_t Searching = 0;    // search: the match is not complete yet

@@ -134,8 +134,8 @@ void LineDown(ViewerState& state) {
   uint16_t b = state.BottomLine;
   if (b >= state.LineCount) return;
   ScrollBody(0);
-  state.DrawPos = state.LineStart[b + 1];
-  DrawRow(state, kLastBodyRow, static_cast<uint16_t>(b + 1));
+  state.BottomLine = static_cast<uint16_t>(b + 1);
+  DrawRow(state, kLastBodyRow, state.BottomLine);
 }
 
 // The line above the page comes in on row 2; the page's last line goes.
@@ -143,10 +143,8 @@ void LineUp(ViewerState& state) {
   uint16_t top = TopLine(state);
   if (top == 1) return;
   ScrollBody(1);
-  uint16_t above = static_cast<uint16_t>(top - 1);
-  state.DrawPos = state.LineStart[above];
-  state.BottomLine = static_cast<uint16_t>(state.BottomLine - 2);  // DrawRow adds 1 for the new bottom line
-  DrawRow(state, kFirstBodyRow, above);
+  --state.BottomLine;
+  DrawRow(state, kFirstBodyRow, static_cast<uint16_t>(top - 1));
 }
 
 // The page after, sharing its top line with the old page's last; at most up to the last page.

@@ -100,7 +100,6 @@ void PrepareDocument(ViewerState& state) {
   LineEditor.EditableChars = Block().EditableChars;
   state.TextEnd = static_cast<uint16_t>(DocLength() - 1);  // ReadHeader stays within the text
   ReadHeader(state);
-  state.DrawPos = state.FirstTextPos;
   BuildLineIndex(state);
 }
 
@@ -110,8 +109,7 @@ void StartViewer(ViewerState& state) {
   if (state.FirstTextPos > 1) DrawTitleBar(state);
   DrawCommandLine(state);
   state.LastKey = 0;
-  state.BottomLine = 0;
-  RedrawPage(state);
+  ShowPageFrom(state, 1);
 }
 
 void RunViewerOn(ViewerState& state) {

@@ -19,10 +19,7 @@ void SetDocument(const std::string& text, uint8_t margin) {
   b.LeftMargin = margin;
 }
 
-void SetStoredDocLength(uint16_t length) {
-  Block().DocLength[0] = static_cast<uint8_t>(length & 0xFF);
-  Block().DocLength[1] = static_cast<uint8_t>(length >> 8);
-}
+void SetStoredDocLength(uint16_t length) { StoreDocLength(Block().DocLength, length); }
 
 std::string NumberedLines(int lines, const std::string& header) {
   std::string text = header;

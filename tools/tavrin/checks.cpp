@@ -18,7 +18,7 @@ size_t Advance(const std::vector<uint8_t>& text, size_t i, size_t end, int& widt
     for (++i; i < end && IsDigitByte(text[i]);) ++i;
     return i;
   }
-  width += text[i] == kTab ? kTabWidth : IsStyleByte(text[i]) ? 0 : 1;
+  width += ByteColumns(text[i], IsStyleByte(text[i]));
   return i + 1;
 }
 
@@ -35,7 +35,7 @@ size_t FirstOverflow(const std::vector<uint8_t>& text, size_t begin, size_t end,
 
 void CheckTitle(const BlockOptions& options, Diagnostics& diagnostics) {
   int width = 0;
-  for (uint8_t c : options.title) width += c == kTab ? kTabWidth : 1;
+  for (uint8_t c : options.title) width += TitleColumns(c);
   if (width > kTitleColumns)
     diagnostics.Error(kOptionPos, "the title is " + std::to_string(width) + " columns wide; the title bar shows " +
                                       std::to_string(kTitleColumns));

@@ -30,8 +30,7 @@ struct PieceLine {
 // (a {xHH} as its byte would).
 inline int PieceWidth(const Piece& p) {
   if (p.kind != Piece::Char && p.kind != Piece::RawByte) return 0;
-  if (p.byte == kTab) return kTabWidth;
-  return p.kind == Piece::RawByte && (IsStyleByte(p.byte) || p.byte == kLinkMarker) ? 0 : 1;
+  return ByteColumns(p.byte, IsStyleByte(p.byte));
 }
 
 // A blank or tab written as a character: where a fold may break a line.

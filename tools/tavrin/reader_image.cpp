@@ -42,7 +42,7 @@ std::string LayoutFault(const std::vector<uint8_t>& image, size_t start) {
   // EditableChars stores bytes 4 to 15 of its set.
   if (!SameBytes(image, start + kEditableAt, editable.data() + 4, sizeof(DocumentBlock::EditableChars)))
     return "the set of editable characters differs";
-  unsigned length = image[start + kLengthAt] | image[start + kLengthAt + 1] << 8;
+  unsigned length = LoadDocLength(image.data() + start + kLengthAt);
   if (length < 2 || length > kDocTextSize + 1u) return "its text length " + std::to_string(length) + " is out of range";
   if (image[start + kMenuCountAt] > kMaxMenuPicks) return "its menu-pick count is out of range";
   return {};
@@ -87,7 +87,7 @@ std::optional<size_t> FindBlock(const std::vector<uint8_t>& image, std::string& 
 
 StoredDocument ReadBlock(const std::vector<uint8_t>& image, size_t start) {
   const uint8_t* b = image.data() + start;
-  unsigned length = b[kLengthAt] | b[kLengthAt + 1] << 8;
+  unsigned length = LoadDocLength(b + kLengthAt);
   StoredDocument doc;
   doc.text.assign(b + kTextAt, b + kTextAt + (length - 1));
   doc.printAllowed = b[offsetof(DocumentBlock, PrintAllowed)] != 0;
@@ -104,9 +104,7 @@ void WriteBlock(std::vector<uint8_t>& image, size_t start, const std::vector<uin
   uint8_t* b = image.data() + start;
   std::fill(b + kTextAt, b + kTextAt + kDocTextSize, ' ');
   std::copy(text.begin(), text.end(), b + kTextAt);
-  unsigned length = static_cast<unsigned>(text.size() + 1);
-  b[kLengthAt] = static_cast<uint8_t>(length & 0xFF);
-  b[kLengthAt + 1] = static_cast<uint8_t>(length >> 8);
+  StoreDocLength(b + kLengthAt, static_cast<uint16_t>(text.size() + 1));
   b[kMarginAt] = static_cast<uint8_t>(options.margin);
   b[kMenuCountAt] = 0;
   b[offsetof(DocumentBlock, PrintAllowed)] = options.flag == kFlagPrinter;

@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdint>
 
+#include "document/columns.h"
 #include "document/document_block.h"
 #include "document/document_text.h"
-#include "screen/adapter.h"
 
 namespace tavrin {
 
@@ -24,13 +24,13 @@ inline bool IsDigitByte(uint8_t c) { return c >= '0' && c <= '9'; }
 // codes, the link marker, the tab and the line end.
 inline bool IsCodeByte(uint8_t c) { return IsStyleByte(c) || c == kLinkMarker || c == kTab || c == kCR; }
 
-inline constexpr int kColumns = kScreenColumns;           // a body row: margin plus line
-inline constexpr int kTitleColumns = kScreenColumns - 1;  // column 80 of the title bar stays blank
-inline constexpr int kMaxMargin = kScreenColumns - 1;     // leaves at least one column of text
-inline constexpr int kMaxTextLength = kDocTextSize;       // header line and final CR included
-inline constexpr int kMaxBodyLines = kMaxLines;           // the line index needs LineCount + 2
-inline constexpr int kMenuLinks = kMaxMenuPicks;          // Alt-1 to Alt-9
-inline constexpr int kMenuLines = kMenuPickLines;         // links in lines 1 to 99 are menu picks
+inline constexpr int kColumns = kRowColumns;           // a body row: margin plus line
+inline constexpr int kTitleColumns = kRowColumns - 1;  // column 80 of the title bar stays blank
+inline constexpr int kMaxMargin = kRowColumns - 1;     // leaves at least one column of text
+inline constexpr int kMaxTextLength = kDocTextSize;    // header line and final CR included
+inline constexpr int kMaxBodyLines = kMaxLines;        // the line index needs LineCount + 2
+inline constexpr int kMenuLinks = kMaxMenuPicks;       // Alt-1 to Alt-9
+inline constexpr int kMenuLines = kMenuPickLines;      // links in lines 1 to 99 are menu picks
 
 // The locator mark: a length-prefixed "ZZZZZ", 88 bytes into the block.
 inline constexpr std::array<uint8_t, 6> kLocatorMark = {5, 'Z', 'Z', 'Z', 'Z', 'Z'};

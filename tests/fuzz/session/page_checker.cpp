@@ -167,8 +167,6 @@ bool StyleRunsCloseOnEveryLine(const ViewerState& state) {
   copy = state;
   bool closed = true;
   for (uint16_t line = 1; line <= state.LineCount && closed; ++line) {
-    copy.DrawPos = copy.LineStart[line];
-    copy.BottomLine = static_cast<uint16_t>(line - 1);
     CurrentColor = Colors.NormalColor;
     DrawRow(copy, kLastBodyRow, line);
     closed = CurrentColor == Colors.NormalColor;
@@ -222,8 +220,6 @@ Cells FreshPage(const ViewerState& state) {
   saved = pc::TheMachine();
   uint8_t color = CurrentColor;
   copy = state;
-  copy.BottomLine = static_cast<uint16_t>(state.BottomLine - kBodyRows);
-  copy.DrawPos = copy.LineStart[state.BottomLine - (kBodyRows - 1)];
   RedrawPage(copy);
   Cells cells = ReadScreen();
   pc::TheMachine() = saved;

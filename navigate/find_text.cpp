@@ -16,6 +16,15 @@ namespace {
 
 constexpr uint8_t kPromptColumn = 7;
 
+// The scan of one search, which lives for the command only.
+struct SearchScan {
+  uint16_t MatchIndex = 1;  // 1-based index of the next SearchKey character to match
+  uint8_t KeyLength = 0;    // length of SearchKey, 1 to 28
+  uint16_t ScanPos = 0;     // position of the character being compared
+  uint16_t matchStart = 0;  // position of the first character of the match so far
+  bool Searching = true;    // the match is not complete yet
+};
+
 void AskSearchText(ViewerState& state) {
   WriteAt(1, kCommandRow, MakeAttr(14, 1), "Find: ");
   String255 typed =
@@ -24,12 +33,12 @@ void AskSearchText(ViewerState& state) {
   DrawCommandLine(state);
 }
 
-void MakeSearchKey(ViewerState& state) {
+SearchScan MakeSearchKey() {
   Search.SearchKey.length = 0;
   for (uint8_t i = 1; i <= Search.SearchText.length; ++i) AppendChar(Search.SearchKey, UpperChar(Search.SearchText[i]));
-  state.KeyLength = Search.SearchKey.length;
-  state.MatchIndex = 1;
-  state.Searching = 1;
+  SearchScan scan;
+  scan.KeyLength = Search.SearchKey.length;
+  return scan;
 }
 
 // A Repeat before any hit (LastHitPos still below the body) starts at the body, as a Find.
@@ -38,28 +47,29 @@ uint16_t ScanStart(const ViewerState& state, FindMode mode) {
   return static_cast<uint16_t>(state.LastHitPos + 1);
 }
 
-void CompareAt(ViewerState& state, uint8_t c) {
-  if (UpperChar(c) == Search.SearchKey[static_cast<uint8_t>(state.MatchIndex)]) {
-    if (++state.MatchIndex > state.KeyLength) state.Searching = 0;
+void CompareAt(SearchScan& scan, uint8_t c) {
+  if (UpperChar(c) == Search.SearchKey[static_cast<uint8_t>(scan.MatchIndex)]) {
+    if (scan.MatchIndex == 1) scan.matchStart = scan.ScanPos;
+    if (++scan.MatchIndex > scan.KeyLength) scan.Searching = false;
   } else if (!IsStyleCode(c)) {
-    state.MatchIndex = 1;
+    scan.MatchIndex = 1;
   }
 }
 
-// Leaves Searching at 0 and ScanPos on the last matched character when the text is found.
-// The scan stops at the text's last character: the blanks that fill the block after it are
-// not part of the document and must never match.
-void ScanText(ViewerState& state, uint16_t start) {
+// Leaves Searching false, ScanPos on the last matched character and matchStart on the first
+// when the text is found. The scan stops at the text's last character: the blanks that fill
+// the block after it are not part of the document and must never match.
+void ScanText(const ViewerState& state, SearchScan& scan, uint16_t start) {
   TextWalk walk = WalkText(state, start);
-  while (state.Searching) {
+  while (scan.Searching) {
     TextItem item = NextItem(walk);
     if (item.piece == TextPiece::End) return;
     if (item.piece == TextPiece::Link) {
       walk.pos = item.stretchEnd;  // a link's stretch is passed over as the page hides it
       continue;
     }
-    state.ScanPos = item.pos;
-    CompareAt(state, item.code);
+    scan.ScanPos = item.pos;
+    CompareAt(scan, item.code);
   }
 }
 
@@ -70,9 +80,10 @@ uint16_t LineOf(const ViewerState& state, uint16_t p) {
   return line;
 }
 
-void ShowHit(ViewerState& state) {
-  state.LastHitPos = state.ScanPos;
-  state.HitLine = LineOf(state, state.ScanPos);
+void ShowHit(ViewerState& state, const SearchScan& scan) {
+  state.HitStart = scan.matchStart;
+  state.LastHitPos = scan.ScanPos;
+  state.HitLine = LineOf(state, scan.ScanPos);
   ShowPageFrom(state, TopLineShowing(state.HitLine, kHitRow));
   ShowPosition(state);
   HighlightHit(state, IsColorScreen() ? MakeAttr(10, 1) : MakeAttr(0, 7));
@@ -83,12 +94,12 @@ void ShowHit(ViewerState& state) {
 void FindText(ViewerState& state, FindMode mode) {
   if (mode == FindMode::Find) AskSearchText(state);
   if (Search.SearchText.length == 0 || LineEditor.EditAccepted == 0) return;
-  MakeSearchKey(state);
+  SearchScan scan = MakeSearchKey();
   uint16_t start = ScanStart(state, mode);
   WriteAt(1, kCommandRow, MakeAttr(15, 1), "Searching . . . ");
-  ScanText(state, start);
+  ScanText(state, scan, start);
   DrawCommandLine(state);
   ShowPosition(state);
-  if (state.Searching) return ShowMessage(state, "    NOT FOUND  ");
-  ShowHit(state);
+  if (scan.Searching) return ShowMessage(state, "    NOT FOUND  ");
+  ShowHit(state, scan);
 }

@@ -7,7 +7,6 @@
 #include "navigate/highlight_hit.h"
 
 #include "document/text_walk.h"
-#include "navigate/search_state.h"
 #include "page/render.h"
 #include "screen/adapter.h"
 
@@ -43,14 +42,6 @@ bool Step(LineWalk& w) {
   return true;
 }
 
-// The pieces the search compared from the start of the hit line up to the hit's end.
-uint16_t CountMatchable(const ViewerState& state, uint16_t from, uint16_t to) {
-  LineWalk w = StartWalk(state, from, to);
-  uint16_t count = 0;
-  while (Step(w)) count = static_cast<uint16_t>(count + w.matchable);
-  return count;
-}
-
 void PaintCell(uint16_t column, uint8_t row, uint8_t attribute, uint8_t c) {
   if (column > kScreenColumns) return;
   uint8_t cell[1] = {c};
@@ -61,19 +52,11 @@ void PaintCell(uint16_t column, uint8_t row, uint8_t attribute, uint8_t c) {
 
 void HighlightHit(ViewerState& state, uint8_t attribute) {
   if (state.HitLine < 1 || state.HitLine > state.LineCount) return;
-  uint16_t from = state.LineStart[state.HitLine], to = state.LastHitPos;
   // The row on which the search placed the hit line.
   uint8_t row = static_cast<uint8_t>(state.HitLine - TopLineShowing(state.HitLine, kHitRow) + kFirstBodyRow);
-  // The match is the last n compared characters; a match never spans a line end.
-  uint16_t skip = CountMatchable(state, from, to);
-  skip = skip > Search.SearchText.length ? static_cast<uint16_t>(skip - Search.SearchText.length) : 0;
-  LineWalk w = StartWalk(state, from, to);
-  while (Step(w)) {
-    if (!w.matchable) continue;
-    if (skip > 0) {
-      --skip;
-    } else {
-      PaintCell(w.column, row, attribute, w.item.code);
-    }
-  }
+  // The walk starts at the line's start for the columns; the match is what the search
+  // compared from its first character on (a match never spans a line end).
+  LineWalk w = StartWalk(state, state.LineStart[state.HitLine], state.LastHitPos);
+  while (Step(w))
+    if (w.matchable && w.item.pos >= state.HitStart) PaintCell(w.column, row, attribute, w.item.code);
 }

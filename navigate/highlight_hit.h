@@ -1,6 +1,6 @@
 // Paints the matched characters of the last search in their cells on the page.
-// Needs the page placed by the search (line HitLine on its row); reads LastHitPos, HitLine
-// and the length of Search.SearchText; writes only screen cells, none beyond column 80.
+// Needs the page placed by the search (line HitLine on its row); reads the match (HitStart to
+// LastHitPos in line HitLine); writes only screen cells, none beyond column 80.
 #pragma once
 #include <cstdint>
 

@@ -409,8 +409,12 @@
   };
 
   // Runs the program from power-on to its end, resuming it after every wait.
+  // Each start is a run of its own; a run that a newer one replaced is never resumed.
+  let generation = 0;
   async function runProgram() {
+    const mine = ++generation;
     const instance = await WebAssembly.instantiate(module, imports);
+    if (mine !== generation) return;
     exports = instance.exports;
     memory = exports.memory;
     if (exports.block_size() !== blockBytes.length) throw new Error('the document block has the wrong size');
@@ -428,6 +432,7 @@
       while (exports.asyncify_get_state() === 1) {
         exports.asyncify_stop_unwind();
         await pending;
+        if (mine !== generation) return;
         pending = null;
         exports.asyncify_start_rewind(asyncArea);
         exports.run();
@@ -449,10 +454,16 @@
     start();
     return true;
   }
-  window.addEventListener('hashchange', () => { if (status.state === 'ended') start(); });
+  // A new colour parameter in the address (#7) starts the reader again with it.
+  window.addEventListener('hashchange', () => {
+    if (['key', 'pause', 'running', 'ended'].includes(status.state)) start();
+  });
 
   function start() {
     status.state = 'starting';
+    keys.length = 0;
+    keyWaiter = null;
+    pending = null;
     runProgram().catch((e) => fail(e && e.message ? e.message : e));
   }
 

@@ -125,6 +125,18 @@ class ScreensTest(unittest.TestCase):
                 if param in ('19', 'x'):
                     self.assertNotEqual(end['exit'], 0)
                     self.assertIn('Valid colours 0..18', ''.join(frames[-1]['rows']))
+        # A new parameter in the address starts the reader again with it, in its wait or at the end.
+        for param, keys in (('3', []), ('5', ['esc']), ('12', ['f1'])):
+            with self.subTest(f'hash {param} after {keys}'):
+                frames, _ = page_driver.reference(REFERENCE, self.guide, [], param, cwd=self.folder)
+                for key in keys:
+                    waits = self.browser.status()['waits']
+                    self.browser.press(key)
+                    self.browser.wait(lambda s, w=waits: s['waits'] > w or s['state'] == 'ended', f'after {key}')
+                waits = self.browser.status()['waits']
+                self.browser.driver.execute_script(f'location.hash = "{param}";')
+                shown = self.browser.wait(lambda s, w=waits: s['state'] == 'key' and s['waits'] > w, 'the new start')
+                self.assertSameScreen(frames[0], shown, f'#{param}')
 
     def test_a_click_on_a_menu_entry_is_its_digit(self):
         frames, _ = page_driver.reference(REFERENCE, self.guide, typed('2'), cwd=self.folder)

@@ -122,6 +122,7 @@ uint16_t HostOpenFile(HostFileTarget target, Text name, int16_t& handle) {
     handle = -1;  // nothing reads a page's standard output
     return kDosOk;
   }
+  if (target == HostFileTarget::Path && name.length == 0) return kDosFileNotFound;  // as no file has that name
   int opened = WebOpenOutput(target == HostFileTarget::Printer ? 1 : 0, name.chars, name.length);
   if (opened < 0) return kDosAccessDenied;
   handle = static_cast<int16_t>(opened);

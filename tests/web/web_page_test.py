@@ -115,6 +115,9 @@ class ScreensTest(unittest.TestCase):
     def test_print_dialog(self):
         self.run_script(self.guide, DIALOG_FLOW)
 
+    def test_an_empty_export_name_is_not_found(self):
+        self.run_script(self.guide, typed('pfwn') + ['bksp'] * 7 + ['enter', 'end'])
+
     def test_manual_help_and_menu(self):
         self.run_script(MANUAL, ['f1', 'c: '] + typed('3') + ['pgdn', 'alt-0', 'alt-9', 'end', 'up', 'esc'])
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "codepage/cp437.h"
+#include "document/columns.h"
 #include "document/document_block.h"
 #include "document/text_walk.h"
 #include "host/pc/emulated_pc.h"
@@ -216,8 +217,8 @@ WEB_EXPORT(alt_key) int WebAltKey(int character) {
 }
 
 // The digit of the menu entry drawn at a cell of the body (1-based column, row 2 to 24), as
-// the page draws its lines (the margin, tabs as eight blanks, style codes and links taking no
-// column), or 0: a menu entry is a digit 1 to 9 directly before a link, style codes between.
+// the page draws its lines (the margin, then each piece's columns by the column rule), or 0: a menu entry is a digit 1
+// to 9 directly before a link, style codes between.
 WEB_EXPORT(menu_digit_at) int WebMenuDigitAt(int column, int row) {
   constexpr int kFirstRow = 2, kLastRow = kFirstRow + kBodyRows - 1, kColumns = pc::kColumns;
   if (row < kFirstRow || row > kLastRow || column < 1 || column > kColumns) return 0;
@@ -226,15 +227,10 @@ WEB_EXPORT(menu_digit_at) int WebMenuDigitAt(int column, int row) {
   int at = 1 + (Block().LeftMargin < kColumns ? Block().LeftMargin : kColumns);
   TextWalk walk = WalkText(gState, gState.LineStart[line]);
   for (TextItem item = NextItem(walk); at <= column; item = NextItem(walk)) {
-    switch (item.piece) {
-      case TextPiece::End:
-      case TextPiece::LineEnd: return 0;
-      case TextPiece::Style:
-      case TextPiece::Link: continue;
-      case TextPiece::Tab: at += kTabWidth; continue;
-      case TextPiece::Char: break;
-    }
-    if (at++ < column) continue;
+    if (item.piece == TextPiece::End || item.piece == TextPiece::LineEnd) return 0;
+    int width = PieceColumns(item.piece);
+    at += width;
+    if (item.piece != TextPiece::Char || at <= column) continue;
     if (item.code < '1' || item.code > '9') return 0;
     TextItem next = PeekItem(walk);
     while (next.piece == TextPiece::Style) {

@@ -58,10 +58,10 @@ void DrawTexts(const HelpColors& colors) {
   WriteAt(26, 22, colors.heading, "- Press any key to exit help -");
 }
 
-// Waits for a key, then drops it (both halves of an extended key) and all typed ahead.
+// Waits for a key, then drops it and all typed ahead.
 void SwallowKeys() {
   while (!KeyWaiting()) ReleaseTimeSlice();
-  while (KeyWaiting()) ReadRawKey();
+  while (KeyWaiting()) ReadKeyCode();
 }
 
 }  // namespace

@@ -16,8 +16,9 @@
 namespace {
 
 constexpr uint8_t kPromptRow = kCommandRow;
-constexpr uint8_t kEscKey = 27;
 constexpr uint8_t kPageLengthCommand[] = {27, 'C'};  // ESC C n: the printer's page length
+constexpr uint8_t kDestinationAnswers[] = {'P', 'F', keys::kEsc};
+constexpr uint8_t kRangeAnswers[] = {'S', 'W', keys::kEsc};
 
 // The file-name field: columns 15 to 42.
 constexpr uint8_t kFileFieldColumn = 15;
@@ -46,12 +47,11 @@ bool Contains(Text set, uint8_t c) {
 }
 
 // Reads keys until one of the accepted (upper-case) characters; lower case counts, and the
-// scan code of an extended key is judged like a character.
-uint8_t ReadChoice(Text accepted) {
-  for (;;) {
-    uint8_t c = UpperChar(ReadRawKey());
+// scan code of an extended key is judged like a character (Down counts as P). `typed` is a
+// code already read, judged first; 0, which no question accepts, for none.
+uint8_t ReadChoice(Text accepted, uint8_t typed = 0) {
+  for (uint8_t c = UpperChar(typed);; c = UpperChar(ReadKeyCode().Code))
     if (Contains(accepted, c)) return c;
-  }
 }
 
 // False when the command ends with Esc.
@@ -59,8 +59,8 @@ bool AskDestination(ViewerState& state) {
   Print.ToFile = false;
   if (!Block().FileAllowed) return true;
   ShowPrompt("Send to <P>rinter or <F>ile ? ");
-  uint8_t c = ReadChoice("PF\x1b");
-  if (c == kEscKey) return false;
+  uint8_t c = ReadChoice(Text(kDestinationAnswers, sizeof kDestinationAnswers));
+  if (c == keys::kEsc) return false;
   Print.ToFile = c == 'F';
   DrawCommandLine(state);
   return true;
@@ -76,8 +76,8 @@ void ScreenRange(const ViewerState& state, PrintRange& range) {
 
 bool AskRange(ViewerState& state, PrintRange& range) {
   ShowPrompt("<S>creen only or <W>hole manuscript ? ");
-  uint8_t c = ReadChoice("SW\x1b");
-  if (c == kEscKey) return false;
+  uint8_t c = ReadChoice(Text(kRangeAnswers, sizeof kRangeAnswers));
+  if (c == keys::kEsc) return false;
   Block().ScreenOnly = c == 'S';
   if (Block().ScreenOnly) ScreenRange(state, range);
   DrawCommandLine(state);
@@ -166,12 +166,12 @@ void PrintDocument(ViewerState& state) {
   if (opened) RunPrint(state, range);
 }
 
-bool AskYesNo(ViewerState& state, Text question) {
+bool AskYesNo(ViewerState& state, Text question, uint8_t typed) {
   String255 text;
   Assign(text, question);
   AppendText(text, " ? (Y/N) ");
   ShowPrompt(text);
-  bool yes = ReadChoice("YN") == 'Y';
+  bool yes = ReadChoice("YN", typed) == 'Y';
   DrawCommandLine(state);
   return yes;
 }

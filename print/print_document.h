@@ -7,8 +7,9 @@
 #include "screen/pstring.h"
 
 void PrintDocument(ViewerState& state);
-// A question on row 25 answered with Y (true) or N.
-bool AskYesNo(ViewerState& state, Text question);
+// A question on row 25 answered with Y (true) or N. `typed`: a code already read for it,
+// judged before the keys that follow; 0 for none.
+bool AskYesNo(ViewerState& state, Text question, uint8_t typed = 0);
 void ShowPrinting();
 bool PrinterReady();
 // The document body as plain text on the standard output, for a reader whose output is not

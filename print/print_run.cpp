@@ -18,12 +18,39 @@ constexpr uint16_t kEndFillLines = 60;       // text lines of the last page afte
 constexpr uint8_t kHeaderNumberWidth = 73;
 constexpr uint8_t kHeaderBlankLines = 5;
 constexpr uint8_t kFormFeed = 12;
-constexpr uint8_t kEscKey = 27;
 
 enum class RunEnd : uint8_t { Completed, Cancelled, Stopped, Failed };
 
-// A key typed meanwhile is consumed; true for Esc.
-bool EscTyped() { return KeyWaiting() && ReadRawKey() == kEscKey; }
+// The run's test for Esc, made before each character: a key typed meanwhile is consumed,
+// and Esc cancels. An extended key counts for two tests, as the keyboard BIOS's two halves
+// of it always have: its 0 is thrown away at the first and its scan code judged at the next
+// as a character (so Alt-], scan code 1Bh, cancels one character later). A half still held
+// when the run ends is lost with the other keys of the run.
+struct EscTest {
+  uint8_t heldScan = 0;
+  bool held = false;
+};
+
+bool EscTyped(EscTest& test) {
+  if (test.held) {
+    test.held = false;
+    return test.heldScan == keys::kEsc;
+  }
+  if (!KeyWaiting()) return false;
+  KeyCode key = ReadKeyCode();
+  if (!key.ExtendedKey) return key.Code == keys::kEsc;
+  test.heldScan = key.Code;
+  test.held = true;
+  return false;
+}
+
+// The held half of an extended key, handed to the pause's question as the key it reads
+// first; 0 (which no question accepts) when none is held.
+uint8_t TakeHeld(EscTest& test) {
+  if (!test.held) return 0;
+  test.held = false;
+  return test.heldScan;
+}
 
 void ReportDiskFull(ViewerState& state) {
   SoundBell();
@@ -58,19 +85,19 @@ bool PageIsFull(ViewerState& state) {
 }
 
 // Everything printed so far reaches the printer before the question.
-bool ContinueAfterPage(ViewerState& state) {
+bool ContinueAfterPage(ViewerState& state, EscTest& test) {
   FlushFile(PrintOut);
   NoteIoError(state);
-  if (!AskYesNo(state, "Continue with next page")) return false;
+  if (!AskYesNo(state, "Continue with next page", TakeHeld(test))) return false;
   ShowPrinting();
   return true;
 }
 
 // Ends the full page and starts the next; false when the user stops at the pause.
-bool BreakPage(ViewerState& state, bool pauseEachPage) {
+bool BreakPage(ViewerState& state, bool pauseEachPage, EscTest& test) {
   if (!Print.ToFile) WriteChar(PrintOut, kFormFeed);
   ++state.PageNumber;
-  if (pauseEachPage && !ContinueAfterPage(state)) return false;
+  if (pauseEachPage && !ContinueAfterPage(state, test)) return false;
   if (!Print.ToFile) PrintPageHeader(state);
   state.LinesOnPage = 0;
   return true;
@@ -89,12 +116,13 @@ bool SkipLink(ViewerState& state, TextWalk& walk, const TextItem& link) {
 // it, which is sent as it is (a second marker there is no link).
 RunEnd SendRange(ViewerState& state, const PrintRange& range) {
   TextWalk walk = WalkText(state, range.start, range.end);
+  EscTest test;
   while (!AtEnd(walk)) {
-    if (EscTyped()) {
+    if (EscTyped(test)) {
       DrawCommandLine(state);
       return RunEnd::Cancelled;
     }
-    if (PageIsFull(state) && !BreakPage(state, range.pauseEachPage)) return RunEnd::Stopped;
+    if (PageIsFull(state) && !BreakPage(state, range.pauseEachPage, test)) return RunEnd::Stopped;
     TextItem item = PeekItem(walk);
     if (item.piece == TextPiece::Link) {
       if (!SkipLink(state, walk, item)) return RunEnd::Failed;

@@ -1,5 +1,5 @@
 // The console on the video and keyboard BIOS: window, cursor, line insert and delete,
-// console output into screen memory, keys with the pending scan code of an extended key.
+// console output into screen memory, whole keys.
 #include "screen/console.h"
 
 #include "screen/adapter.h"
@@ -19,8 +19,6 @@ struct Window {
 struct ConsoleState {
   Window window;             // console output, line insert and delete stay within it (SetWindow)
   uint8_t startAttr = 0x07;  // the attribute under the cursor at start, bit 7 cleared
-  uint8_t pendingScan = 0;   // scan code of an extended key whose 0 ReadRawKey already gave
-  bool scanPending = false;  // pendingScan waits to be read
 };
 
 ConsoleState gConsole;
@@ -71,7 +69,6 @@ void StartConsole() {
   gConsole.startAttr = static_cast<uint8_t>(HighByte(r.ax) & 0x7F);
   CurrentColor = gConsole.startAttr;
   gConsole.window = Window{};
-  gConsole.scanPending = false;
 }
 
 void StartScreen() {
@@ -127,29 +124,17 @@ uint8_t CursorRow() {
   return static_cast<uint8_t>(row - gConsole.window.top + 1);
 }
 
-uint8_t ReadRawKey() {
-  if (gConsole.scanPending) {
-    gConsole.scanPending = false;
-    return gConsole.pendingScan;
-  }
+// Function 0 of the keyboard BIOS gives the key whole: scan code in AH, character in AL (0
+// for an extended key).
+KeyCode ReadKeyCode() {
   RegisterBlock r;
   r.ax = 0x0000;
   CallInterrupt(kKeyboardBios, r);
-  if (LowByte(r.ax) == 0) {
-    gConsole.pendingScan = HighByte(r.ax);
-    gConsole.scanPending = true;
-  }
-  return LowByte(r.ax);
-}
-
-KeyCode ReadKeyCode() {
-  uint8_t c = ReadRawKey();
-  if (c != 0) return KeyCode{c, false};
-  return KeyCode{ReadRawKey(), true};
+  if (LowByte(r.ax) != 0) return KeyCode{LowByte(r.ax), false};
+  return KeyCode{HighByte(r.ax), true};
 }
 
 bool KeyWaiting() {
-  if (gConsole.scanPending) return true;
   RegisterBlock r;
   r.ax = 0x0100;
   CallInterrupt(kKeyboardBios, r);

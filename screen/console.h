@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "screen/host_services.h"
+#include "screen/key_codes.h"
 #include "screen/pstring.h"
 
 extern uint8_t CurrentColor;  // the console's attribute: console output and freed rows use it
@@ -40,12 +41,9 @@ struct KeyCode {
   bool ExtendedKey = false;  // the key has no character (arrows, function keys, Alt keys)
 };
 
-// Waits for one key and gives it whole. A scan code that ReadRawKey has left waiting comes
-// as a plain code, as reading the second half alone gives it.
+// Waits for one key and gives it whole (key codes: screen/key_codes.h).
 KeyCode ReadKeyCode();
-// Waits for a key: its character, or 0 for an extended key whose scan code the next call gives.
-uint8_t ReadRawKey();
-// True while a key (or the scan code of an extended key) waits; consumes nothing.
+// True while a key waits; consumes nothing.
 bool KeyWaiting();
 
 // Gives the time slice away while waiting for a key in a polling loop, so that the wait

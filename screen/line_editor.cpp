@@ -11,10 +11,6 @@ LineEditorState LineEditor;
 
 namespace {
 
-constexpr uint8_t kBackspaceKey = 8, kEnterKey = 13, kEscKey = 27;
-constexpr uint8_t kLeftScan = 0x4B, kRightScan = 0x4D, kHomeScan = 0x47, kEndScan = 0x4F;
-constexpr uint8_t kInsScan = 0x52, kDelScan = 0x53;
-
 // One edit: lives only for the call.
 struct Edit {
   String255 saved;  // the initial text, given back after Esc
@@ -88,9 +84,9 @@ void Backspace(Edit& e) {
 
 void HandlePlain(Edit& e, uint8_t key) {
   switch (key) {
-    case kBackspaceKey: Backspace(e); break;
-    case kEscKey: Assign(e.text, e.saved); break;  // the field keeps showing the changed text
-    case kEnterKey: break;
+    case keys::kBackspace: Backspace(e); break;
+    case keys::kEsc: Assign(e.text, e.saved); break;  // the field keeps showing the changed text
+    case keys::kEnter: break;
     default:
       if (IsEditable(key)) InsertTyped(e, key);
       break;
@@ -99,16 +95,16 @@ void HandlePlain(Edit& e, uint8_t key) {
 
 void HandleExtended(Edit& e, uint8_t scan) {
   switch (scan) {
-    case kLeftScan:
+    case keys::kLeft:
       if (e.pos > 1) MoveTo(e, static_cast<int16_t>(e.pos - 1));
       break;
-    case kRightScan:
+    case keys::kRight:
       if (e.pos < e.maxLength && e.pos <= Length(e)) MoveTo(e, static_cast<int16_t>(e.pos + 1));
       break;
-    case kDelScan: DeleteAtCursor(e); break;
-    case kHomeScan: MoveTo(e, 1); break;
-    case kEndScan: MoveTo(e, EndPos(e)); break;
-    case kInsScan: LineEditor.InsertMode = !LineEditor.InsertMode; break;
+    case keys::kDel: DeleteAtCursor(e); break;
+    case keys::kHome: MoveTo(e, 1); break;
+    case keys::kEnd: MoveTo(e, EndPos(e)); break;
+    case keys::kIns: LineEditor.InsertMode = !LineEditor.InsertMode; break;
     default: break;
   }
 }
@@ -158,8 +154,8 @@ String255 EditLine(uint8_t column, uint8_t row, Text initial, uint8_t maxLength,
     } else {
       HandlePlain(e, key.Code);
     }
-  } while (key.ExtendedKey || (key.Code != kEnterKey && key.Code != kEscKey));
-  accepted = key.Code == kEnterKey ? 1 : 0;
+  } while (key.ExtendedKey || (key.Code != keys::kEnter && key.Code != keys::kEsc));
+  accepted = key.Code == keys::kEnter ? 1 : 0;
   CursorOff();
   CurrentColor = Colors.NormalColor;
   return e.text;

@@ -8,6 +8,7 @@
 #include "navigate/links.h"
 #include "page/render.h"
 #include "print/print_document.h"
+#include "screen/key_codes.h"
 #include "screen/numbers.h"
 #include "viewer/start_up.h"
 
@@ -58,10 +59,8 @@ constexpr bool FoldsAsUpperCase() {
 }
 static_assert(FoldsAsUpperCase(), "one row per scan code 61h to 7Ah, each folded as UpperChar folds it");
 
-// Dispatch codes of the extended table that only a folded key reaches.
-constexpr uint8_t kAlt1 = 0x58, kAlt2 = 0x59, kAlt3 = 0x5A, kCtrlPgDn = 0x56;
-
-uint8_t FoldScan(uint8_t scan) {
+// The dispatch code of an extended key: its scan code, folded by the table above.
+constexpr uint8_t FoldScan(uint8_t scan) {
   for (FoldedScan row : kFoldedScans)
     if (row.scan == scan) return row.actsAs;
   return scan;
@@ -69,33 +68,33 @@ uint8_t FoldScan(uint8_t scan) {
 
 void DispatchExtended(ViewerState& state, uint8_t code) {
   switch (code) {
-    case 0x81: GotoMenuPick(state, 0); break;
-    case kAlt1: GotoMenuPick(state, 1); break;
-    case kAlt2: GotoMenuPick(state, 2); break;
-    case kAlt3: GotoMenuPick(state, 3); break;
-    case 0x7B: GotoMenuPick(state, 4); break;
-    case 0x7C: GotoMenuPick(state, 5); break;
-    case 0x7D: GotoMenuPick(state, 6); break;
-    case 0x7E: GotoMenuPick(state, 7); break;
-    case 0x7F: GotoMenuPick(state, 8); break;
-    case 0x80: GotoMenuPick(state, 9); break;
-    case 0x3B: ShowHelp(state); break;
-    case 0x50:
-    case 0x20: LineDown(state); break;
-    case 0x48: LineUp(state); break;
-    case 0x51: PageDown(state); break;
-    case 0x49: PageUp(state); break;
-    case 0x47:
-    case 0x84: GoToStart(state); break;
-    case 0x4F:
-    case kCtrlPgDn: GoToEnd(state); break;
+    case FoldScan(keys::kAlt0): GotoMenuPick(state, 0); break;
+    case FoldScan(keys::AltDigit(1)): GotoMenuPick(state, 1); break;
+    case FoldScan(keys::AltDigit(2)): GotoMenuPick(state, 2); break;
+    case FoldScan(keys::AltDigit(3)): GotoMenuPick(state, 3); break;
+    case FoldScan(keys::AltDigit(4)): GotoMenuPick(state, 4); break;
+    case FoldScan(keys::AltDigit(5)): GotoMenuPick(state, 5); break;
+    case FoldScan(keys::AltDigit(6)): GotoMenuPick(state, 6); break;
+    case FoldScan(keys::AltDigit(7)): GotoMenuPick(state, 7); break;
+    case FoldScan(keys::AltDigit(8)): GotoMenuPick(state, 8); break;
+    case FoldScan(keys::AltDigit(9)): GotoMenuPick(state, 9); break;
+    case keys::kF1: ShowHelp(state); break;
+    case keys::kDown:
+    case keys::kSpace: LineDown(state); break;
+    case keys::kUp: LineUp(state); break;
+    case keys::kPgDn: PageDown(state); break;
+    case keys::kPgUp: PageUp(state); break;
+    case keys::kHome:
+    case keys::kCtrlPgUp: GoToStart(state); break;
+    case keys::kEnd:
+    case FoldScan(keys::kCtrlPgDn): GoToEnd(state); break;
     default: break;
   }
 }
 
 void DispatchPlain(ViewerState& state, uint8_t code) {
   switch (code) {
-    case 0x1B: ShutDown(state);
+    case keys::kEsc: ShutDown(state);
     case 'F': FindText(state, FindMode::Find); break;
     case 'R': FindText(state, FindMode::Repeat); break;
     case 'P':
@@ -116,7 +115,7 @@ uint8_t DispatchCode(KeyCode key) { return key.ExtendedKey ? FoldScan(key.Code) 
 
 void HandleKey(ViewerState& state, KeyCode key) {
   state.LastKey = DispatchCode(key);
-  if (key.ExtendedKey || state.LastKey == ' ') {
+  if (key.ExtendedKey || state.LastKey == keys::kSpace) {
     DispatchExtended(state, state.LastKey);
   } else {
     DispatchPlain(state, state.LastKey);

@@ -10,6 +10,7 @@
 
 #include "host/pc/emulated_pc.h"
 #include "page/viewer_state.h"
+#include "screen/key_codes.h"
 
 namespace script {
 
@@ -18,12 +19,9 @@ struct Key {
   uint8_t character = 0;
 };
 
-// Keys as the keyboard BIOS gives them.
+// Keys as the keyboard BIOS gives them (their codes: screen/key_codes.h).
 Key Char(uint8_t c);         // a plain key
 Key Extended(uint8_t scan);  // an extended key: character 0
-inline constexpr uint8_t kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D, kHome = 0x47, kEnd = 0x4F, kPgUp = 0x49,
-                         kPgDn = 0x51, kIns = 0x52, kDel = 0x53, kF1 = 0x3B;
-inline constexpr uint8_t kEsc = 27, kEnter = 13, kBackspace = 8;
 
 struct ProgramExit {
   int code;

@@ -7,11 +7,12 @@
 
 #include "codepage/cp437.h"
 #include "codepage/utf8.h"
+#include "screen/key_codes.h"
 
 namespace terminal {
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
+using keys::kEsc;
 
 // One key of the main keyboard: the characters it types without and with Shift.
 struct KeyRow {
@@ -44,11 +45,11 @@ constexpr ScanTable MakeScanTable() {
   }
   for (int c = 1; c <= 26; ++c) t.scan[c] = t.scan['a' + c - 1];  // Ctrl-A to Ctrl-Z
   t.scan[0x00] = 0x03;                                            // Ctrl-@
-  t.scan[0x08] = 0x0E;                                            // Backspace
+  t.scan[keys::kBackspace] = 0x0E;                                // Backspace
   t.scan[0x09] = 0x0F;                                            // Tab
   t.scan[0x0A] = 0x1C;                                            // Enter
-  t.scan[0x0D] = 0x1C;
-  t.scan[0x1B] = 0x01;  // Esc
+  t.scan[keys::kEnter] = 0x1C;
+  t.scan[keys::kEsc] = 0x01;
   t.scan[0x1C] = 0x2B;  // Ctrl-backslash
   t.scan[0x1D] = 0x1B;  // Ctrl-]
   t.scan[0x1E] = 0x07;  // Ctrl-^
@@ -67,18 +68,30 @@ struct ExtendedRow {
 };
 
 constexpr ExtendedRow kExtendedRows[] = {
-    {NamedKey::Up, 0x48, 0, 0x8D, 0x98},     {NamedKey::Down, 0x50, 0, 0x91, 0xA0},
-    {NamedKey::Left, 0x4B, 0, 0x73, 0x9B},   {NamedKey::Right, 0x4D, 0, 0x74, 0x9D},
-    {NamedKey::Home, 0x47, 0, 0x77, 0x97},   {NamedKey::End, 0x4F, 0, 0x75, 0x9F},
-    {NamedKey::PgUp, 0x49, 0, 0x84, 0x99},   {NamedKey::PgDn, 0x51, 0, 0x76, 0xA1},
-    {NamedKey::Ins, 0x52, 0, 0x92, 0xA2},    {NamedKey::Del, 0x53, 0, 0x93, 0xA3},
-    {NamedKey::F1, 0x3B, 0x54, 0x5E, 0x68},  {NamedKey::F2, 0x3C, 0x55, 0x5F, 0x69},
-    {NamedKey::F3, 0x3D, 0x56, 0x60, 0x6A},  {NamedKey::F4, 0x3E, 0x57, 0x61, 0x6B},
-    {NamedKey::F5, 0x3F, 0x58, 0x62, 0x6C},  {NamedKey::F6, 0x40, 0x59, 0x63, 0x6D},
-    {NamedKey::F7, 0x41, 0x5A, 0x64, 0x6E},  {NamedKey::F8, 0x42, 0x5B, 0x65, 0x6F},
-    {NamedKey::F9, 0x43, 0x5C, 0x66, 0x70},  {NamedKey::F10, 0x44, 0x5D, 0x67, 0x71},
-    {NamedKey::F11, 0x85, 0x87, 0x89, 0x8B}, {NamedKey::F12, 0x86, 0x88, 0x8A, 0x8C},
-    {NamedKey::BackTab, 0x0F, 0, 0, 0},      {NamedKey::KeypadEnter, 0x1C, 0, 0, 0},
+    {NamedKey::Up, keys::kUp, 0, 0x8D, 0x98},
+    {NamedKey::Down, keys::kDown, 0, 0x91, 0xA0},
+    {NamedKey::Left, keys::kLeft, 0, 0x73, 0x9B},
+    {NamedKey::Right, keys::kRight, 0, 0x74, 0x9D},
+    {NamedKey::Home, keys::kHome, 0, keys::kCtrlHome, 0x97},
+    {NamedKey::End, keys::kEnd, 0, keys::kCtrlEnd, 0x9F},
+    {NamedKey::PgUp, keys::kPgUp, 0, keys::kCtrlPgUp, 0x99},
+    {NamedKey::PgDn, keys::kPgDn, 0, keys::kCtrlPgDn, 0xA1},
+    {NamedKey::Ins, keys::kIns, 0, 0x92, 0xA2},
+    {NamedKey::Del, keys::kDel, 0, 0x93, 0xA3},
+    {NamedKey::F1, keys::kF1, keys::kShiftF1, keys::kCtrlF1, keys::kAltF1},
+    {NamedKey::F2, keys::kF2, keys::kShiftF1 + 1, keys::kCtrlF1 + 1, keys::kAltF1 + 1},
+    {NamedKey::F3, keys::kF3, keys::kShiftF1 + 2, keys::kCtrlF1 + 2, keys::kAltF1 + 2},
+    {NamedKey::F4, keys::kF4, keys::kShiftF1 + 3, keys::kCtrlF1 + 3, keys::kAltF1 + 3},
+    {NamedKey::F5, keys::kF5, keys::kShiftF1 + 4, keys::kCtrlF1 + 4, keys::kAltF1 + 4},
+    {NamedKey::F6, keys::kF6, keys::kShiftF1 + 5, keys::kCtrlF1 + 5, keys::kAltF1 + 5},
+    {NamedKey::F7, keys::kF7, keys::kShiftF1 + 6, keys::kCtrlF1 + 6, keys::kAltF1 + 6},
+    {NamedKey::F8, keys::kF8, keys::kShiftF1 + 7, keys::kCtrlF1 + 7, keys::kAltF1 + 7},
+    {NamedKey::F9, keys::kF9, keys::kShiftF1 + 8, keys::kCtrlF1 + 8, keys::kAltF1 + 8},
+    {NamedKey::F10, keys::kF10, keys::kShiftF1 + 9, keys::kCtrlF1 + 9, keys::kAltF1 + 9},
+    {NamedKey::F11, 0x85, 0x87, 0x89, 0x8B},
+    {NamedKey::F12, 0x86, 0x88, 0x8A, 0x8C},
+    {NamedKey::BackTab, 0x0F, 0, 0, 0},
+    {NamedKey::KeypadEnter, 0x1C, 0, 0, 0},
 };
 static_assert(sizeof(kExtendedRows) / sizeof(kExtendedRows[0]) == static_cast<int>(NamedKey::KeypadEnter) + 1,
               "one row per named key");
@@ -325,23 +338,23 @@ DecodedKey PcKeyOf(NamedKey key, uint8_t modifiers) {
     scan = row.ctrl;
   else if ((modifiers & kShift) && row.shift)
     scan = row.shift;
-  uint8_t character = key == NamedKey::KeypadEnter ? 0x0D : 0;
+  uint8_t character = key == NamedKey::KeypadEnter ? keys::kEnter : 0;
   return DecodedKey{KeyEvent::Key, scan, character};
 }
 
 DecodedKey PcKeyOfByte(uint8_t byte) {
   if (byte == 0x03) return DecodedKey{KeyEvent::Break, 0x2E, 0x03};
   if (byte == 0x1A) return DecodedKey{KeyEvent::Suspend, 0x2C, 0x1A};
-  if (byte == 0x0A || byte == 0x0D) return DecodedKey{KeyEvent::Key, 0x1C, 0x0D};
-  if (byte == 0x7F || byte == 0x08) return DecodedKey{KeyEvent::Key, 0x0E, 0x08};
+  if (byte == 0x0A || byte == keys::kEnter) return DecodedKey{KeyEvent::Key, 0x1C, keys::kEnter};
+  if (byte == 0x7F || byte == keys::kBackspace) return DecodedKey{KeyEvent::Key, 0x0E, keys::kBackspace};
   if (byte == 0x00) return DecodedKey{KeyEvent::Key, 0x03, 0x00};
   uint8_t scan = byte < 0x80 ? kScan.scan[byte] : 0;
   return DecodedKey{KeyEvent::Key, scan, byte};
 }
 
 DecodedKey PcAltKeyOf(uint8_t c) {
-  if (c >= '1' && c <= '9') return DecodedKey{KeyEvent::Key, static_cast<uint8_t>(0x78 + c - '1'), 0};
-  if (c == '0') return DecodedKey{KeyEvent::Key, 0x81, 0};
+  if (c >= '1' && c <= '9') return DecodedKey{KeyEvent::Key, keys::AltDigit(static_cast<uint8_t>(c - '0')), 0};
+  if (c == '0') return DecodedKey{KeyEvent::Key, keys::kAlt0, 0};
   if (c == '-' || c == '_') return DecodedKey{KeyEvent::Key, 0x82, 0};
   if (c == '=' || c == '+') return DecodedKey{KeyEvent::Key, 0x83, 0};
   if (c == 0x7F) return DecodedKey{KeyEvent::Key, 0x0E, 0};

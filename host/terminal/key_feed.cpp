@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/terminal/terminal_host_internal.h"
+#include "screen/key_codes.h"
 
 namespace terminal {
 namespace {
@@ -12,7 +13,6 @@ namespace {
 // Past this many keys waiting, the terminal's input stays unread until the program has
 // taken some: it waits in the terminal (or stops its sender), so no key is lost.
 constexpr size_t kMaxQueuedKeys = 4096;
-constexpr uint8_t kEscCharacter = 0x1B;
 constexpr uint64_t kFreshInputUs = 1000;  // input read to its end this recently is taken as all there is
 
 void Decode(bool timedOut) {
@@ -74,14 +74,11 @@ void Pump(int timeoutMs, int otherFd, short otherEvents, bool watchInput) {
   }
 }
 
-bool KeyInBuffer() { return pc::TheMachine().keyCount > 0; }
+bool KeyInBuffer() { return pc::KeyWaiting(); }
 
 bool EscWaiting() {
-  const pc::Machine& m = pc::TheMachine();
-  for (int i = 0; i < m.keyCount; ++i)
-    if ((m.keys[(m.keyHead + i) % pc::kKeyBufferSize] & 0xFF) == kEscCharacter) return true;
-  return std::any_of(gHost.queued.begin(), gHost.queued.end(),
-                     [](const DecodedKey& k) { return k.character == kEscCharacter; });
+  return pc::KeyWaiting(keys::kEsc) || std::any_of(gHost.queued.begin(), gHost.queued.end(),
+                                                   [](const DecodedKey& k) { return k.character == keys::kEsc; });
 }
 
 // More than the PC's keyboard buffer holds (the rest wait in the queue behind it), or an Esc

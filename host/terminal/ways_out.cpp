@@ -6,6 +6,7 @@
 
 #include "host/posix/file_table.h"
 #include "host/terminal/terminal_host_internal.h"
+#include "screen/key_codes.h"
 
 namespace terminal {
 
@@ -28,7 +29,7 @@ void BreakProgram() {
 }
 
 bool LeavesFromNotice(const DecodedKey& k) {
-  return k.event == KeyEvent::Key && k.character == 0x1B && gHost.presented && !gHost.window.fits;
+  return k.event == KeyEvent::Key && k.character == keys::kEsc && gHost.presented && !gHost.window.fits;
 }
 
 // Esc while the terminal is too small leaves, as the notice says, with the notice gone.

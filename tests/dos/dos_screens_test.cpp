@@ -69,25 +69,25 @@ std::vector<Key> Join(std::initializer_list<std::vector<Key>> parts) {
 // the style characters over the file that now exists, the printer that is not ready, Esc.
 std::vector<Key> MainFlowKeys() {
   return Join({
-      {Extended(script::kPgDn), Extended(script::kDown), Extended(script::kUp), Extended(script::kPgUp)},
+      {Extended(keys::kPgDn), Extended(keys::kDown), Extended(keys::kUp), Extended(keys::kPgUp)},
       Typed("f"),
       Typed("needle"),
-      {Char(script::kEnter)},
+      {Char(keys::kEnter)},
       Typed("rr"),
-      {Extended(script::kHome)},
+      {Extended(keys::kHome)},
       Typed("2"),
       {Extended(kAlt1), Extended(kAlt0)},
-      {Extended(script::kF1), Char(' ')},
+      {Extended(keys::kF1), Char(' ')},
       Typed("pfwn"),
       Typed("NODIR/OUT"),
-      {Char(script::kEnter)},
+      {Char(keys::kEnter)},
       Typed("pfwn"),
-      {Char(script::kEnter)},
+      {Char(keys::kEnter)},
       Typed("pfwy"),
-      {Char(script::kEnter)},
+      {Char(keys::kEnter)},
       Typed("y"),
       Typed("ppw"),
-      {Extended(script::kEnd), Char(script::kEsc)},
+      {Extended(keys::kEnd), Char(keys::kEsc)},
   });
 }
 
@@ -95,9 +95,9 @@ std::vector<Key> MainFlowKeys() {
 // help box, the screen-only export of the first page, then Esc.
 std::vector<Key> FirstScreenExportKeys() {
   return Join({Typed("fzqzq"),
-               {Char(script::kEnter), Extended(script::kF1), Char(' ')},
+               {Char(keys::kEnter), Extended(keys::kF1), Char(' ')},
                Typed("pfsn"),
-               {Char(script::kEnter), Char(script::kEsc)}});
+               {Char(keys::kEnter), Char(keys::kEsc)}});
 }
 
 std::vector<std::string> Words(const std::string& text) {
@@ -283,7 +283,7 @@ TEST_P(DosMachine, RefusedColourParameterShowsItsTextAndEndsWithItsCode) {
 
 // Ctrl-Break: "^C" at the cursor, the screen left as it is, exit code 255 as on POSIX.
 TEST_P(DosMachine, CtrlBreakEndsAtOnceWithCode255) {
-  dosbox::Run dos = RunInDosBox(TAVRIN_DOS_GUIDE, "", {Extended(script::kPgDn), kBreak});
+  dosbox::Run dos = RunInDosBox(TAVRIN_DOS_GUIDE, "", {Extended(keys::kPgDn), kBreak});
   ASSERT_TRUE(dos.hasResult) << dos.log;
   EXPECT_EQ(dos.result.exitCode, 255);
   EXPECT_EQ(dos.errorLevel, 255);
@@ -303,7 +303,7 @@ TEST_P(DosMachine, CtrlBreakEndsAtOnceWithCode255) {
 // the program ends the same way, with nothing more on the screen.
 TEST(DosBreak, CtrlCThroughDosEndsWithCode255AndLeavesTheScreen) {
   ASSERT_FALSE(dosbox::DosBoxPath().empty()) << "DOSBox is not installed (scripts/ensure-deps installs it)";
-  dosbox::Run dos = dosbox::RunProgram("vgaonly", TAVRIN_DOS_GUIDE, "", {Extended(script::kPgDn), kDosBreak});
+  dosbox::Run dos = dosbox::RunProgram("vgaonly", TAVRIN_DOS_GUIDE, "", {Extended(keys::kPgDn), kDosBreak});
   fs::remove_all(dos.folder);
   ASSERT_TRUE(dos.hasResult) << dos.log;
   EXPECT_EQ(dos.result.exitCode, 255);

@@ -40,7 +40,7 @@ inline void PressExtended(uint8_t scan) { script::QueueKey(script::Extended(scan
 inline void Find(const std::string& text) {
   Press('F');
   Type(text);
-  Press(script::kEnter);
+  Press(keys::kEnter);
 }
 
 // Runs until the keys run out.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "host/script/script_host.h"
 #include "screen/pc_interface.h"
@@ -61,6 +62,35 @@ TEST(EmulatedPcTest, KeyBufferHoldsFifteenKeysInOrder) {
   r.ax = 0x0000;
   CallInterrupt(kKeyboardBios, r);
   EXPECT_EQ(r.ax, 0x1E62);
+}
+
+// A key of one character is found and taken from anywhere in the buffer, also after the ring
+// has wrapped; the keys around it keep their order.
+TEST(EmulatedPcTest, TakesTheFirstKeyOfACharacterAndKeepsTheOthersInOrder) {
+  script::Reset(pc::Adapter::Vga);
+  for (int i = 0; i < 12; ++i) pc::PushKey(0x1E, 'a');
+  RegisterBlock r;
+  for (int i = 0; i < 12; ++i) {  // the head moves on, so the keys below wrap round the ring
+    r.ax = 0x0000;
+    CallInterrupt(kKeyboardBios, r);
+  }
+  EXPECT_FALSE(pc::KeyWaiting());
+  const uint16_t keys[] = {0x1E61, 0x011B, 0x3062, 0x5000, 0x011B, 0x2E63};  // a Esc b Down Esc c
+  for (uint16_t k : keys) pc::PushKey(static_cast<uint8_t>(k >> 8), static_cast<uint8_t>(k & 0xFF));
+  EXPECT_TRUE(pc::KeyWaiting());
+  EXPECT_TRUE(pc::KeyWaiting(0x1B));
+  EXPECT_TRUE(pc::KeyWaiting(0)) << "the extended key";
+  EXPECT_FALSE(pc::KeyWaiting('z'));
+  EXPECT_FALSE(pc::TakeKey('z'));
+  EXPECT_TRUE(pc::TakeKey(0x1B));
+  std::vector<uint16_t> left;
+  while (pc::KeyWaiting()) {
+    r.ax = 0x0000;
+    CallInterrupt(kKeyboardBios, r);
+    left.push_back(r.ax);
+  }
+  EXPECT_EQ(left, (std::vector<uint16_t>{0x1E61, 0x3062, 0x5000, 0x011B, 0x2E63}));
+  EXPECT_FALSE(pc::KeyWaiting(0x1B));
 }
 
 TEST(EmulatedPcTest, StatusPortLetsBothRetraceWaitsEnd) {

@@ -196,7 +196,7 @@ TEST_F(ExportTest, CancelledExportKeepsWhatWasWritten) {
   fixture::SetDocument(fixture::NumberedLines(400, kFileHeader));
   script::QueueText("PFWNout.txt\rY");
   for (int i = 0; i < 2000; ++i) script::QueueKey(script::Char('x'), script::Arrival::OnPoll);
-  script::QueueKey(script::Char(script::kEsc), script::Arrival::OnPoll);
+  script::QueueKey(script::Char(keys::kEsc), script::Arrival::OnPoll);
   ASSERT_EQ(script::RunProgram(), -1);
   std::string kept = dir_.Read("out.txt");
   EXPECT_EQ(kept, NumberedLines(1, 400).substr(0, kept.size()));

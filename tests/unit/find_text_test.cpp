@@ -218,7 +218,7 @@ TEST(FindTextTest, EscKeepsTheOldTextAndStopsRepeat) {
   Find("ab");
   Press('F');
   reader::Type("zz");
-  Press(script::kEsc);
+  Press(keys::kEsc);
   Press('R');
   RunToEnd();
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(Search.SearchText.chars), Search.SearchText.length), "ab");
@@ -231,8 +231,8 @@ TEST(FindTextTest, ErasedTextAndEnterRestoresTheCommandLineOnly) {
   reader::Open(fixture::NumberedLines(40));
   Find("Line 3");
   Press('F');
-  for (int i = 0; i < 6; ++i) Press(script::kBackspace);
-  Press(script::kEnter);
+  for (int i = 0; i < 6; ++i) Press(keys::kBackspace);
+  Press(keys::kEnter);
   RunToEnd();
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(Search.SearchText.length, 0);
@@ -242,7 +242,7 @@ TEST(FindTextTest, ErasedTextAndEnterRestoresTheCommandLineOnly) {
 
 TEST(FindTextTest, NotFoundShowsTheMessageAndKeepsThePage) {
   reader::Open(fixture::NumberedLines(100));
-  script::QueueKey(script::Extended(script::kPgDn));
+  script::QueueKey(script::Extended(keys::kPgDn));
   Find("Line 50");
   Find("nowhere");
   RunToEnd();

@@ -79,7 +79,7 @@ TEST_P(HelpBoxTest, CellByCellThenThePageBack) {
   const HelpVariant& v = GetParam();
   reader::Open(HelpDocument(v), 0, v.adapter);
   Recorder rec;
-  PressExtended(script::kF1);
+  PressExtended(keys::kF1);
   reader::Press('x');
   reader::RunToEnd();
   ASSERT_EQ(rec.atWait.size(), 3u);  // F1, the key inside the help, the next key of the loop
@@ -103,7 +103,7 @@ TEST(HelpTest, PrintLineEndsWhereItShould) {
     HelpVariant v{"", pc::Adapter::Vga, flag, false};
     reader::Open(HelpDocument(v));
     Recorder rec;
-    PressExtended(script::kF1);
+    PressExtended(keys::kF1);
     reader::Press('x');
     reader::RunToEnd();
     ASSERT_GE(rec.atWait.size(), 2u);
@@ -118,12 +118,12 @@ TEST(HelpTest, PrintLineEndsWhereItShould) {
 TEST(HelpTest, ClosingKeysAndTypedAheadAreSwallowed) {
   reader::Open(HelpDocument({"", pc::Adapter::Vga, '#', false}));
   Recorder rec;
-  PressExtended(script::kPgDn);  // lines 23 to 45
-  PressExtended(script::kF1);
-  PressExtended(script::kDown);
-  script::QueueKey(script::Extended(script::kPgDn), script::Arrival::OnPoll);
+  PressExtended(keys::kPgDn);  // lines 23 to 45
+  PressExtended(keys::kF1);
+  PressExtended(keys::kDown);
+  script::QueueKey(script::Extended(keys::kPgDn), script::Arrival::OnPoll);
   script::QueueKey(script::Char('F'), script::Arrival::OnPoll);
-  script::QueueKey(script::Extended(script::kEnd), script::Arrival::OnPoll);
+  script::QueueKey(script::Extended(keys::kEnd), script::Arrival::OnPoll);
   reader::RunToEnd();
   EXPECT_EQ(script::PendingKeys(), 0u);
   EXPECT_EQ(script::State().BottomLine, 45);
@@ -135,7 +135,7 @@ TEST(HelpTest, ClosingKeysAndTypedAheadAreSwallowed) {
 TEST(HelpTest, AKeyAlreadyWaitingClosesAtOnce) {
   reader::Open(HelpDocument({"", pc::Adapter::Vga, '#', false}));
   Recorder rec;
-  PressExtended(script::kF1);
+  PressExtended(keys::kF1);
   script::QueueKey(script::Char('x'), script::Arrival::OnPoll);
   reader::RunToEnd();
   ASSERT_EQ(rec.atWait.size(), 2u) << "the help never waited";
@@ -147,7 +147,7 @@ TEST(HelpTest, HighlightOfASearchIsGoneAfterwards) {
   reader::Open(HelpDocument({"", pc::Adapter::Vga, '#', false}));
   Recorder rec;
   reader::Find("Line 3");
-  PressExtended(script::kF1);
+  PressExtended(keys::kF1);
   reader::Press(' ');
   reader::RunToEnd();
   EXPECT_EQ(script::AttrAt(1, 4), 0x1B);
@@ -164,7 +164,7 @@ TEST(HelpTest, WaitGivesTheTimeSliceAwayBetweenPolls) {
     most = std::max(most, ++pollsSinceWait);
     if (pollsSinceWait > 100) throw script::ScriptEnded{};
   });
-  PressExtended(script::kF1);
+  PressExtended(keys::kF1);
   reader::Press('x');
   reader::RunToEnd();
   EXPECT_LE(most, 2);

@@ -34,25 +34,25 @@ std::vector<script::Key> Keys(const std::string& notation) {
     std::string t = notation.substr(i + 1, close - i - 1);
     i = close;
     if (t == "L")
-      keys.push_back(Extended(script::kLeft));
+      keys.push_back(Extended(keys::kLeft));
     else if (t == "R")
-      keys.push_back(Extended(script::kRight));
+      keys.push_back(Extended(keys::kRight));
     else if (t == "H")
-      keys.push_back(Extended(script::kHome));
+      keys.push_back(Extended(keys::kHome));
     else if (t == "E")
-      keys.push_back(Extended(script::kEnd));
+      keys.push_back(Extended(keys::kEnd));
     else if (t == "D")
-      keys.push_back(Extended(script::kDel));
+      keys.push_back(Extended(keys::kDel));
     else if (t == "I")
-      keys.push_back(Extended(script::kIns));
+      keys.push_back(Extended(keys::kIns));
     else if (t == "U")
-      keys.push_back(Extended(script::kUp));
+      keys.push_back(Extended(keys::kUp));
     else if (t == "B")
-      keys.push_back(Char(script::kBackspace));
+      keys.push_back(Char(keys::kBackspace));
     else if (t == "X")
-      keys.push_back(Char(script::kEsc));
+      keys.push_back(Char(keys::kEsc));
     else if (t == "N")
-      keys.push_back(Char(script::kEnter));
+      keys.push_back(Char(keys::kEnter));
     else if (t == "~")
       keys.push_back(Char('~'));
     else if (t == "7F")

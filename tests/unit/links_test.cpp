@@ -66,7 +66,7 @@ class FollowLinkTest : public ::testing::TestWithParam<LinkCase> {};
 TEST_P(FollowLinkTest, TopLineOrRefusal) {
   const LinkCase& c = GetParam();
   reader::Open(Document(60, {{2, "go \x0f" + c.afterMarker + " end"}}));
-  PressExtended(script::kEnd);
+  PressExtended(keys::kEnd);
   PressExtended(kAlt1);
   RunToEnd();
   EXPECT_EQ(SearchTextNow(), c.digits);
@@ -190,7 +190,7 @@ TEST(PickOnPageTest, LastPageOfAFullBlockWithoutPick) {
   text += std::string(20000 - 1 - text.size(), 'x') + "\r";
   ASSERT_EQ(text.size(), 20000u);
   reader::Open(text);
-  PressExtended(script::kEnd);
+  PressExtended(keys::kEnd);
   Press('9');
   RunToEnd();
   EXPECT_EQ(script::State().BottomLine, script::State().LineCount);
@@ -204,7 +204,7 @@ TEST(PickOnPageTest, PageFromAnotherTopLine) {
                              {30,
                               "2\x0f"
                               "60"}}));
-  PressExtended(script::kPgDn);  // lines 23 to 45
+  PressExtended(keys::kPgDn);  // lines 23 to 45
   Press('2');
   RunToEnd();
   EXPECT_EQ(TopLine(), 60) << "line 3 is above the page";
@@ -261,7 +261,7 @@ class MainMenuTest : public ::testing::TestWithParam<MainMenuCase> {};
 TEST_P(MainMenuTest, AltZeroShowsThePageOfTheFirstPick) {
   const MainMenuCase& c = GetParam();
   reader::Open(Document(60, {{c.line, c.text}}));
-  PressExtended(script::kEnd);
+  PressExtended(keys::kEnd);
   PressExtended(kAlt0);
   RunToEnd();
   if (c.top == 0) {

@@ -11,8 +11,9 @@ using script::Char;
 using script::Extended;
 using script::Key;
 
-const Key kDown = Extended(0x50), kUp = Extended(0x48), kPgDn = Extended(0x51), kPgUp = Extended(0x49),
-          kHome = Extended(0x47), kEnd = Extended(0x4F), kSpace = Char(' ');
+const Key kDown = Extended(keys::kDown), kUp = Extended(keys::kUp), kPgDn = Extended(keys::kPgDn),
+          kPgUp = Extended(keys::kPgUp), kHome = Extended(keys::kHome), kEnd = Extended(keys::kEnd),
+          kSpace = Char(keys::kSpace);
 
 struct PagingCase {
   const char* name;
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         PagingCase{"Alt_CtrlPgDnIsEnd", 100, {Extended(0x76)}, 78, true},
         PagingCase{"Alt_AltF1IsUp", 100, {kEnd, Extended(0x68)}, 77, false},
         PagingCase{"Inert_PlainH", 100, {kDown, Char('h'), Char('H')}, 2, false},
-        PagingCase{"Inert_AltBracket", 100, {kDown, Extended(0x1B)}, 2, false},
+        PagingCase{"Inert_AltBracket", 100, {kDown, Extended(keys::kAltCloseBracket)}, 2, false},
         PagingCase{"Inert_PWithoutPermission", 100, {kDown, Char('p')}, 2, false},
         PagingCase{"Full_End", 6998, {kEnd}, 6976, true}, PagingCase{"Full_EndPgUp", 6998, {kEnd, kPgUp}, 6954, false},
         PagingCase{"Full_PgDn", 6998, {kPgDn, kPgDn}, 45, false}),

@@ -28,8 +28,8 @@ std::string PageLength(const std::string& offer) {
 // The file-name prompt with the name in its 28-cell field.
 std::string FileName(const std::string& name) { return "Send to file: " + name + std::string(28 - name.size(), ' '); }
 
-const Key kDownKey = script::Extended(script::kDown);
-const Key kBackspaceKey = Char(script::kBackspace);
+const Key kDownKey = script::Extended(keys::kDown);
+const Key kBackspaceKey = Char(keys::kBackspace);
 
 // One question and the keys typed at it. The row shows the question when the program waits
 // for the first of the keys.
@@ -196,7 +196,7 @@ TEST(PrintDialogTest, PromptKeepsTheRestOfTheCommandLine) {
     for (int col = 1; col <= 80; ++col) attrs.push_back(script::AttrAt(col, 25));
   });
   script::QueueText("P");
-  script::QueueKey(Char(script::kEsc));
+  script::QueueKey(Char(keys::kEsc));
   ASSERT_EQ(script::RunProgram(), -1);
   ASSERT_EQ(attrs.size(), 80u);
   EXPECT_EQ(row.substr(0, 30), kDestination);

@@ -3,6 +3,8 @@
 // question and Esc.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "document/document_block.h"
 #include "host/script/script_host.h"
 #include "screen/host_services.h"
@@ -95,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PrintRunTest, ScreenOnlyPrintsTheLinesShown) {
   script::Reset();
   fixture::SetDocument(fixture::NumberedLines(100, kPrinterOnly));
-  script::QueueKey(script::Extended(script::kPgDn));
+  script::QueueKey(script::Extended(keys::kPgDn));
   script::QueueText("PSN");
   EXPECT_EQ(script::RunProgram(), -1);
   EXPECT_EQ(script::PrinterBytes(), PageLengthCommand(66) + Header(1) + NumberedLines(23, 45) + LineEnds(37));
@@ -118,7 +120,7 @@ TEST(PrintRunTest, PauseQuestionAfterEachPage) {
       ++waits;
     });
     script::QueueText("PW\rYY");
-    script::QueueKey(Char(script::kEsc));  // ignored by the question
+    script::QueueKey(Char(keys::kEsc));  // ignored by the question
     script::QueueText(goOn ? "y" : "n");
     EXPECT_EQ(script::RunProgram(), -1);
     std::string firstPage = PageLengthCommand(66) + Header(1) + NumberedLines(1, 54) + "\f";
@@ -155,12 +157,60 @@ TEST(PrintRunTest, EscCancelsAtTheNextCharacter) {
   fixture::SetDocument(fixture::NumberedLines(100, kPrinterOnly));
   script::QueueText("PW\rNY");
   for (int i = 0; i < 10; ++i) script::QueueKey(Char('x'), Arrival::OnPoll);
-  script::QueueKey(Char(script::kEsc), Arrival::OnPoll);
+  script::QueueKey(Char(keys::kEsc), Arrival::OnPoll);
   script::QueueKey(Char('z'));
   EXPECT_EQ(script::RunProgram(), -1);
   EXPECT_EQ(script::PrinterBytes(), PageLengthCommand(66) + Header(1) + "Line 1\r\nLin");
   EXPECT_EQ(script::TextAt(9, 25, 9), "<P>rint, ");
   EXPECT_EQ(script::PendingKeys(), 0u) << "the key after Esc went to the main loop";
+}
+
+// An extended key typed during the run is read whole, yet costs two of the run's tests, as
+// its two halves always have: its 0 is thrown away at the first and its scan code judged at
+// the next as a character, so Alt-] (scan code 1Bh) cancels there.
+struct ExtendedDuringRunCase {
+  const char* name;
+  std::vector<script::Key> typed;  // on the first key-waiting test of the run
+  std::string sent;                // of the text before the run ends
+};
+
+class ExtendedDuringRunTest : public ::testing::TestWithParam<ExtendedDuringRunCase> {};
+
+TEST_P(ExtendedDuringRunTest, CountsForTwoEscTests) {
+  const ExtendedDuringRunCase& c = GetParam();
+  script::Reset();
+  fixture::SetDocument(fixture::NumberedLines(100, kPrinterOnly));
+  script::QueueText("PW\rNY");
+  for (const script::Key& k : c.typed) script::QueueKey(k, Arrival::OnPoll);
+  EXPECT_EQ(script::RunProgram(), -1);
+  EXPECT_EQ(script::PrinterBytes(), PageLengthCommand(66) + Header(1) + c.sent);
+  EXPECT_EQ(script::LastPrinterClose(), script::PrinterClose::Abandoned);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExtendedDuringRunTest,
+    ::testing::Values(
+        ExtendedDuringRunCase{"AltCloseBracketCancelsAtItsSecondTest", {script::Extended(keys::kAltCloseBracket)}, "L"},
+        ExtendedDuringRunCase{"DownThenEsc", {script::Extended(keys::kDown), Char(keys::kEsc)}, "Li"},
+        ExtendedDuringRunCase{"PlainThenAltCloseBracket", {Char('x'), script::Extended(keys::kAltCloseBracket)}, "Li"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The scan code of an extended key typed at the run's last character is lost with the run's
+// other keys: it never reaches the main loop as a plain key (Down's 50h would be P and start
+// the dialog again).
+TEST(PrintRunTest, AnExtendedKeyAtTheLastCharacterIsLostWithTheRun) {
+  script::Reset();
+  fixture::SetDocument(kPrinterOnly + "ab");
+  int polls = 0;
+  script::SetOnPoll([&] {
+    if (++polls == 2) script::QueueKey(script::Extended(keys::kDown), Arrival::OnPoll);
+  });
+  script::QueueText("PW\rNY");
+  EXPECT_EQ(script::RunProgram(), -1);
+  EXPECT_EQ(script::PrinterBytes(), PageLengthCommand(66) + Header(1) + "ab" + LineEnds(60));
+  EXPECT_EQ(script::LastPrinterClose(), script::PrinterClose::Kept);
+  EXPECT_EQ(script::TextAt(9, 25, 9), "<P>rint, ") << "the command line, not a dialog's question";
+  EXPECT_EQ(script::PendingKeys(), 0u);
 }
 
 struct EndCase {
@@ -181,7 +231,7 @@ TEST_P(RunEndTest, ClosesThePrinterAsTheRunEnded) {
   script::Reset();
   fixture::SetDocument(fixture::NumberedLines(100, kPrinterOnly));
   script::QueueText("P" + c.keys);
-  if (c.escDuringRun) script::QueueKey(Char(script::kEsc), Arrival::OnPoll);
+  if (c.escDuringRun) script::QueueKey(Char(keys::kEsc), Arrival::OnPoll);
   EXPECT_EQ(script::RunProgram(), -1);
   EXPECT_EQ(script::LastPrinterClose(), c.close);
   EXPECT_TRUE(script::Pauses().empty()) << "no message";

@@ -130,7 +130,7 @@ TEST(BodyTest, WideLineShowsItsStartAndTheNextRowTheNextLine) {
   std::string wide = std::string(80, 'w') + "REST";
   std::string text = "#T\r" + wide + "\r";
   for (int i = 2; i <= 60; ++i) text += "Line " + std::to_string(i) + "\r";
-  Show(text, 0, {script::Extended(script::kDown), script::Extended(script::kPgDn)});
+  Show(text, 0, {script::Extended(keys::kDown), script::Extended(keys::kPgDn)});
   // After Down the page starts at line 2; PgDn makes line 24 the top line.
   EXPECT_EQ(script::RowText(2), Padded("Line 24"));
   EXPECT_EQ(script::State().BottomLine, 46);

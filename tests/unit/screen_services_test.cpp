@@ -103,7 +103,7 @@ TEST_P(AdapterTest, DetectionColoursAndBlinking) {
   fixture::SetDocument("#T\rline\r");
   bool blinkSeen = true;
   script::SetOnKeyWait([&] { blinkSeen = pc::TheMachine().blinkEnabled; });
-  script::QueueKey(script::Char(script::kEsc));
+  script::QueueKey(script::Char(keys::kEsc));
   ASSERT_EQ(script::RunProgram(), 0);
   EXPECT_EQ(Screen.AdapterKind, c.kind);
   EXPECT_EQ(Screen.ScreenSegment, c.segment);

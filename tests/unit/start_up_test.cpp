@@ -26,7 +26,7 @@ TEST_P(ColorParameterTest, SelectsSchemeOrRefuses) {
   script::Reset(pc::Adapter::Vga);
   fixture::SetDocument(fixture::NumberedLines(5));
   script::SetArguments(c.args);
-  script::QueueKey(Char(script::kEsc));
+  script::QueueKey(Char(keys::kEsc));
   EXPECT_EQ(script::RunProgram(), c.exitCode);
   if (c.exitCode == 2) {
     EXPECT_EQ(script::TextAt(1, 2, 19), "Valid colours 0..18");
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ColorParameterTest,
 TEST(StartUpTest, MonochromeUsesSchemeZeroAndEscBlanksTheScreen) {
   script::Reset(pc::Adapter::Mda);
   fixture::SetDocument(fixture::NumberedLines(5));
-  script::QueueKey(Char(script::kEsc));
+  script::QueueKey(Char(keys::kEsc));
   EXPECT_EQ(script::RunProgram(), 0);
   EXPECT_EQ(Colors.NormalColor, 0x07);
   EXPECT_EQ(Colors.StatusColor, 0x70);

@@ -128,16 +128,17 @@ Expected Expect(const ViewerState& s, const DispatchedKey& k) {
   int b = k.bottomBefore, lines = s.LineCount;
   if (k.extended || k.code == ' ') {
     switch (k.code) {
-      case 0x50:
-      case 0x20: return b < lines ? Expected{b + 1, false, 0} : Nothing(b);
-      case 0x48: return b > kBodyRows ? Expected{b - 1, false, 0} : Nothing(b);
-      case 0x51: return b < lines ? Expected{b + 22 <= lines ? b + 22 : lines, false, 0} : Nothing(b);
-      case 0x49: return Expected{b > 45 ? b - 22 : kBodyRows, false, 0};
-      case 0x47:
-      case 0x84: return Expected{kBodyRows, false, 0};
-      case 0x4F:
-      case 0x56: return lines > kBodyRows ? Expected{lines, false, 0} : Nothing(b);
-      case 0x3B: return Expected{b, false, 0};
+      case keys::kDown:
+      case keys::kSpace: return b < lines ? Expected{b + 1, false, 0} : Nothing(b);
+      case keys::kUp: return b > kBodyRows ? Expected{b - 1, false, 0} : Nothing(b);
+      case keys::kPgDn: return b < lines ? Expected{b + 22 <= lines ? b + 22 : lines, false, 0} : Nothing(b);
+      case keys::kPgUp: return Expected{b > 45 ? b - 22 : kBodyRows, false, 0};
+      case keys::kHome:
+      case keys::kCtrlPgUp: return Expected{kBodyRows, false, 0};
+      case keys::kEnd:
+      case keys::kCtrlPgDn - 0x20:  // Ctrl-PgDn, upper-cased
+        return lines > kBodyRows ? Expected{lines, false, 0} : Nothing(b);
+      case keys::kF1: return Expected{b, false, 0};
       default: {
         int n = MenuPickNumber(k.code);
         return n >= 0 ? MenuPickPage(s, n, b) : Nothing(b);
@@ -155,8 +156,10 @@ Expected Expect(const ViewerState& s, const DispatchedKey& k) {
   }
 }
 
-bool IsLineDown(const DispatchedKey& k) { return (k.extended || k.code == ' ') && (k.code == 0x50 || k.code == 0x20); }
-bool IsLineUp(const DispatchedKey& k) { return k.extended && k.code == 0x48; }
+bool IsLineDown(const DispatchedKey& k) {
+  return (k.extended || k.code == ' ') && (k.code == keys::kDown || k.code == keys::kSpace);
+}
+bool IsLineUp(const DispatchedKey& k) { return k.extended && k.code == keys::kUp; }
 
 // Whether every line, drawn from the body colour, ends in the body colour.
 bool StyleRunsCloseOnEveryLine(const ViewerState& state) {

@@ -43,7 +43,7 @@ void Count(SessionReport& report, const DispatchedKey& k, const ViewerState& sta
     report.searchHits += k.searchHit;
     report.searchMisses += k.messageShown;
   }
-  if (k.extended && k.code == 0x3B) ++report.helpShown;
+  if (k.extended && k.code == keys::kF1) ++report.helpShown;
   if (IsLinkKey(k)) {
     report.linksRefused += k.messageShown;
     report.linksFollowed += !k.messageShown && state.BottomLine != k.bottomBefore;

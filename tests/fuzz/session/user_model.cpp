@@ -12,7 +12,9 @@ using script::Char;
 using script::Extended;
 using script::Key;
 
-constexpr uint8_t kEsc = 27, kEnter = 13, kBackspace = 8;
+using keys::kBackspace;
+using keys::kEnter;
+using keys::kEsc;
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
@@ -26,9 +28,10 @@ std::string KeyName(Key key) {
     uint8_t scan;
     const char* name;
   };
-  static const Named kNames[] = {{0x50, "Down"}, {0x48, "Up"},  {0x51, "PgDn"}, {0x49, "PgUp"},
-                                 {0x47, "Home"}, {0x4F, "End"}, {0x4B, "Left"}, {0x4D, "Right"},
-                                 {0x52, "Ins"},  {0x53, "Del"}, {0x3B, "F1"}};
+  static const Named kNames[] = {{keys::kDown, "Down"}, {keys::kUp, "Up"},       {keys::kPgDn, "PgDn"},
+                                 {keys::kPgUp, "PgUp"}, {keys::kHome, "Home"},   {keys::kEnd, "End"},
+                                 {keys::kLeft, "Left"}, {keys::kRight, "Right"}, {keys::kIns, "Ins"},
+                                 {keys::kDel, "Del"},   {keys::kF1, "F1"}};
   char buffer[16];
   if (key.character == 0) {
     for (const Named& n : kNames)
@@ -85,14 +88,14 @@ void UserModel::MainKeys() {
 
 void UserModel::MainKey(Arrival arrival) {
   switch (c_.Weighted({160, 90, 70, 50, 20, 30, 40, 30, 50, 40, 60, 50, 60, 50, 30, 20, 2})) {
-    case 0: return Queue(Extended(0x50), arrival);
-    case 1: return Queue(Extended(0x48), arrival);
-    case 2: return Queue(Extended(0x51), arrival);
-    case 3: return Queue(Extended(0x49), arrival);
+    case 0: return Queue(Extended(keys::kDown), arrival);
+    case 1: return Queue(Extended(keys::kUp), arrival);
+    case 2: return Queue(Extended(keys::kPgDn), arrival);
+    case 3: return Queue(Extended(keys::kPgUp), arrival);
     case 4: return Queue(Extended(c_.Pick<uint8_t>({0x47, 0x84, 0x67})), arrival);
     case 5: return Queue(Extended(c_.Pick<uint8_t>({0x4F, 0x76, 0x56, 0x6F})), arrival);
     case 6: return Queue(Extended(c_.Pick<uint8_t>({0x70, 0x68, 0x71, 0x69, 0x20})), arrival);
-    case 7: return Queue(Extended(0x3B), arrival);
+    case 7: return Queue(Extended(keys::kF1), arrival);
     case 8: {
       static const uint8_t kPicks[] = {0x78, 0x79, 0x7A, 0x7B, 0x7C, 0x7D, 0x7E, 0x7F, 0x80, 0x81, 0x58, 0x59, 0x5A};
       return Queue(Extended(kPicks[c_.Below(sizeof kPicks)]), arrival);

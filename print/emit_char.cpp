@@ -60,5 +60,5 @@ void EmitChar(uint8_t c) {
   } else {
     EmitPrinterChar(c);
   }
-  Block().PrintError = TakeIoError() != 0;
+  Block().PrintError = TakeIoError(PrintOut) != 0;
 }

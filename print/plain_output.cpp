@@ -40,8 +40,6 @@ uint16_t WriteBodyPlain(ViewerState& state) {
     }
   }
   if (walk.last >= state.FirstTextPos && DocChar(state, walk.last) != kCR) WriteChar(gPlainOut, kPlainLineEnd);
-  uint16_t error = TakeIoError();  // the first failed write; those after it were skipped
   CloseFile(gPlainOut);
-  uint16_t closing = TakeIoError();
-  return error != 0 ? error : closing;
+  return TakeIoError(gPlainOut);  // the first failed write (those after it were skipped), or the close's
 }

@@ -106,7 +106,7 @@ bool OpenExportFile(ViewerState& state) {
   // Whatever its permissions: a file that cannot be read is still not emptied unasked.
   if (FileExists(name) && !AskYesNo(state, "File already exists.  Overwrite")) return false;
   OpenForWrite(PrintOut);
-  if (TakeIoError() != 0) {
+  if (TakeIoError(PrintOut) != 0) {
     ShowMessage(state, "File not found");
     return false;
   }

@@ -62,9 +62,9 @@ void ReportPrinterError(ViewerState& state) {
   ShowMessage(state, "Printer error");
 }
 
-// Takes the pending error; on the printer it is remembered for the run's end.
+// Takes the output's pending error; on the printer it is remembered for the run's end.
 void NoteIoError(ViewerState& state) {
-  if (TakeIoError() != 0 && !Print.ToFile) state.PrinterFailed = 1;
+  if (TakeIoError(PrintOut) != 0 && !Print.ToFile) state.PrinterFailed = 1;
 }
 
 // Sends one character; false when a file export has to stop on its write error. The printer
@@ -142,9 +142,8 @@ void EndFill(ViewerState& state) {
 
 // Closes the output without keeping it; what the close leaves is dropped.
 void DropOutput() {
-  TakeIoError();
   AbandonFile(PrintOut);
-  TakeIoError();
+  TakeIoError(PrintOut);
 }
 
 // An export is complete only when its last bytes have reached the file and the file is in
@@ -153,15 +152,14 @@ void DropOutput() {
 void FinishExport(ViewerState& state, RunEnd end) {
   if (end == RunEnd::Completed) {
     FlushFile(PrintOut);
-    if (TakeIoError() != 0) {
+    if (TakeIoError(PrintOut) != 0) {
       ReportDiskFull(state);
       end = RunEnd::Failed;
     }
   }
   if (end == RunEnd::Failed) return DropOutput();
-  TakeIoError();
   CloseFile(PrintOut);
-  if (TakeIoError() != 0) ReportDiskFull(state);
+  if (TakeIoError(PrintOut) != 0) ReportDiskFull(state);
 }
 
 // A cancelled run is not handed on (a spooler job is not submitted). Otherwise the end fill
@@ -170,7 +168,6 @@ void FinishExport(ViewerState& state, RunEnd end) {
 void FinishPrinting(ViewerState& state, RunEnd end) {
   if (end == RunEnd::Cancelled) return DropOutput();
   if (end == RunEnd::Completed) EndFill(state);
-  NoteIoError(state);
   CloseFile(PrintOut);
   NoteIoError(state);
   if (state.PrinterFailed) ReportPrinterError(state);

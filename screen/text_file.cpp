@@ -1,4 +1,4 @@
-// Text files over the host's file services, with one pending error code as DOS keeps it.
+// Text files over the host's file services, each with its pending error code.
 #include "screen/text_file.h"
 
 #include "screen/console.h"
@@ -13,12 +13,10 @@ TextFile ConsoleOut = [] {
 
 namespace {
 
-uint16_t gPendingError = 0;
+bool Skipping(const TextFile& file) { return file.error != 0; }
 
-bool Skipping() { return gPendingError != 0; }
-
-void Fail(uint16_t code) {
-  if (gPendingError == 0) gPendingError = code;
+void Fail(TextFile& file, uint16_t code) {
+  if (file.error == 0) file.error = code;
 }
 
 HostFileTarget TargetOf(FileKind kind) {
@@ -34,17 +32,18 @@ void Bind(TextFile& file, FileKind kind, Text name) {
   file.kind = kind;
   Assign(file.name, name);
   file.handle = -1;
+  file.error = kDosOk;
   file.buffered = 0;
 }
 
 void Open(TextFile& file) {
-  if (Skipping()) return;
-  if (file.kind == FileKind::Unbound) return Fail(kDosFileNotOpen);
+  if (Skipping(file)) return;
+  if (file.kind == FileKind::Unbound) return Fail(file, kDosFileNotOpen);
   if (file.kind == FileKind::Console) return;
   if (file.handle >= 0) CloseFile(file);
   int16_t handle = -1;
   uint16_t code = HostOpenFile(TargetOf(file.kind), file.name, handle);
-  if (code != kDosOk) return Fail(code);
+  if (code != kDosOk) return Fail(file, code);
   file.handle = handle;
   file.buffered = 0;
 }
@@ -56,28 +55,36 @@ void BindPrinter(TextFile& file) { Bind(file, FileKind::Printer, "LPT1"); }
 void BindStandardOutput(TextFile& file) { Bind(file, FileKind::StandardOutput, ""); }
 void OpenForWrite(TextFile& file) { Open(file); }
 
-void FlushFile(TextFile& file) {
-  if (Skipping() || file.handle < 0 || file.buffered == 0) return;
+namespace {
+
+void Flush(TextFile& file) {
+  if (file.handle < 0 || file.buffered == 0) return;
   uint16_t code = HostWriteFile(file.handle, file.buffer, file.buffered);
   file.buffered = 0;
-  if (code != kDosOk) Fail(code);
+  if (code != kDosOk) Fail(file, code);
+}
+
+}  // namespace
+
+void FlushFile(TextFile& file) {
+  if (!Skipping(file)) Flush(file);
 }
 
 namespace {
 
 void Close(TextFile& file, bool keep) {
-  if (Skipping() || file.kind == FileKind::Console) return;
-  if (file.handle < 0) return Fail(kDosFileNotOpen);
+  if (file.kind == FileKind::Console) return;
+  if (file.handle < 0) return Fail(file, kDosFileNotOpen);
   uint16_t code = kDosOk;
   if (keep) {
-    FlushFile(file);
+    Flush(file);
     code = HostCloseFile(file.handle);
   } else {
     code = HostAbandonFile(file.handle, file.buffer, file.buffered);
   }
   file.handle = -1;
   file.buffered = 0;
-  if (code != kDosOk) Fail(code);
+  if (code != kDosOk) Fail(file, code);
 }
 
 }  // namespace
@@ -86,9 +93,9 @@ void CloseFile(TextFile& file) { Close(file, true); }
 void AbandonFile(TextFile& file) { Close(file, false); }
 
 void WriteChar(TextFile& file, uint8_t c) {
-  if (Skipping()) return;
   if (file.kind == FileKind::Console) return ConsoleWriteChar(c);
-  if (file.handle < 0) return Fail(kDosFileNotOpen);
+  if (Skipping(file)) return;
+  if (file.handle < 0) return Fail(file, kDosFileNotOpen);
   file.buffer[file.buffered++] = c;
   if (file.buffered == kFileBufferSize) FlushFile(file);
 }
@@ -112,8 +119,8 @@ void WriteLineEnd(TextFile& file) {
   WriteChar(file, 10);
 }
 
-uint16_t TakeIoError() {
-  uint16_t code = gPendingError;
-  gPendingError = 0;
+uint16_t TakeIoError(TextFile& file) {
+  uint16_t code = file.error;
+  file.error = kDosOk;
   return code;
 }

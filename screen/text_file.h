@@ -1,8 +1,9 @@
 // Text files of the platform with DOS-style error codes: the console, files named by the
 // user, the printer device "LPT1" and the standard output. A failure never stops the
-// program: it leaves a code that TakeIoError returns and clears, and until then further
-// operations are skipped. Writes to files are gathered in a small buffer; a write error is
-// seen no later than the next flush.
+// program: it leaves a code with its file, which TakeIoError returns and clears, and until
+// then further writes to that file are skipped; other files, and the console, which never
+// fails, go on. Writes to files are gathered in a small buffer; a write error is seen no
+// later than the next flush.
 #pragma once
 #include <cstdint>
 
@@ -18,6 +19,7 @@ struct TextFile {
   FileKind kind = FileKind::Unbound;
   PString<kFileNameLength> name;
   int16_t handle = -1;  // the host's handle while open, else -1
+  uint16_t error = 0;   // the first failure since TakeIoError last took it (0 = none)
   uint16_t buffered = 0;
   uint8_t buffer[kFileBufferSize] = {};
 };
@@ -28,7 +30,9 @@ void BindFile(TextFile& file, Text name);  // a path relative to the working dir
 void BindPrinter(TextFile& file);          // the printer device "LPT1"
 void BindStandardOutput(TextFile& file);
 void OpenForWrite(TextFile& file);  // created, or emptied when it exists
-void CloseFile(TextFile& file);     // flushes, then closes
+// Flushes, then closes: whatever failed before, the file is closed and what is buffered is
+// tried; the file keeps its first code for TakeIoError.
+void CloseFile(TextFile& file);
 // Closes without keeping what can still be taken back (a file written as a whole is not put
 // in place, a spooler job is not submitted); what is buffered goes out as far as the output
 // takes it without waiting.
@@ -41,5 +45,5 @@ void WriteBlanks(TextFile& file, uint8_t count);
 void WriteNumber(TextFile& file, int32_t value, uint8_t width);
 void WriteLineEnd(TextFile& file);  // CR LF
 
-// The pending error code (0 = none), cleared by the call.
-uint16_t TakeIoError();
+// The file's pending error code (0 = none), cleared by the call.
+uint16_t TakeIoError(TextFile& file);

@@ -39,7 +39,7 @@ std::string Emitted(Mode mode, const std::string& characters) {
   OpenForWrite(PrintOut);
   for (char c : characters) EmitChar(static_cast<uint8_t>(c));
   CloseFile(PrintOut);
-  EXPECT_EQ(TakeIoError(), 0);
+  EXPECT_EQ(TakeIoError(PrintOut), 0);
   return Print.ToFile ? dir.Read("out") : script::PrinterBytes();
 }
 
@@ -135,7 +135,7 @@ TEST(EmitCharTest, SetsPrintErrorAfterEveryCharacter) {
   EmitChar('c');
   EXPECT_EQ(Block().PrintError, 0);
   CloseFile(PrintOut);
-  EXPECT_EQ(TakeIoError(), 0);
+  EXPECT_EQ(TakeIoError(PrintOut), 0);
   EXPECT_EQ(dir.Read("out"), "c");
 }
 

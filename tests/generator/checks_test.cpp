@@ -1,5 +1,5 @@
-// The limits of the block, each accepted at its edge and refused one past it with the place
-// of the first character that does not fit.
+// The limits of the block and of the larger form, each accepted at its edge and refused one
+// past it with the place of the first character that does not fit.
 #include <gtest/gtest.h>
 
 #include "tests/generator/generator_fixture.h"
@@ -28,35 +28,94 @@ BlockOptions WithTitle(const std::string& title) {
   return o;
 }
 
-TEST(LengthLimitTest, TwentyThousandCharactersFitOneMoreDoesNot) {
-  // Header "#" CR, then lines of 79 characters and a CR: 80 bytes each.
-  std::string line = std::string(79, 'x') + "\n";
-  std::string source = Repeat(line, 249) + std::string(80 - 3, 'y') + "\n";  // 2 + 249*80 + 78 = 19999 + CR
-  genfix::Made exact = genfix::MakeFrom(source);
+tavrin::TextOptions ForDos() {
+  tavrin::TextOptions dos;
+  dos.dos = true;
+  return dos;
+}
+
+// Lines of 79 characters and a CR, 80 bytes each, after the header "#" CR, with a last line
+// that brings the text to `total` characters.
+std::string FilledTo(size_t total) {
+  size_t lines = (total - 2) / 80, rest = (total - 2) % 80;
+  std::string source = Repeat(std::string(79, 'x') + "\n", static_cast<int>(lines));
+  if (rest > 0) source += std::string(rest - 1, 'y') + "\n";
+  return source;
+}
+
+// The block's edge: 20000 characters fit it; one more is refused for a DOS reader with the one
+// message that names its limits and the readers that take the text, and made in the larger
+// form for a POSIX reader.
+TEST(LengthLimitTest, TwentyThousandCharactersFitTheBlockOneMoreIsLarger) {
+  genfix::Made exact = genfix::MakeWith(FilledTo(20000), ForDos());
   ASSERT_FALSE(exact.refused) << exact.messages;
   EXPECT_EQ(exact.text.size(), 20000u);
   EXPECT_EQ(exact.usage.characters, 20000);
+  EXPECT_FALSE(exact.usage.larger);
 
-  genfix::Made over = genfix::MakeFrom(Repeat(line, 249) + std::string(80 - 2, 'y') + "\n");
+  genfix::Made over = genfix::MakeWith(FilledTo(20001), ForDos());
   EXPECT_TRUE(over.refused);
   EXPECT_EQ(over.messages,
-            "250:79: error: the text passes 20000 characters here; it has 20001 (header line and line ends "
-            "included)\n");
+            "250:79: error: the text has 20001 characters and 250 lines; a DOS reader holds 20000 characters and "
+            "6998 lines; the POSIX and web readers take it (leave out --target dos)\n");
+
+  genfix::Made posix = genfix::MakeFrom(FilledTo(20001));
+  ASSERT_FALSE(posix.refused) << posix.messages;
+  EXPECT_EQ(posix.text.size(), 20001u);
+  EXPECT_TRUE(posix.usage.larger);
 }
 
 TEST(LengthLimitTest, TheTitleCounts) {
-  std::string source = Repeat(std::string(79, 'x') + "\n", 249) + std::string(77, 'y') + "\n";
-  EXPECT_TRUE(genfix::MakeFrom(source, WithTitle("T")).refused);
+  EXPECT_FALSE(genfix::MakeWith(FilledTo(20000), ForDos()).refused);
+  EXPECT_TRUE(genfix::MakeWith(FilledTo(20000), ForDos(), WithTitle("T")).refused);
+  EXPECT_TRUE(genfix::MakeFrom(FilledTo(20000), WithTitle("T")).usage.larger);
 }
 
-TEST(LineLimitTest, SixThousandNineHundredNinetyEightLinesFitOneMoreDoesNot) {
-  genfix::Made exact = genfix::MakeFrom(Repeat("\n", tavrin::kMaxBodyLines));
+// The larger form's edge: 1048576 characters fit; one more fits no reader, whatever the target,
+// and the message says so with the count.
+TEST(LengthLimitTest, AMebibyteFitsOneMoreFitsNoReader) {
+  genfix::Made exact = genfix::MakeFrom(FilledTo(1048576));
+  ASSERT_FALSE(exact.refused) << exact.messages;
+  EXPECT_EQ(exact.text.size(), 1048576u);
+  EXPECT_TRUE(exact.usage.larger);
+
+  const std::string expected =
+      "13108:15: error: the text passes 1048576 characters here, more than any reader holds; it has 1048577 "
+      "(header line and line ends included)\n";
+  for (const tavrin::TextOptions& options : {tavrin::TextOptions{}, ForDos()}) {
+    genfix::Made over = genfix::MakeWith(FilledTo(1048577), options);
+    EXPECT_TRUE(over.refused);
+    EXPECT_EQ(over.messages, expected) << "dos " << options.dos;
+  }
+}
+
+TEST(LineLimitTest, TheBlocksLinesFitADosReaderOneMoreGoesToTheLargerForm) {
+  genfix::Made exact = genfix::MakeWith(Repeat("\n", tavrin::kMaxBodyLines), ForDos());
   ASSERT_FALSE(exact.refused) << exact.messages;
   EXPECT_EQ(exact.usage.lines, 6998);
+  EXPECT_FALSE(exact.usage.larger);
 
-  genfix::Made over = genfix::MakeFrom(Repeat("\n", tavrin::kMaxBodyLines + 1));
+  genfix::Made over = genfix::MakeWith(Repeat("\n", tavrin::kMaxBodyLines + 1), ForDos());
   EXPECT_TRUE(over.refused);
-  EXPECT_EQ(over.messages, "6999:1: error: the text has 6999 lines; a reader holds 6998\n");
+  EXPECT_EQ(over.messages,
+            "6999:1: error: the text has 7001 characters and 6999 lines; a DOS reader holds 20000 characters and "
+            "6998 lines; the POSIX and web readers take it (leave out --target dos)\n");
+
+  genfix::Made posix = genfix::MakeFrom(Repeat("\n", tavrin::kMaxBodyLines + 1));
+  ASSERT_FALSE(posix.refused) << posix.messages;
+  EXPECT_TRUE(posix.usage.larger) << "few characters, but more lines than the block's index holds";
+}
+
+TEST(LineLimitTest, SixtyFiveThousandLinesFitOneMoreFitsNoReader) {
+  genfix::Made exact = genfix::MakeFrom(Repeat("\n", 65000));
+  ASSERT_FALSE(exact.refused) << exact.messages;
+  EXPECT_EQ(exact.usage.lines, 65000);
+
+  for (const tavrin::TextOptions& options : {tavrin::TextOptions{}, ForDos()}) {
+    genfix::Made over = genfix::MakeWith(Repeat("\n", 65001), options);
+    EXPECT_TRUE(over.refused);
+    EXPECT_EQ(over.messages, "65001:1: error: the text has 65001 lines; a reader holds 65000\n") << options.dos;
+  }
 }
 
 struct WidthCase {

@@ -346,7 +346,7 @@ TEST_F(HostileUseTest, FoldingALineOfBlanksNeverHoldsTheProgram) {
                                  .c_str());
     ASSERT_TRUE(WIFEXITED(status)) << int(blank);
     EXPECT_EQ(WEXITSTATUS(status), 1) << "124: still folding after a minute; blank " << int(blank);
-    EXPECT_NE(genfix::ReadFile(captures_ + "/err").find("passes 20000 characters"), std::string::npos);
+    EXPECT_NE(genfix::ReadFile(captures_ + "/err").find("passes 1048576 characters"), std::string::npos);
   }
 }
 

@@ -44,19 +44,44 @@ void CheckTitle(const BlockOptions& options, Diagnostics& diagnostics) {
     diagnostics.Error(kOptionPos, "the title holds the reader's locator mark (code 5 and ZZZZZ)");
 }
 
-void CheckLength(const Body& body, size_t headerSize, Diagnostics& diagnostics) {
-  size_t total = headerSize + body.bytes.size();
-  if (total <= static_cast<size_t>(kMaxTextLength)) return;
-  size_t first = kMaxTextLength - std::min(headerSize, static_cast<size_t>(kMaxTextLength));
-  diagnostics.Error(body.origin[first], "the text passes " + std::to_string(kMaxTextLength) +
-                                            " characters here; it has " + std::to_string(total) +
-                                            " (header line and line ends included)");
+// The place of the first character past `limit`, header line included.
+SourcePos PlacePast(const Body& body, size_t headerSize, size_t limit) {
+  size_t first = limit - std::min(headerSize, limit);
+  return first < body.origin.size() ? body.origin[first] : SourcePos{};
 }
 
-void CheckLineCount(const Body& body, Diagnostics& diagnostics) {
-  if (body.lineCount <= kMaxBodyLines) return;
-  diagnostics.Error({kMaxBodyLines + 1, 1}, "the text has " + std::to_string(body.lineCount) +
-                                                " lines; a reader holds " + std::to_string(kMaxBodyLines));
+// Past the larger form's limits no reader takes the text: said with the count.
+bool CheckLargerLimits(const Body& body, size_t headerSize, Diagnostics& diagnostics) {
+  size_t total = headerSize + body.bytes.size();
+  bool fits = true;
+  if (total > static_cast<size_t>(kMaxLargerLength)) {
+    diagnostics.Error(PlacePast(body, headerSize, kMaxLargerLength),
+                      "the text passes " + std::to_string(kMaxLargerLength) + " characters here, more than any "
+                          "reader holds; it has " + std::to_string(total) + " (header line and line ends included)");
+    fits = false;
+  }
+  if (body.lineCount > kMaxLargerLines) {
+    diagnostics.Error({kMaxLargerLines + 1, 1}, "the text has " + std::to_string(body.lineCount) +
+                                                    " lines; a reader holds " + std::to_string(kMaxLargerLines));
+    fits = false;
+  }
+  return fits;
+}
+
+// A DOS reader holds what fits its block: one message at the first place past it.
+void CheckDosLimits(const Body& body, size_t headerSize, Diagnostics& diagnostics) {
+  size_t total = headerSize + body.bytes.size();
+  if (FitsBlock(static_cast<long>(total), body.lineCount)) return;
+  SourcePos place = total > static_cast<size_t>(kMaxTextLength) ? PlacePast(body, headerSize, kMaxTextLength)
+                                                                  : SourcePos{kMaxBodyLines + 1, 1};
+  diagnostics.Error(place, "the text has " + std::to_string(total) + " characters and " +
+                               std::to_string(body.lineCount) + " lines; a DOS reader holds " +
+                               std::to_string(kMaxTextLength) + " characters and " + std::to_string(kMaxBodyLines) +
+                               " lines; the POSIX and web readers take it (leave out --target dos)");
+}
+
+void CheckSize(const Body& body, size_t headerSize, Diagnostics& diagnostics, bool dos) {
+  if (CheckLargerLimits(body, headerSize, diagnostics) && dos) CheckDosLimits(body, headerSize, diagnostics);
 }
 
 void CheckMark(const Body& body, Diagnostics& diagnostics) {
@@ -137,11 +162,12 @@ int LineWidth(const std::vector<uint8_t>& text, size_t begin, size_t end) {
   return width;
 }
 
-Usage CheckLimits(const Body& body, const BlockOptions& options, Diagnostics& diagnostics, bool folded) {
+Usage CheckLimits(const Body& body, const BlockOptions& options, Diagnostics& diagnostics, bool folded, bool dos) {
   Usage usage;
   size_t headerSize = HeaderLine(options).size();
   usage.characters = static_cast<int>(headerSize + body.bytes.size());
   usage.lines = body.lineCount;
+  usage.larger = !FitsBlock(usage.characters, usage.lines);
   CheckTitle(options, diagnostics);
   if (options.margin < 0 || options.margin > kMaxMargin)
     diagnostics.Error(kOptionPos, "the margin is " + std::to_string(options.margin) + "; it may be 0 to " +
@@ -159,8 +185,7 @@ Usage CheckLimits(const Body& body, const BlockOptions& options, Diagnostics& di
                             (folded ? "" : " (--wrap folds wide lines)"));
     start = i + 1;
   }
-  CheckLength(body, headerSize, diagnostics);
-  CheckLineCount(body, diagnostics);
+  CheckSize(body, headerSize, diagnostics, dos);
   CheckMark(body, diagnostics);
   CheckMenuLinks(body, diagnostics);
   CheckZeroDigits(body, diagnostics);

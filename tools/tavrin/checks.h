@@ -7,6 +7,7 @@
 
 #include "tools/tavrin/diagnostics.h"
 #include "tools/tavrin/notation.h"
+#include "tools/tavrin/text_codes.h"
 
 namespace tavrin {
 
@@ -30,20 +31,27 @@ int LineWidth(const std::vector<uint8_t>& text, size_t begin, size_t end);
 
 // Space used, as `tavrin check` reports it.
 struct Usage {
-  int characters = 0;  // of kMaxTextLength, header line and final CR included
-  int lines = 0;       // of kMaxBodyLines
+  int characters = 0;  // header line and final CR included
+  int lines = 0;
+  bool larger = false;  // more than the block holds: the text takes the larger form
   int widest = 0;      // columns of the widest body line
   int widestLine = 0;  // its number, 0 for an empty body
 };
 
-// Checks the limits: length, line count, line widths against the margin, the title width,
-// the margin's range and the locator mark (which must not occur in the text, since the
+// Checks the limits: length and line count (those of the block for a DOS reader, refused
+// with one message that says the POSIX and web readers take the text; those of the larger
+// form otherwise), line widths against the margin, the title width, the margin's range and
+// the locator mark (which must not occur in the text, since the
 // reader's block has to be found by it exactly once). Errors name the first place past a
 // limit; unless the lines were `folded`, a line too wide says that --wrap folds it. Warns
 // when more links stand in the first 99 lines than Alt-1 to Alt-9 can reach, when the digit
 // before one of the first nine in a menu (next to another of them, or the only one) is not
 // the n of the Alt-n that follows it, when the digit before a link is 0 (no key follows
 // it), and when a colour draws text in the colour of its own background.
-Usage CheckLimits(const Body& body, const BlockOptions& options, Diagnostics& diagnostics, bool folded = false);
+Usage CheckLimits(const Body& body, const BlockOptions& options, Diagnostics& diagnostics, bool folded = false,
+                  bool dos = false);
+
+// Whether a text of that many characters and body lines fits the block.
+inline bool FitsBlock(long characters, long lines) { return characters <= kMaxTextLength && lines <= kMaxBodyLines; }
 
 }  // namespace tavrin

@@ -25,7 +25,7 @@ MadeText MakeText(std::string_view source, Encoding encoding, const BlockOptions
   notation.literal = textOptions.literal;
   if (textOptions.wrap) notation.wrapWidth = kColumns - std::clamp(options.margin, 0, kMaxMargin);
   Body body = ParseNotation(lines, diagnostics, notation);
-  made.usage = CheckLimits(body, options, diagnostics, textOptions.wrap);
+  made.usage = CheckLimits(body, options, diagnostics, textOptions.wrap, textOptions.dos);
   if (diagnostics.HasErrors()) return made;
   made.text = HeaderLine(options);
   made.text.insert(made.text.end(), body.bytes.begin(), body.bytes.end());
@@ -42,7 +42,16 @@ bool MakeReaderImage(std::vector<uint8_t>& image, const std::vector<uint8_t>& te
   }
   std::optional<size_t> start = FindBlock(image, why);
   if (!start) return false;
-  WriteBlock(image, *start, text, options);
+  image.resize(ProgramSize(image));  // a reader copied as the viewer keeps no text of its own
+  if (FitsBlock(static_cast<long>(text.size()), BodyLines(text))) {
+    WriteBlock(image, *start, text, options);
+  } else if (!IsElfProgram(image)) {
+    why = "this viewer holds only a text that fits its block (" + std::to_string(kMaxTextLength) +
+          " characters, " + std::to_string(kMaxBodyLines) + " lines); a POSIX viewer takes a larger one";
+    return false;
+  } else {
+    WriteLargerForm(image, *start, text, options);
+  }
   if (CountMarks(image) != 1) {
     why = "the written block would not hold its locator mark exactly once";
     return false;

@@ -43,7 +43,11 @@ std::string LayoutFault(const std::vector<uint8_t>& image, size_t start) {
   if (!SameBytes(image, start + kEditableAt, editable.data() + 4, sizeof(DocumentBlock::EditableChars)))
     return "the set of editable characters differs";
   unsigned length = LoadDocLength(image.data() + start + kLengthAt);
-  if (length < 2 || length > kDocTextSize + 1u) return "its text length " + std::to_string(length) + " is out of range";
+  if (length == kLargerFormDocLength) {
+    if (!HasLargerText(image)) return "its text is kept after the program, and the file ends without it";
+  } else if (length < 2 || length > kDocTextSize + 1u) {
+    return "its text length " + std::to_string(length) + " is out of range";
+  }
   if (image[start + kMenuCountAt] > kMaxMenuPicks) return "its menu-pick count is out of range";
   return {};
 }
@@ -59,7 +63,49 @@ std::vector<size_t> FindMarks(const std::vector<uint8_t>& image) {
   }
 }
 
+void PutLittle32(std::vector<uint8_t>& out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
 }  // namespace
+
+long BodyLines(const std::vector<uint8_t>& text) {
+  size_t from = 0;
+  if (!text.empty() && (text[0] == kFlagNone || text[0] == kFlagPrinter || text[0] == kFlagFile)) {
+    while (from < text.size() && text[from] != kCR) ++from;
+    ++from;
+  }
+  long lines = 0;
+  for (size_t i = from; i < text.size(); ++i) lines += text[i] == kCR;
+  if (from < text.size() && text.back() != kCR) ++lines;
+  return lines;
+}
+
+bool IsElfProgram(const std::vector<uint8_t>& image) {
+  static constexpr uint8_t kElf[4] = {0x7F, 'E', 'L', 'F'};
+  return image.size() >= 4 && std::memcmp(image.data(), kElf, 4) == 0;
+}
+
+void WriteLargerForm(std::vector<uint8_t>& image, size_t start, const std::vector<uint8_t>& text,
+                     const BlockOptions& options) {
+  WriteBlock(image, start, {}, options);
+  image[start + kLengthAt] = kLargerFormDocLength & 0xFF;
+  image[start + kLengthAt + 1] = kLargerFormDocLength >> 8;
+  uint32_t offset = static_cast<uint32_t>(image.size());
+  image.insert(image.end(), text.begin(), text.end());
+  PutLittle32(image, static_cast<uint32_t>(text.size()));
+  PutLittle32(image, offset);
+  image.insert(image.end(), std::begin(kTrailerMark), std::end(kTrailerMark));
+}
+
+bool HasLargerText(const std::vector<uint8_t>& image) {
+  return image.size() >= kTrailerSize && IsTextTrailer(image.data() + image.size() - kTrailerSize, image.size());
+}
+
+size_t ProgramSize(const std::vector<uint8_t>& image) {
+  if (!HasLargerText(image)) return image.size();
+  return ReadLittle32(image.data() + image.size() - kTrailerSize + 4);
+}
 
 int CountMarks(const std::vector<uint8_t>& image) { return static_cast<int>(FindMarks(image).size()); }
 
@@ -89,7 +135,13 @@ StoredDocument ReadBlock(const std::vector<uint8_t>& image, size_t start) {
   const uint8_t* b = image.data() + start;
   unsigned length = LoadDocLength(b + kLengthAt);
   StoredDocument doc;
-  doc.text.assign(b + kTextAt, b + kTextAt + (length - 1));
+  if (length == kLargerFormDocLength) {
+    size_t offset = ProgramSize(image);
+    doc.text.assign(image.begin() + static_cast<long>(offset), image.end() - kTrailerSize);
+    doc.larger = true;
+  } else {
+    doc.text.assign(b + kTextAt, b + kTextAt + (length - 1));
+  }
   doc.printAllowed = b[offsetof(DocumentBlock, PrintAllowed)] != 0;
   doc.fileAllowed = b[offsetof(DocumentBlock, FileAllowed)] != 0;
   doc.margin = b[kMarginAt];

@@ -19,7 +19,8 @@ std::optional<size_t> FindBlock(const std::vector<uint8_t>& image, std::string& 
 
 // The fields of a block that carry a document.
 struct StoredDocument {
-  std::vector<uint8_t> text;  // DocText positions 1 to DocLength - 1
+  std::vector<uint8_t> text;  // DocText positions 1 to DocLength - 1, or the larger text
+  bool larger = false;        // the text was kept after the program
   bool printAllowed = false;  // as stored; a header line overrides them
   bool fileAllowed = false;
   uint8_t margin = 0;
@@ -33,6 +34,22 @@ StoredDocument ReadBlock(const std::vector<uint8_t>& image, size_t blockStart);
 // count is cleared. `text` must fit in DocText.
 void WriteBlock(std::vector<uint8_t>& image, size_t blockStart, const std::vector<uint8_t>& text,
                 const BlockOptions& options);
+
+// Whether the file ends with a larger text and its trailer (document/larger_text.h).
+bool HasLargerText(const std::vector<uint8_t>& image);
+// The bytes of the program itself: the whole file, or the part before its larger text.
+size_t ProgramSize(const std::vector<uint8_t>& image);
+
+// The body lines of a block text as the reader's line index counts them: the CRs after the
+// header line, and a last line without one.
+long BodyLines(const std::vector<uint8_t>& text);
+bool IsElfProgram(const std::vector<uint8_t>& image);
+
+// The larger form: the block at `blockStart` written as for a block text but with DocLength
+// 0 and DocText blank, then the text and its trailer appended to `image`, which must hold
+// the program alone.
+void WriteLargerForm(std::vector<uint8_t>& image, size_t blockStart, const std::vector<uint8_t>& text,
+                     const BlockOptions& options);
 
 // How often the locator mark occurs in `image`.
 int CountMarks(const std::vector<uint8_t>& image);

@@ -67,7 +67,9 @@ std::optional<MadeText> MakeCheckedText(const CommandLine& c, const BlockOptions
     Refuse(why);
     return std::nullopt;
   }
-  MadeText made = MakeText(source, c.encoding, options, diagnostics, c.text);
+  TextOptions text = c.text;
+  text.dos = c.dosTarget;
+  MadeText made = MakeText(source, c.encoding, options, diagnostics, text);
   Print(c.input == "-" ? "<stdin>" : c.input, diagnostics);
   return made;
 }
@@ -111,9 +113,15 @@ int RunCheck(const CommandLine& c) {
   if (!made || !made->isText) return kExitRefused;
   const Usage& u = made->usage;
   int columns = kColumns - std::clamp(options.margin, 0, kMaxMargin);
-  std::string line = c.input + ": " + std::to_string(u.characters) + " of " + std::to_string(kMaxTextLength) +
-                     " characters, " + std::to_string(u.lines) + " of " + std::to_string(kMaxBodyLines) +
-                     " lines, widest line " + std::to_string(u.widest) + " of " + std::to_string(columns) + " columns";
+  // A text that fits the block is measured against it; a larger one against the larger form
+  // (the block's limits for a DOS reader), with the block's limit beside each count past it.
+  bool larger = u.larger && !c.dosTarget;
+  std::string line = c.input + ": " + std::to_string(u.characters) + " of " +
+                     std::to_string(larger ? kMaxLargerLength : kMaxTextLength) + " characters";
+  if (larger && u.characters > kMaxTextLength) line += "; a DOS reader holds " + std::to_string(kMaxTextLength);
+  line += ", " + std::to_string(u.lines) + " of " + std::to_string(larger ? kMaxLargerLines : kMaxBodyLines) + " lines";
+  if (larger && u.lines > kMaxBodyLines) line += "; a DOS reader holds " + std::to_string(kMaxBodyLines);
+  line += ", widest line " + std::to_string(u.widest) + " of " + std::to_string(columns) + " columns";
   if (u.widestLine > 0) line += " (line " + std::to_string(u.widestLine) + ")";
   Say(stdout, line);
   return FinishOutput(diagnostics.HasErrors() ? kExitRefused : kExitSuccess);

@@ -8,6 +8,7 @@
 #include "document/columns.h"
 #include "document/document_block.h"
 #include "document/document_text.h"
+#include "document/larger_text.h"
 
 namespace tavrin {
 
@@ -27,10 +28,13 @@ inline bool IsCodeByte(uint8_t c) { return IsStyleByte(c) || c == kLinkMarker ||
 inline constexpr int kColumns = kRowColumns;           // a body row: margin plus line
 inline constexpr int kTitleColumns = kRowColumns - 1;  // column 80 of the title bar stays blank
 inline constexpr int kMaxMargin = kRowColumns - 1;     // leaves at least one column of text
-inline constexpr int kMaxTextLength = kDocTextSize;    // header line and final CR included
-inline constexpr int kMaxBodyLines = kMaxLines;        // the line index needs LineCount + 2
-inline constexpr int kMenuLinks = kMaxMenuPicks;       // Alt-1 to Alt-9
-inline constexpr int kMenuLines = kMenuPickLines;      // links in lines 1 to 99 are menu picks
+inline constexpr int kMaxTextLength = kDocTextSize;    // in the block; header line and final CR included
+inline constexpr int kMaxBodyLines = kMaxLines;        // in the block; the line index needs LineCount + 2
+// A POSIX or web reader keeps a larger text after the program (document/larger_text.h).
+inline constexpr int kMaxLargerLength = static_cast<int>(kLargerTextSize);
+inline constexpr int kMaxLargerLines = kLargerMaxLines;
+inline constexpr int kMenuLinks = kMaxMenuPicks;   // Alt-1 to Alt-9
+inline constexpr int kMenuLines = kMenuPickLines;  // links in lines 1 to 99 are menu picks
 
 // The locator mark: a length-prefixed "ZZZZZ", 88 bytes into the block.
 inline constexpr std::array<uint8_t, 6> kLocatorMark = {5, 'Z', 'Z', 'Z', 'Z', 'Z'};

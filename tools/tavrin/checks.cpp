@@ -56,8 +56,10 @@ bool CheckLargerLimits(const Body& body, size_t headerSize, Diagnostics& diagnos
   bool fits = true;
   if (total > static_cast<size_t>(kMaxLargerLength)) {
     diagnostics.Error(PlacePast(body, headerSize, kMaxLargerLength),
-                      "the text passes " + std::to_string(kMaxLargerLength) + " characters here, more than any "
-                          "reader holds; it has " + std::to_string(total) + " (header line and line ends included)");
+                      "the text passes " + std::to_string(kMaxLargerLength) +
+                          " characters here, more than any "
+                          "reader holds; it has " +
+                          std::to_string(total) + " (header line and line ends included)");
     fits = false;
   }
   if (body.lineCount > kMaxLargerLines) {
@@ -73,7 +75,7 @@ void CheckDosLimits(const Body& body, size_t headerSize, Diagnostics& diagnostic
   size_t total = headerSize + body.bytes.size();
   if (FitsBlock(static_cast<long>(total), body.lineCount)) return;
   SourcePos place = total > static_cast<size_t>(kMaxTextLength) ? PlacePast(body, headerSize, kMaxTextLength)
-                                                                  : SourcePos{kMaxBodyLines + 1, 1};
+                                                                : SourcePos{kMaxBodyLines + 1, 1};
   diagnostics.Error(place, "the text has " + std::to_string(total) + " characters and " +
                                std::to_string(body.lineCount) + " lines; a DOS reader holds " +
                                std::to_string(kMaxTextLength) + " characters and " + std::to_string(kMaxBodyLines) +

@@ -34,8 +34,8 @@ struct Usage {
   int characters = 0;  // header line and final CR included
   int lines = 0;
   bool larger = false;  // more than the block holds: the text takes the larger form
-  int widest = 0;      // columns of the widest body line
-  int widestLine = 0;  // its number, 0 for an empty body
+  int widest = 0;       // columns of the widest body line
+  int widestLine = 0;   // its number, 0 for an empty body
 };
 
 // Checks the limits: length and line count (those of the block for a DOS reader, refused

@@ -46,8 +46,8 @@ bool MakeReaderImage(std::vector<uint8_t>& image, const std::vector<uint8_t>& te
   if (FitsBlock(static_cast<long>(text.size()), BodyLines(text))) {
     WriteBlock(image, *start, text, options);
   } else if (!IsElfProgram(image)) {
-    why = "this viewer holds only a text that fits its block (" + std::to_string(kMaxTextLength) +
-          " characters, " + std::to_string(kMaxBodyLines) + " lines); a POSIX viewer takes a larger one";
+    why = "this viewer holds only a text that fits its block (" + std::to_string(kMaxTextLength) + " characters, " +
+          std::to_string(kMaxBodyLines) + " lines); a POSIX viewer takes a larger one";
     return false;
   } else {
     WriteLargerForm(image, *start, text, options);

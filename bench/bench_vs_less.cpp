@@ -7,7 +7,12 @@
 // screen layout (bench/least_bytes.h). CPU comes from /proc/PID/schedstat over the waiting
 // windows, peak memory from VmHWM in /proc/PID/status.
 //
-//   bench_vs_less DOC [--runs N] [--tavrin PATH] [--less PATH] [--markdown FILE]
+// Then the larger text: DOC's prose folded to about 52 characters a line and repeated to a
+// mebibyte (about 20,000 lines), with a last line of its own; start, End and a search for
+// the last line's word, each set against the same step on DOC with that last line, in CPU,
+// and against less in bytes.
+//
+//   bench_vs_less DOC [--runs N] [--tavrin PATH] [--less PATH] [--markdown FILE] [--larger-only]
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +29,7 @@
 
 #include "bench/least_bytes.h"
 #include "tests/e2e/harness/pty_terminal.h"
+#include "tests/support/large_texts.h"
 
 namespace {
 
@@ -662,6 +668,166 @@ std::string Report(const AllFigures& all, int runs, bool& allMet) {
   return out.str();
 }
 
+// --- the larger text ---
+
+const std::string kLastWord = "terminus";
+const std::string kLastLine = "and here the document ends with the word terminus";
+
+// The three steps on one document: bytes and CPU of each.
+struct LargerRun {
+  Measured start, end, find;
+  double startCpu = 0, endCpu = 0, findCpu = 0;
+  bool ok = true;
+};
+
+LargerRun RunLargerSteps(const Program& p, const std::vector<std::string>& lines) {
+  LargerRun r;
+  double startUs = NowUs();
+  Session s(p, lines, SpawnOf(p), startUs);
+  r.start = s.Step(
+      "", [&] { return s.PageShows(1, true); }, 200, true);
+  r.startCpu = CpuMs(s.Term().Pid());
+  double before = CpuMs(s.Term().Pid());
+  r.end = s.Step(kEnd, [&] { return s.PageShows(s.LastTop()); });
+  r.endCpu = CpuMs(s.Term().Pid()) - before;
+  s.Step(kHome, [&] { return s.PageShows(1, true); });
+  s.Step(p.find, [&] { return s.RowHas(p.statusRow, p.promptStart); });
+  s.Step(
+      kLastWord, [&] { return s.RowHas(p.statusRow, kLastWord); }, 30);
+  // The hit: the last line on the page, the prompt gone.
+  auto hit = [&] {
+    for (int row = p.firstRow; row < p.firstRow + p.pageLines; ++row)
+      if (TrimRight(s.Term().RowText(row)) == kLastLine) return !s.RowHas(p.statusRow, kLastWord);
+    return false;
+  };
+  before = CpuMs(s.Term().Pid());
+  r.find = s.Step("\r", hit);
+  r.findCpu = CpuMs(s.Term().Pid()) - before;
+  r.ok = r.start.ok && r.end.ok && r.find.ok;
+  s.Term().Send(p.quit);
+  s.Term().WaitExit(5000);
+  return r;
+}
+
+// Medians over the runs.
+LargerRun MedianRun(const std::vector<LargerRun>& runs) {
+  LargerRun m;
+  auto median = [&](auto field) {
+    std::vector<double> v;
+    for (const LargerRun& r : runs) v.push_back(field(r));
+    return Median(v);
+  };
+  m.startCpu = median([](const LargerRun& r) { return r.startCpu; });
+  m.endCpu = median([](const LargerRun& r) { return r.endCpu; });
+  m.findCpu = median([](const LargerRun& r) { return r.findCpu; });
+  m.start.bytes = static_cast<size_t>(median([](const LargerRun& r) { return double(r.start.bytes); }));
+  m.end.bytes = static_cast<size_t>(median([](const LargerRun& r) { return double(r.end.bytes); }));
+  m.find.bytes = static_cast<size_t>(median([](const LargerRun& r) { return double(r.find.bytes); }));
+  for (const LargerRun& r : runs) m.ok = m.ok && r.ok;
+  return m;
+}
+
+struct LargerFigures {
+  LargerRun readerSmall, readerLarge, lessSmall, lessLarge;
+  size_t smallChars = 0, largeChars = 0, smallLines = 0, largeLines = 0;
+};
+
+std::string LargerTable(const LargerFigures& f, int runs, bool& allMet) {
+  std::ostringstream out;
+  out << "The larger text: " << f.largeChars << " characters in " << f.largeLines << " lines, against " << f.smallChars
+      << " characters in " << f.smallLines << " lines (the same prose, the same last line). Medians of " << runs
+      << " runs; CPU ms of the program for the step (for the start: from exec to the first screen).\n\n";
+  out << "| Step | reader CPU ms, small | reader CPU ms, larger | larger/small | less CPU ms, larger | reader bytes, "
+         "larger | less bytes, larger | target |\n";
+  out << "|---|---:|---:|---:|---:|---:|---:|---|\n";
+  struct Row {
+    const char* name;
+    double LargerRun::*cpu;
+    Measured LargerRun::*step;
+  };
+  const Row rows[] = {{"start", &LargerRun::startCpu, &LargerRun::start},
+                      {"End", &LargerRun::endCpu, &LargerRun::end},
+                      {"find a word in the last line", &LargerRun::findCpu, &LargerRun::find}};
+  for (const Row& row : rows) {
+    double small = f.readerSmall.*row.cpu, large = f.readerLarge.*row.cpu;
+    // Below a tenth of a millisecond the clock's grain decides the ratio: such a step meets it.
+    double ratio = small > 0 ? large / small : 0;
+    size_t rb = (f.readerLarge.*row.step).bytes, lb = (f.lessLarge.*row.step).bytes;
+    bool met = (ratio <= 2.0 || large < 0.1) && rb < lb && f.readerLarge.ok && f.readerSmall.ok;
+    allMet = allMet && met;
+    out << "| " << row.name << " | " << Fixed(small, 3) << " | " << Fixed(large, 3) << " | " << Fixed(ratio) << " | "
+        << Fixed(f.lessLarge.*row.cpu, 3) << " | " << rb << " | " << lb
+        << " | ≤ 2× the small text's CPU, fewer bytes than less" << Met(met) << " |\n";
+  }
+  if (!f.readerLarge.ok || !f.readerSmall.ok) out << "\nThe reader did not show an expected screen in every run.\n";
+  if (!f.lessLarge.ok) out << "\nless did not show an expected screen in every run.\n";
+  return out.str();
+}
+
+bool MakeReader(const std::string& tavrin, const std::string& doc, const std::string& out);
+
+// Writes the two documents, makes their readers, runs the steps on the four programs.
+std::string RunLarger(const std::string& tavrin, const std::string& lessPath, const std::vector<std::string>& docLines,
+                      const std::string& dir, int runs, bool& allMet) {
+  std::string smallText, words;
+  for (const std::string& line : docLines) smallText += line + "\n";
+  smallText += kLastLine + "\n";
+  std::vector<std::string> prose = largetext::Words(smallText);
+  prose.pop_back();  // the last word stays the last line's own
+  std::string largeText = largetext::FoldedProse(prose, largetext::kMebibyte - 200, 60);
+  largeText += kLastLine + "\n";
+  std::string smallPath = dir + "/small.txt", largePath = dir + "/larger.txt";
+  std::ofstream(smallPath, std::ios::binary) << smallText;
+  std::ofstream(largePath, std::ios::binary) << largeText;
+  LargerFigures f;
+  f.smallChars = smallText.size();
+  f.largeChars = largeText.size();
+  std::vector<std::string> smallLines = ReadLines(smallPath), largeLines = ReadLines(largePath);
+  f.smallLines = smallLines.size();
+  f.largeLines = largeLines.size();
+  std::string smallReader = dir + "/small", largeReader = dir + "/larger";
+  if (!MakeReader(tavrin, smallPath, smallReader) || !MakeReader(tavrin, largePath, largeReader)) {
+    allMet = false;
+    return "The larger text: tavrin make failed.";
+  }
+  Program reader{"reader", smallReader,     {}, 2,        23,          22,         10,  "F", "R", e2e::keys::kF1,
+                 "x",      e2e::keys::kEsc, "", "Find: ", "NOT FOUND", "- Help -", true};
+  Program less{"less",
+               lessPath,
+               {smallPath},
+               1,
+               24,
+               24,
+               0,
+               "/",
+               "n",
+               "h",
+               "q",
+               "q",
+               "\r",
+               "/",
+               "Pattern not found",
+               "SUMMARY OF LESS COMMANDS",
+               false};
+  std::vector<LargerRun> rs, rl, ls, ll;
+  for (int i = 0; i < runs; ++i) {
+    fprintf(stderr, "larger text: run %d of %d\n", i + 1, runs);
+    Program r = reader, l = less;
+    rs.push_back(RunLargerSteps(r, smallLines));
+    ls.push_back(RunLargerSteps(l, smallLines));
+    r.path = largeReader;
+    l.args = {largePath};
+    rl.push_back(RunLargerSteps(r, largeLines));
+    ll.push_back(RunLargerSteps(l, largeLines));
+  }
+  f.readerSmall = MedianRun(rs);
+  f.readerLarge = MedianRun(rl);
+  f.lessSmall = MedianRun(ls);
+  f.lessLarge = MedianRun(ll);
+  for (const std::string& path : {smallPath, largePath, smallReader, largeReader}) unlink(path.c_str());
+  return LargerTable(f, runs, allMet);
+}
+
 bool MakeReader(const std::string& tavrin, const std::string& doc, const std::string& out) {
   pid_t pid = fork();
   if (pid == 0) {
@@ -678,9 +844,12 @@ bool MakeReader(const std::string& tavrin, const std::string& doc, const std::st
 int main(int argc, char** argv) {
   std::string doc, tavrin = TAVRIN_BENCH_TAVRIN, lessPath = "/usr/bin/less", markdown;
   int runs = 3;
+  bool largerOnly = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--runs" && i + 1 < argc) {
+    if (a == "--larger-only") {
+      largerOnly = true;
+    } else if (a == "--runs" && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--tavrin" && i + 1 < argc) {
       tavrin = argv[++i];
@@ -691,12 +860,14 @@ int main(int argc, char** argv) {
     } else if (doc.empty() && a[0] != '-') {
       doc = a;
     } else {
-      fprintf(stderr, "usage: bench_vs_less DOC [--runs N] [--tavrin PATH] [--less PATH] [--markdown FILE]\n");
+      fprintf(stderr,
+              "usage: bench_vs_less DOC [--runs N] [--tavrin PATH] [--less PATH] [--markdown FILE] [--larger-only]\n");
       return 2;
     }
   }
   if (doc.empty()) {
-    fprintf(stderr, "usage: bench_vs_less DOC [--runs N] [--tavrin PATH] [--less PATH] [--markdown FILE]\n");
+    fprintf(stderr,
+            "usage: bench_vs_less DOC [--runs N] [--tavrin PATH] [--less PATH] [--markdown FILE] [--larger-only]\n");
     return 2;
   }
   char real[4096];
@@ -715,6 +886,14 @@ int main(int argc, char** argv) {
           LinesWith(lines, word)[1]);
   char dir[] = "/tmp/tavrin-bench-XXXXXX";
   if (!mkdtemp(dir)) return 2;
+  if (largerOnly) {
+    bool met = true;
+    std::string report = RunLarger(tavrin, lessPath, lines, dir, runs, met);
+    rmdir(dir);
+    printf("%s\n\n%s\n", report.c_str(), met ? "Every target met." : "Some targets missed.");
+    if (!markdown.empty()) std::ofstream(markdown) << report << "\n";
+    return 0;
+  }
   std::string readerPath = std::string(dir) + "/reader";
   if (!MakeReader(tavrin, doc, readerPath)) {
     fprintf(stderr, "bench_vs_less: %s make failed\n", tavrin.c_str());
@@ -756,13 +935,16 @@ int main(int argc, char** argv) {
   }
   all.floorMs = Median(floors);
   unlink(readerPath.c_str());
-  rmdir(dir);
   all.reader = Summarise(readerRuns);
   all.less = Summarise(lessRuns);
   all.reader24 = Summarise(reader24Runs);
   all.less24 = Summarise(less24Runs);
   bool allMet = false;
   std::string report = Report(all, runs, allMet);
+  bool largerMet = true;
+  report += "\n\n" + RunLarger(tavrin, lessPath, lines, dir, runs, largerMet);
+  allMet = allMet && largerMet;
+  rmdir(dir);
   printf("%s\n\n%s\n", report.c_str(), allMet ? "Every target met." : "Some targets missed.");
   if (!markdown.empty()) std::ofstream(markdown) << report << "\n";
   return 0;

@@ -34,3 +34,9 @@ inline constexpr bool IsTextTrailer(const uint8_t* trailer, uint64_t fileSize) {
   uint32_t length = ReadLittle32(trailer), offset = ReadLittle32(trailer + 4);
   return length >= 1 && length <= kLargerTextSize && uint64_t{offset} + length + kTrailerSize == fileSize;
 }
+
+// The larger text as the host has it (POSIX and web hosts): where it lies and its length,
+// asked once at start-up when the block's DocLength is kLargerFormDocLength. False when the
+// host has none, or the file does not hold it whole. Hosts of the block alone (DOS) never
+// define it and are never asked.
+bool HostLargerText(const uint8_t*& text, uint32_t& length);

@@ -4,6 +4,7 @@
 
 #include <deque>
 
+#include "document/larger_text.h"
 #include "host/posix/arguments.h"
 #include "host/posix/file_table.h"
 #include "host/posix/printer_output.h"
@@ -115,6 +116,18 @@ void Reset(pc::Adapter adapter) {
 }
 
 void SetArguments(const std::vector<std::string>& arguments) { posix::KeepArguments(arguments); }
+
+namespace {
+
+std::string gLargerText;
+bool gHasLargerText = false;
+
+}  // namespace
+
+void SetLargerText(const std::string& text, bool present) {
+  gLargerText = text;
+  gHasLargerText = present;
+}
 void QueueKey(Key key, Arrival arrival) { gHost.keys.push_back({key, arrival}); }
 void QueueKeys(const std::vector<Key>& keys, Arrival arrival) {
   for (Key k : keys) QueueKey(k, arrival);
@@ -202,3 +215,10 @@ void PauseMs(uint16_t milliseconds) {
 }
 
 void Terminate(uint8_t exitCode) { throw script::ProgramExit{exitCode}; }
+
+bool HostLargerText(const uint8_t*& text, uint32_t& length) {
+  if (!script::gHasLargerText) return false;
+  text = reinterpret_cast<const uint8_t*>(script::gLargerText.data());
+  length = static_cast<uint32_t>(script::gLargerText.size());
+  return true;
+}

@@ -37,6 +37,9 @@ enum class Arrival : uint8_t {
 // Power on: the adapter, an empty script, clock 0, no parameters, a ready printer.
 void Reset(pc::Adapter adapter = pc::Adapter::Vga);
 void SetArguments(const std::vector<std::string>& arguments);
+// The text that the host gives for a block in the larger form (DocLength 0), as the terminal
+// host reads it from its file; `present` false: the host has none, as in a cut file.
+void SetLargerText(const std::string& text, bool present = true);
 void QueueKey(Key key, Arrival arrival = Arrival::OnWait);
 void QueueKeys(const std::vector<Key>& keys, Arrival arrival = Arrival::OnWait);
 void QueueText(const std::string& text);  // plain keys, one per character

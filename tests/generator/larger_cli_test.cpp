@@ -61,8 +61,8 @@ TEST_F(LargerCliTest, ADosReaderRefusesALargerTextWithOneMessage) {
   EXPECT_EQ(r.code, 1);
   EXPECT_FALSE(fs::exists(Path("TAR.COM")));
   ASSERT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-  EXPECT_NE(r.err.find(": error: the text has " + std::to_string(UsageOf(genfix::ReadFile(Path("tar.txt"))).characters) +
-                       " characters and "),
+  EXPECT_NE(r.err.find(": error: the text has " +
+                       std::to_string(UsageOf(genfix::ReadFile(Path("tar.txt"))).characters) + " characters and "),
             std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("; a DOS reader holds 20000 characters and 6998 lines; the POSIX and web readers take it"),

@@ -18,9 +18,9 @@ inline constexpr size_t kMebibyte = 1048576;
 // The n-th word of a fixed vocabulary, each word made of the letters of n: no two numbers
 // give the same sequence of words.
 inline std::string Word(size_t n) {
-  static const char* const kStems[] = {"pattern", "file", "line", "match", "option", "input", "output",
-                                       "archive", "member", "search", "shell", "command", "value",
-                                       "directory", "expression", "default", "given", "print"};
+  static const char* const kStems[] = {"pattern", "file",      "line",       "match",   "option", "input",
+                                       "output",  "archive",   "member",     "search",  "shell",  "command",
+                                       "value",   "directory", "expression", "default", "given",  "print"};
   constexpr size_t kCount = sizeof(kStems) / sizeof(kStems[0]);
   std::string word = kStems[n % kCount];
   for (n /= kCount; n > 0; n /= 26) word += static_cast<char>('a' + n % 26);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "host/script/script_host.h"
+
 namespace fixture {
 
 const DocumentBlock& ShippedBlock() {
@@ -17,6 +19,12 @@ void SetDocument(const std::string& text, uint8_t margin) {
   std::memcpy(b.DocText, text.data(), text.size() < sizeof b.DocText ? text.size() : sizeof b.DocText);
   SetStoredDocLength(static_cast<uint16_t>(text.size() + 1));
   b.LeftMargin = margin;
+}
+
+void SetLargerDocument(const std::string& text, uint8_t margin) {
+  SetDocument("", margin);
+  SetStoredDocLength(0);
+  script::SetLargerText(text);
 }
 
 void SetStoredDocLength(uint16_t length) { StoreDocLength(Block().DocLength, length); }

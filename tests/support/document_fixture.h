@@ -10,6 +10,9 @@ namespace fixture {
 
 // The shipped block with the text (DocLength = its length + 1), margin and block colours.
 void SetDocument(const std::string& text, uint8_t margin = 0);
+// The shipped block in the larger form (DocLength 0, DocText blank) with the margin, and the
+// text as the host gives it.
+void SetLargerDocument(const std::string& text, uint8_t margin = 0);
 // Sets DocLength as stored, without touching the text.
 void SetStoredDocLength(uint16_t length);
 // The shipped block as the program file holds it.

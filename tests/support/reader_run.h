@@ -33,6 +33,14 @@ inline void Open(const std::string& text, uint8_t margin = 0, pc::Adapter adapte
   script::SetOnPause([] { Messages().push_back(MessageOnScreen()); });
 }
 
+// The same for a document in the larger form, which the host gives.
+inline void OpenLarger(const std::string& text, uint8_t margin = 0) {
+  script::Reset(pc::Adapter::Vga);
+  fixture::SetLargerDocument(text, margin);
+  Messages().clear();
+  script::SetOnPause([] { Messages().push_back(MessageOnScreen()); });
+}
+
 inline void Type(const std::string& text) { script::QueueText(text); }
 inline void Press(uint8_t c) { script::QueueKey(script::Char(c)); }
 inline void PressExtended(uint8_t scan) { script::QueueKey(script::Extended(scan)); }

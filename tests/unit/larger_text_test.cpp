@@ -1,0 +1,203 @@
+// A document in the larger form, as the host gives it: the line index over 65000 lines and
+// a mebibyte, paging and End with the five-digit line number, links and menu picks to the
+// last lines, search and Repeat to the last line with its highlight, printing and export
+// with their page numbers, and the notice of a reader whose text is gone.
+#include <gtest/gtest.h>
+
+#include "host/script/script_host.h"
+#include "print/print_document.h"
+#include "screen/console.h"
+#include "tests/support/document_fixture.h"
+#include "tests/support/print_streams.h"
+#include "tests/support/reader_run.h"
+#include "viewer/process_values.h"
+#include "viewer/start_up.h"
+
+namespace {
+
+using reader::Find;
+using reader::Press;
+using reader::PressExtended;
+using reader::RunToEnd;
+
+// "Line n" for n = 1 to lines, CR ended, after the header line.
+std::string Lines(int lines, const std::string& header = "#Larger\r") { return fixture::NumberedLines(lines, header); }
+
+// Lines of 79 characters, each beginning with its number, to about `size` characters.
+std::string Filled(size_t size, const std::string& header = "#Larger\r") {
+  std::string text = header;
+  for (int n = 1; text.size() + 80 <= size; ++n) {
+    std::string line = "L" + std::to_string(n) + " ";
+    text += line + std::string(79 - line.size(), 'x') + "\r";
+  }
+  return text;
+}
+
+std::string Row(int row) { return script::RowText(row); }
+
+// Row 25 without the position fields (columns 1 to 7 and 75 to 80).
+std::string CommandKeys() { return Row(25).substr(7, 67); }
+
+TEST(LargerIndexTest, IndexesSixtyFiveThousandLines) {
+  std::string text = Lines(65000);
+  reader::OpenLarger(text);
+  RunToEnd();
+  const ViewerState& s = script::State();
+  EXPECT_EQ(s.LineCount, 65000);
+  EXPECT_EQ(s.FirstTextPos, 9u);
+  EXPECT_EQ(s.TextEnd, text.size());
+  EXPECT_EQ(s.LineStart[1], 9u);
+  EXPECT_EQ(s.LineStart[65000], text.rfind("Line 65000\r") + 1);
+  EXPECT_EQ(s.LineStart[65001], text.size() + 1);
+  EXPECT_GT(s.LineStart[65002], text.size() + 1) << "the sentinel lies past the text";
+}
+
+TEST(LargerIndexTest, ALineBeyondTheLimitIsCutAsTheBlocksIs) {
+  std::string text = Lines(65001);
+  reader::OpenLarger(text);
+  RunToEnd();
+  EXPECT_EQ(script::State().LineCount, 65000);
+  EXPECT_EQ(script::State().TextEnd, text.rfind("Line 65001\r")) << "the text ends with line 65000's CR";
+}
+
+TEST(LargerIndexTest, IndexesAMebibyte) {
+  std::string text = Filled(1048576);
+  text += std::string(1048576 - text.size() - 1, 'y') + "\r";
+  ASSERT_EQ(text.size(), 1048576u);
+  reader::OpenLarger(text);
+  PressExtended(script::kEnd);
+  RunToEnd();
+  const ViewerState& s = script::State();
+  EXPECT_EQ(s.TextEnd, 1048576u);
+  EXPECT_EQ(s.LineStart[s.LineCount + 1], 1048577u);
+  EXPECT_EQ(Row(24), std::string(7, 'y') + std::string(73, ' '));
+  EXPECT_EQ(Row(23).substr(0, 7), "L13107 ");
+}
+
+// The number of the page's last row takes columns 75 to 79 when it has five digits; the rest
+// of the command line is the one of every reader.
+TEST(LargerPageTest, EndShowsTheLastLineAndItsFiveDigitNumber) {
+  reader::Open(Lines(100));
+  RunToEnd();
+  std::string keys = CommandKeys();
+
+  reader::OpenLarger(Lines(65000));
+  PressExtended(script::kEnd);
+  RunToEnd();
+  EXPECT_EQ(Row(24), "Line 65000" + std::string(70, ' '));
+  EXPECT_EQ(Row(2).substr(0, 10), "Line 64978");
+  EXPECT_EQ(Row(25).substr(0, 7), " End   ");
+  EXPECT_EQ(Row(25).substr(74, 6), "65000 ");
+  EXPECT_EQ(CommandKeys(), keys);
+  for (int col = 75; col <= 79; ++col) EXPECT_EQ(script::AttrAt(col, 25), Colors.StatusColor) << col;
+}
+
+TEST(LargerPageTest, PagingAcrossTenThousandKeepsTheCommandLine) {
+  reader::OpenLarger(Lines(20000));
+  for (int i = 0; i < 454; ++i) PressExtended(script::kPgDn);  // 22 lines a page: top line 9989
+  RunToEnd();
+  EXPECT_EQ(Row(2).substr(0, 10), "Line 9989 ");
+  EXPECT_EQ(Row(25).substr(74, 6), "10011 ");
+  EXPECT_EQ(Row(25).substr(0, 7), " More..");
+  PressExtended(script::kPgUp);
+  RunToEnd();
+  EXPECT_EQ(Row(25).substr(74, 6), " 9989 ") << "four digits again, where they always stand";
+  EXPECT_EQ(Row(24).substr(0, 10), "Line 9989 ");
+}
+
+// A text that fits the block: every cell of the command line as before, with the block's
+// largest number.
+TEST(LargerPageTest, ABlockTextKeepsTheFourDigitField) {
+  reader::Open(Lines(6998));
+  PressExtended(script::kEnd);
+  PressExtended(script::kPgDn);
+  RunToEnd();
+  EXPECT_EQ(Row(25).substr(74, 6), " 6998 ");
+}
+
+TEST(LargerLinkTest, LinksAndMenuPicksReachTheLastLines) {
+  std::string text = "#Larger\r1\x0f" "64999 last but one\r2\x0f" "123 early\r";
+  for (int n = 3; n <= 65000; ++n) text += "Line " + std::to_string(n) + "\r";
+  reader::OpenLarger(text);
+  PressExtended(0x78);  // Alt-1
+  RunToEnd();
+  EXPECT_EQ(Row(2).substr(0, 11), "Line 64999 ");
+  EXPECT_EQ(Row(25).substr(74, 6), "65021 ");
+
+  PressExtended(script::kHome);
+  Press('1');
+  RunToEnd();
+  EXPECT_EQ(Row(2).substr(0, 11), "Line 64999 ") << "the digit key on the page";
+
+  std::string far = "#Larger\r";
+  for (int n = 1; n < 40000; ++n) far += "Line " + std::to_string(n) + "\r";
+  far += "back 3\x0f" "2\r";
+  reader::OpenLarger(far);
+  PressExtended(script::kEnd);
+  Press('3');
+  RunToEnd();
+  EXPECT_EQ(Row(2).substr(0, 7), "Line 2 ") << "a link in line 40000 leads back";
+  EXPECT_TRUE(reader::Messages().empty());
+}
+
+TEST(LargerFindTest, FindsAWordInTheLastLineAndRepeatsToTheEnd) {
+  std::string text = Filled(1040000);
+  int last = static_cast<int>(std::count(text.begin(), text.end(), '\r'));  // with the header line
+  text += "the closing needle\rand one more needle\r";
+  reader::OpenLarger(text);
+  Find("needle");
+  RunToEnd();
+  const ViewerState& s = script::State();
+  EXPECT_EQ(s.HitLine, last);
+  EXPECT_EQ(s.LastHitPos, text.find("needle\r") + 6);
+  EXPECT_EQ(Row(12), "the closing needle" + std::string(62, ' '));
+  for (int col = 13; col <= 18; ++col) EXPECT_EQ(script::AttrAt(col, 12), 0x1A) << "the hit, col " << col;
+  EXPECT_EQ(script::AttrAt(12, 12), Colors.NormalColor);
+
+  Press('R');
+  RunToEnd();
+  EXPECT_EQ(script::State().HitLine, last + 1);
+  EXPECT_EQ(Row(12), "and one more needle" + std::string(61, ' '));
+  Press('R');
+  RunToEnd();
+  ASSERT_EQ(reader::Messages().size(), 1u);
+  EXPECT_EQ(reader::Messages()[0], "    NOT FOUND   ");
+}
+
+// The whole of 65000 lines on the printer: every page with its number, 54 lines each.
+TEST(LargerPrintTest, PrintsEveryPageWithItsNumber) {
+  script::Reset();
+  fixture::SetLargerDocument(Lines(65000, "pLarger\r"));
+  script::QueueText("PW\rNY");
+  ASSERT_EQ(script::RunProgram(), -1);
+  std::string expected = printfx::PageLengthCommand(66);
+  int page = 1, line = 1;
+  for (; line + 54 <= 65000; line += 54, ++page)
+    expected += printfx::Header(page) + printfx::NumberedLines(line, line + 53) + "\f";
+  expected += printfx::Header(page) + printfx::NumberedLines(line, 65000) + printfx::LineEnds(60 - (65000 - line + 1));
+  EXPECT_EQ(page, 1204);
+  EXPECT_TRUE(script::PrinterBytes() == expected) << "the stream differs; its size " << script::PrinterBytes().size()
+                                                  << " for " << expected.size();
+}
+
+TEST(LargerPrintTest, ExportsEveryLine) {
+  printfx::ScratchDirectory dir;
+  script::Reset();
+  fixture::SetLargerDocument(Lines(65000, "fLarger\r"));
+  script::QueueText("PFWYout.txt\r");
+  ASSERT_EQ(script::RunProgram(), -1);
+  EXPECT_TRUE(dir.Read("out.txt") == printfx::NumberedLines(1, 65000)) << "the export differs";
+}
+
+TEST(LargerStartTest, AMissingTextShowsANoticeInstead) {
+  script::Reset();
+  fixture::SetLargerDocument("");
+  script::SetLargerText("", false);
+  RunToEnd();
+  EXPECT_NE(Row(1).find("Tavrin reader"), std::string::npos) << Row(1);
+  std::string page;
+  for (int row = 2; row <= 24; ++row) page += Row(row);
+  EXPECT_NE(page.find("missing"), std::string::npos) << page;
+}
+
+}  // namespace

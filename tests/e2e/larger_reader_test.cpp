@@ -1,0 +1,109 @@
+// Readers of larger texts as a user makes them (the manual-page recipe of the README): pages
+// of the sizes of grep's, tar's, find's and bash's manual pages, a mebibyte and 65000 lines,
+// each read on a terminal from its first line to its last (End, and a search for a word of
+// the last line) and as plain text through a pipe, which gives back every line.
+#ifdef TAVRIN_E2E_GENERATOR
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "tests/e2e/reader_fixture.h"
+#include "tests/support/large_texts.h"
+
+namespace e2e {
+namespace {
+
+struct LargerCase {
+  const char* name;
+  std::string source;
+};
+
+void PrintTo(const LargerCase& c, std::ostream* os) { *os << c.name; }
+
+std::string LastLineOf(const std::string& text) {
+  size_t end = text.find_last_not_of('\n');
+  size_t start = text.rfind('\n', end);
+  return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+std::string OutputOf(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[65536];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+class LargerReaderTest : public ::testing::TestWithParam<LargerCase> {
+ protected:
+  void SetUp() override {
+    dir_ = ::testing::TempDir() + "tavrin-larger-" + std::to_string(getpid());
+    ASSERT_EQ(std::system(("mkdir -p " + dir_).c_str()), 0);
+    std::ofstream(dir_ + "/doc.txt") << GetParam().source;
+    std::string make = std::string(TAVRIN_E2E_GENERATOR) + " make " + dir_ + "/doc.txt -o " + dir_ +
+                       "/doc --wrap --literal --margin 1 --title 'Larger' 2>/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    // The text as the reader holds it: folded by --wrap; the plain output must give it back.
+    text_ = OutputOf(std::string(TAVRIN_E2E_GENERATOR) + " extract " + dir_ + "/doc");
+    lines_ = static_cast<int>(std::count(text_.begin(), text_.end(), '\n'));
+  }
+  void TearDown() override { ASSERT_EQ(std::system(("rm -rf " + dir_).c_str()), 0); }
+
+  std::string dir_, text_;
+  int lines_ = 0;
+};
+
+TEST_P(LargerReaderTest, ReadsFromTheFirstLineToTheLast) {
+  ASSERT_GT(text_.size(), 20000u);
+  std::string first = text_.substr(0, text_.find('\n')), last = LastLineOf(text_);
+  PtyTerminal t(SpawnOf(dir_ + "/doc"));
+  ASSERT_TRUE(t.WaitForRow(1, "Larger"));
+  ASSERT_TRUE(t.WaitForRow(2, " " + first)) << t.ScreenText();
+
+  t.Send(keys::kEnd);
+  std::string number = std::to_string(lines_);
+  ASSERT_TRUE(t.WaitForRow(25, " End ")) << t.ScreenText();
+  ASSERT_TRUE(t.WaitForRow(24, " " + last)) << t.ScreenText();
+  std::string status = t.RowText(25);
+  EXPECT_EQ(status.substr(79 - number.size(), number.size()), number) << status;
+
+  // A word of the last line found from the start: the hit is the last line, on row 12.
+  t.Send(keys::kHome);
+  ASSERT_TRUE(t.WaitForRow(2, " " + first));
+  std::vector<std::string> words = largetext::Words(last);
+  std::string word = words.back();
+  t.Send("f");
+  ASSERT_TRUE(t.WaitForRow(25, "Find:"));
+  t.Send(word + "\r");
+  ASSERT_TRUE(t.WaitForRow(12, " " + last)) << t.ScreenText();
+  std::string hit = std::to_string(lines_ + 12);  // the page's last row, 12 below the hit
+  ASSERT_TRUE(t.WaitUntil([&] { return t.RowText(25).substr(79 - hit.size(), hit.size()) == hit; }))
+      << t.RowText(25);
+  EXPECT_EQ(t.RowText(13), std::string(80, ' ')) << "nothing after the last line";
+  t.Send(keys::kEsc);
+  EXPECT_EQ(t.WaitExit(), 0);
+}
+
+TEST_P(LargerReaderTest, WritesEveryLineAsPlainText) {
+  std::string plain = OutputOf(dir_ + "/doc | cat");
+  EXPECT_EQ(static_cast<int>(std::count(plain.begin(), plain.end(), '\n')), lines_);
+  EXPECT_TRUE(plain == text_) << "the plain output differs from the text (" << plain.size() << " and "
+                              << text_.size() << " bytes)";
+  EXPECT_TRUE(largetext::Words(plain) == largetext::Words(GetParam().source));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, LargerReaderTest,
+    ::testing::Values(LargerCase{"grep", largetext::ManualPage("GREP", largetext::kGrepSize)},
+                      LargerCase{"tar", largetext::ManualPage("TAR", largetext::kTarSize)},
+                      LargerCase{"find", largetext::ManualPage("FIND", largetext::kFindSize)},
+                      LargerCase{"bash", largetext::ManualPage("BASH", largetext::kBashSize)},
+                      LargerCase{"mebibyte", largetext::ManualPage("BIG", largetext::kMebibyte - 30000)},
+                      LargerCase{"lines65000", largetext::NumberedLines(65000)}),
+    [](const ::testing::TestParamInfo<LargerCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e
+#endif

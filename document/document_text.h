@@ -6,26 +6,53 @@
 #include <cstdint>
 
 #include "document/document_block.h"
+#include "document/larger_text.h"
 
-inline constexpr uint16_t kLineStartEntries = 7000;           // entries 1 to 7000 of the line index
-inline constexpr uint16_t kMaxLines = kLineStartEntries - 2;  // LineCount + 2 entries must fit
-inline constexpr uint16_t kSentinel = 0xFFF0;                 // a position past any text
+// Text positions count from 1. Where only the block's text exists (the DOS build), they are
+// 16-bit as the block's DocLength; where a larger text may be read, 32-bit.
+#if defined(TAVRIN_BLOCK_ONLY)
+using TextPos = uint16_t;
+#else
+using TextPos = uint32_t;
+#endif
+
+inline constexpr uint16_t kBlockLineEntries = 7000;           // the block's index: entries 1 to 7000
+inline constexpr uint16_t kMaxLines = kBlockLineEntries - 2;  // a block text's lines: LineCount + 2 entries fit
+inline constexpr uint16_t kSentinel = 0xFFF0;                 // past any block text
+#if defined(TAVRIN_BLOCK_ONLY)
+inline constexpr uint16_t kLineStartEntries = kBlockLineEntries;
+inline constexpr TextPos kLargerSentinel = kSentinel;
+#else
+inline constexpr uint16_t kLineStartEntries = kLargerMaxLines + 2;  // a larger text's 65000 lines and two
+inline constexpr TextPos kLargerSentinel = 0xFFFFFFF0;              // past any larger text
+#endif
 inline constexpr uint8_t kMaxMenuPicks = 9;
 inline constexpr uint16_t kMenuPickLines = 99;  // markers in lines 1 to 99 are menu picks
 
 struct DocumentText {
-  const uint8_t* TextRef = nullptr;  // DocText (PrepareDocument)
-  uint16_t FirstTextPos = 1;         // first position of the body, after the header line (ReadHeader)
-  uint16_t TextEnd = 0;              // last position of the text: DocLength - 1, or the end of line 6998 (start-up)
-  uint16_t LineCount = 0;            // body lines, 0 to 6998 (BuildLineIndex)
-  uint16_t LineStart[kLineStartEntries + 1] = {};  // the line index, entries 1 to 7000 (BuildLineIndex)
-  uint16_t MenuPick[kMaxMenuPicks + 1] = {};       // entries 1 to 9: positions of link markers (BuildLineIndex)
+  const uint8_t* TextRef = nullptr;  // DocText, or the larger text (OpenText)
+  TextPos TextSize = kDocTextSize;   // positions the text has: 20000 in the block, the larger text's length
+  uint16_t MaxLines = kMaxLines;     // lines the index takes: 6998 for the block, 65000 for a larger text
+  TextPos FirstTextPos = 1;          // first position of the body, after the header line (ReadHeader)
+  TextPos TextEnd = 0;               // last position of the text: DocLength - 1, or the end of line MaxLines (start-up)
+  uint16_t LineCount = 0;            // body lines, 0 to MaxLines (BuildLineIndex)
+  // The line index, entries 1 to MaxLines + 2: the document layer's one static table
+  // (BuildLineIndex), which as zero-initialised data takes no room in the program file.
+  TextPos* LineStart = nullptr;
+  TextPos MenuPick[kMaxMenuPicks + 1] = {};  // entries 1 to 9: positions of link markers (BuildLineIndex)
 };
 
-// The character at text position p; a position outside 1 to 20000 reads as 0.
-inline uint8_t DocChar(const DocumentText& text, uint16_t p) {
-  return (p >= 1 && p <= kDocTextSize) ? text.TextRef[p - 1] : 0;
+// The character at text position p; a position outside 1 to TextSize reads as 0.
+inline uint8_t DocChar(const DocumentText& text, TextPos p) {
+  return (p >= 1 && p <= text.TextSize) ? text.TextRef[p - 1] : 0;
 }
 
-// The last position that a scan may read: DocLength, but never past the 20000th character.
-inline uint16_t LastReadablePos(uint16_t docLength) { return docLength < kDocTextSize ? docLength : kDocTextSize; }
+// The last position that a scan may read: TextEnd, but never past the text's last position.
+inline TextPos LastReadablePos(const DocumentText& text) {
+  return text.TextEnd < text.TextSize ? text.TextEnd : text.TextSize;
+}
+
+// Points the record at the document: the block's text, or for a block in the larger form the
+// text that the host gives (a short notice when it gives none); sets TextSize, MaxLines and
+// TextEnd. Called once by start-up, before ReadHeader.
+void OpenText(DocumentText& text);

@@ -13,6 +13,7 @@
 // PrintAllowed and FileAllowed. A header without CR takes the whole text.
 void ReadHeader(DocumentText& doc);
 
-// Fills LineStart, LineCount, MenuPick and MenuPickCount from FirstTextPos to TextEnd. A body
-// of more than 6998 lines is cut after its 6998th line (TextEnd moves there).
+// Points LineStart at the index table and fills it, LineCount, MenuPick and MenuPickCount from FirstTextPos to TextEnd.
+// A body of more than MaxLines lines (6998 in the block, 65000 in the larger form) is cut after its last indexed line
+// (TextEnd moves there).
 void BuildLineIndex(DocumentText& doc);

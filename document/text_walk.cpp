@@ -1,21 +1,21 @@
-// The walk over DocText. Every position it reads lies within 1 .. min(TextEnd, 20000) and
+// The walk over DocText. Every position it reads lies within 1 .. min(TextEnd, TextSize) and
 // within the caller's last position, so no reader of the text can run past it.
 #include "document/text_walk.h"
 
 namespace {
 
-uint16_t PassDigits(const TextWalk& walk, uint16_t p) {
+TextPos PassDigits(const TextWalk& walk, TextPos p) {
   while (p <= walk.last && IsDigit(DocChar(*walk.doc, p))) ++p;
   return p;
 }
 
-uint16_t PassStyleCodes(const TextWalk& walk, uint16_t p) {
+TextPos PassStyleCodes(const TextWalk& walk, TextPos p) {
   while (p <= walk.last && IsStyleCode(DocChar(*walk.doc, p))) ++p;
   return p;
 }
 
 void MeasureLink(const TextWalk& walk, TextItem& item) {
-  uint16_t after = static_cast<uint16_t>(item.pos + 1);
+  TextPos after = item.pos + 1;
   item.next = PassDigits(walk, after);
   item.stylesEnd = PassStyleCodes(walk, after);
   item.stretchEnd = PassDigits(walk, item.stylesEnd);
@@ -23,12 +23,12 @@ void MeasureLink(const TextWalk& walk, TextItem& item) {
 
 }  // namespace
 
-TextWalk WalkText(const DocumentText& doc, uint16_t from, uint16_t last) {
-  uint16_t end = LastReadablePos(doc.TextEnd);
+TextWalk WalkText(const DocumentText& doc, TextPos from, TextPos last) {
+  TextPos end = LastReadablePos(doc);
   return TextWalk{&doc, from, last < end ? last : end};
 }
 
-TextWalk WalkText(const DocumentText& doc, uint16_t from) { return WalkText(doc, from, doc.TextEnd); }
+TextWalk WalkText(const DocumentText& doc, TextPos from) { return WalkText(doc, from, doc.TextEnd); }
 
 TextItem PeekItem(const TextWalk& walk) {
   TextItem item;
@@ -36,7 +36,7 @@ TextItem PeekItem(const TextWalk& walk) {
   item.pos = walk.pos;
   item.code = DocChar(*walk.doc, walk.pos);
   item.piece = PieceOf(item.code, IsStyleCode(item.code));
-  item.next = item.stylesEnd = item.stretchEnd = static_cast<uint16_t>(walk.pos + 1);
+  item.next = item.stylesEnd = item.stretchEnd = walk.pos + 1;
   if (item.piece == TextPiece::Link) MeasureLink(walk, item);
   return item;
 }
@@ -51,4 +51,13 @@ uint8_t NextByte(TextWalk& walk) { return AtEnd(walk) ? 0 : DocChar(*walk.doc, w
 
 void SkipToLineEnd(TextWalk& walk) {
   while (!AtEnd(walk) && DocChar(*walk.doc, walk.pos) != kCR) ++walk.pos;
+}
+
+bool SkipToAnyOf(TextWalk& walk, uint8_t a, uint8_t b, uint8_t c) {
+  const uint8_t* text = walk.doc->TextRef;  // positions up to `last` lie within the text
+  TextPos p = walk.pos;
+  while (p <= walk.last && text[p - 1] != a && text[p - 1] != b && text[p - 1] != c) ++p;
+  bool moved = p != walk.pos;
+  walk.pos = p;
+  return moved;
 }

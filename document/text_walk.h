@@ -12,26 +12,26 @@
 struct TextItem {
   TextPiece piece = TextPiece::End;
   uint8_t code = 0;  // the byte at pos (the marker for a link; 0 at the end)
-  uint16_t pos = 0;  // its position
+  TextPos pos = 0;   // its position
   // A link: pos is its marker, its target is the digits directly after it, up to `next`.
-  uint16_t next = 0;  // the position after the item: for a link, after its target digits
+  TextPos next = 0;  // the position after the item: for a link, after its target digits
   // A link's stretch, which the search, the plain output and the print run pass over as one:
   // the style codes right after the marker (up to stylesEnd), then digits (up to stretchEnd).
   // For a link with target digits the stretch is the link itself.
-  uint16_t stylesEnd = 0;
-  uint16_t stretchEnd = 0;
+  TextPos stylesEnd = 0;
+  TextPos stretchEnd = 0;
 };
 
 struct TextWalk {
   const DocumentText* doc = nullptr;
-  uint16_t pos = 1;   // the next position to read
-  uint16_t last = 0;  // the last position that may be read: at most TextEnd and 20000
+  TextPos pos = 1;   // the next position to read
+  TextPos last = 0;  // the last position that may be read: at most TextEnd and TextSize
 };
 
 // A walk from `from` up to `last`, cut to the text's last character.
-TextWalk WalkText(const DocumentText& doc, uint16_t from, uint16_t last);
+TextWalk WalkText(const DocumentText& doc, TextPos from, TextPos last);
 // A walk from `from` to the text's last character.
-TextWalk WalkText(const DocumentText& doc, uint16_t from);
+TextWalk WalkText(const DocumentText& doc, TextPos from);
 
 // The item at the walk's position (End past its last position); the walk does not move.
 TextItem PeekItem(const TextWalk& walk);
@@ -41,6 +41,10 @@ TextItem NextItem(TextWalk& walk);
 // 0 at the end, where the walk stays.
 uint8_t NextByte(TextWalk& walk);
 inline bool AtEnd(const TextWalk& walk) { return walk.pos > walk.last; }
+
+// Moves the walk to the next position that holds a, b or c (or past its last position); true
+// when it moved.
+bool SkipToAnyOf(TextWalk& walk, uint8_t a, uint8_t b, uint8_t c);
 
 // Moves the walk to the next line end (or its end); the line end itself is not read.
 void SkipToLineEnd(TextWalk& walk);

@@ -20,8 +20,8 @@ constexpr uint8_t kPromptColumn = 7;
 struct SearchScan {
   uint16_t MatchIndex = 1;  // 1-based index of the next SearchKey character to match
   uint8_t KeyLength = 0;    // length of SearchKey, 1 to 28
-  uint16_t ScanPos = 0;     // position of the character being compared
-  uint16_t matchStart = 0;  // position of the first character of the match so far
+  TextPos ScanPos = 0;      // position of the character being compared
+  TextPos matchStart = 0;   // position of the first character of the match so far
   bool Searching = true;    // the match is not complete yet
 };
 
@@ -42,9 +42,9 @@ SearchScan MakeSearchKey() {
 }
 
 // A Repeat before any hit (LastHitPos still below the body) starts at the body, as a Find.
-uint16_t ScanStart(const ViewerState& state, FindMode mode) {
+TextPos ScanStart(const ViewerState& state, FindMode mode) {
   if (mode == FindMode::Find || state.LastHitPos < state.FirstTextPos) return state.FirstTextPos;
-  return static_cast<uint16_t>(state.LastHitPos + 1);
+  return state.LastHitPos + 1;
 }
 
 void CompareAt(SearchScan& scan, uint8_t c) {
@@ -59,7 +59,7 @@ void CompareAt(SearchScan& scan, uint8_t c) {
 // Leaves Searching false, ScanPos on the last matched character and matchStart on the first
 // when the text is found. The scan stops at the text's last character: the blanks that fill
 // the block after it are not part of the document and must never match.
-void ScanText(const ViewerState& state, SearchScan& scan, uint16_t start) {
+void ScanText(const ViewerState& state, SearchScan& scan, TextPos start) {
   TextWalk walk = WalkText(state, start);
   while (scan.Searching) {
     TextItem item = NextItem(walk);
@@ -73,11 +73,19 @@ void ScanText(const ViewerState& state, SearchScan& scan, uint16_t start) {
   }
 }
 
-// The greatest line whose start lies at or before p.
-uint16_t LineOf(const ViewerState& state, uint16_t p) {
-  uint16_t line = 1;
-  while (line < state.LineCount && state.LineStart[line + 1] <= p) ++line;
-  return line;
+// The greatest line whose start lies at or before p (1 when none does), by halving: the
+// index rises line by line.
+uint16_t LineOf(const ViewerState& state, TextPos p) {
+  uint32_t low = 1, high = state.LineCount;
+  while (low < high) {
+    uint32_t middle = (low + high + 1) / 2;
+    if (state.LineStart[middle] <= p) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return static_cast<uint16_t>(low);
 }
 
 void ShowHit(ViewerState& state, const SearchScan& scan) {
@@ -95,7 +103,7 @@ void FindText(ViewerState& state, FindMode mode) {
   if (mode == FindMode::Find) AskSearchText(state);
   if (Search.SearchText.length == 0 || LineEditor.EditAccepted == 0) return;
   SearchScan scan = MakeSearchKey();
-  uint16_t start = ScanStart(state, mode);
+  TextPos start = ScanStart(state, mode);
   WriteAt(1, kCommandRow, MakeAttr(15, 1), "Searching . . . ");
   ScanText(state, scan, start);
   DrawCommandLine(state);

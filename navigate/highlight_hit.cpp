@@ -15,14 +15,14 @@ namespace {
 // Walks a line piece by piece, keeping what the search and the page make of each.
 struct LineWalk {
   TextWalk text;
-  uint16_t column = 1;      // screen column of the current piece
-  uint16_t width = 0;       // columns the current piece takes on the page
-  uint16_t stretchEnd = 0;  // the end of the last link's stretch, which the search passes over
-  bool matchable = false;   // the current piece is one the search compares
+  uint16_t column = 1;     // screen column of the current piece
+  uint16_t width = 0;      // columns the current piece takes on the page
+  TextPos stretchEnd = 0;  // the end of the last link's stretch, which the search passes over
+  bool matchable = false;  // the current piece is one the search compares
   TextItem item;
 };
 
-LineWalk StartWalk(const ViewerState& state, uint16_t from, uint16_t to) {
+LineWalk StartWalk(const ViewerState& state, TextPos from, TextPos to) {
   LineWalk w;
   w.text = WalkText(state, from, to);
   w.column = static_cast<uint16_t>(Block().LeftMargin + 1);

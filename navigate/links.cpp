@@ -16,12 +16,11 @@ constexpr uint8_t kMenuRow = 10;  // Alt-0 puts the line after the first pick he
 // Collects the link's target digits into Search.SearchText; digits past its 28 are dropped. Nothing
 // after the text (the blanks that fill the block, or the lines after a full line index) is
 // ever read as a link, as the search and the page do.
-void ReadLinkDigits(const ViewerState& state, uint16_t markerPos) {
+void ReadLinkDigits(const ViewerState& state, TextPos markerPos) {
   Search.SearchText.length = 0;
   TextWalk walk = WalkText(state, markerPos);
   TextItem link = NextItem(walk);
-  for (uint16_t q = static_cast<uint16_t>(link.pos + 1); q < link.next; ++q)
-    AppendChar(Search.SearchText, DocChar(state, q));
+  for (TextPos q = link.pos + 1; q < link.next; ++q) AppendChar(Search.SearchText, DocChar(state, q));
 }
 
 // Whether, after the item, the last character read is the key digit with at most style codes
@@ -31,14 +30,13 @@ bool KeyDigitLast(const ViewerState& state, const TextItem& item, uint8_t key, b
   switch (item.piece) {
     case TextPiece::Char: return item.code == key;
     case TextPiece::Style: return before;
-    case TextPiece::Link:
-      return item.next > item.pos + 1 && DocChar(state, static_cast<uint16_t>(item.next - 1)) == key;
+    case TextPiece::Link: return item.next > item.pos + 1 && DocChar(state, item.next - 1) == key;
     default: return false;
   }
 }
 
 // The first line whose start lies at or after p, or LineCount + 1.
-uint16_t FirstLineFrom(const ViewerState& state, uint16_t p) {
+uint16_t FirstLineFrom(const ViewerState& state, TextPos p) {
   uint16_t line = 1;
   while (line <= state.LineCount && state.LineStart[line] < p) ++line;
   return line;
@@ -54,7 +52,7 @@ void ShowMainMenu(ViewerState& state) {
 
 bool HasMenuPicks() { return Block().MenuPickCount > 0; }
 
-void FollowLink(ViewerState& state, uint16_t markerPos) {
+void FollowLink(ViewerState& state, TextPos markerPos) {
   ReadLinkDigits(state, markerPos);
   int16_t errorPos = 0;
   int32_t target = ParseNumber(Search.SearchText, errorPos);

@@ -13,6 +13,9 @@ namespace {
 
 constexpr uint8_t kPositionColumn = 76;
 constexpr uint8_t kPositionWidth = 4;
+// A text of more than 9977 lines has page numbers of five digits: they end in column 79 as
+// the four of the block's texts do, and take the blank column 75 before them.
+constexpr uint16_t kFourDigitLines = 9999 - (kBodyRows - 1);
 
 // Gathers the cells of one row into runs of one attribute, so that each run is one WriteAt.
 struct RowWriter {
@@ -57,7 +60,7 @@ uint8_t Margin() {
 
 // Draws the line from its start to its line end, or to the row's end: a line too wide for the
 // row does not show the rest.
-void DrawLineText(const ViewerState& state, RowDraw& draw, uint16_t DrawPos) {
+void DrawLineText(const ViewerState& state, RowDraw& draw, TextPos DrawPos) {
   TextWalk walk = WalkText(state, DrawPos);
   for (TextItem item = NextItem(walk);
        item.piece != TextPiece::End && item.piece != TextPiece::LineEnd && draw.DrawColumn <= kScreenColumns;
@@ -77,7 +80,7 @@ void DrawLineText(const ViewerState& state, RowDraw& draw, uint16_t DrawPos) {
 
 void DrawTitleBar(const ViewerState& state) {
   RowDraw draw(kTitleRow);
-  for (uint16_t i = 2; i + 2 <= state.FirstTextPos && draw.DrawColumn <= kScreenColumns; ++i) {
+  for (TextPos i = 2; i + 2 <= state.FirstTextPos && draw.DrawColumn <= kScreenColumns; ++i) {
     uint8_t c = DocChar(state, i);
     uint8_t width = TitleColumns(c);
     draw.out.Put(draw.DrawColumn, Colors.StatusColor, c == kTab ? ' ' : c, width);
@@ -144,11 +147,13 @@ void DrawCommandLine(ViewerState&) {
 void ShowPosition(ViewerState& state) {
   uint8_t attribute = Colors.StatusColor;
   WriteAt(1, kCommandRow, attribute, state.BottomLine >= state.LineCount ? Text(" End   ") : Text(" More.."));
+  bool wide = state.LineCount > kFourDigitLines;
+  uint8_t column = wide ? kPositionColumn - 1 : kPositionColumn;
   String255 field;
-  FormatNumber(state.BottomLine, kPositionWidth, field);
+  FormatNumber(state.BottomLine, wide ? kPositionWidth + 1 : kPositionWidth, field);
   AppendChar(field, ' ');
-  WriteAt(kPositionColumn, kCommandRow, attribute, field);
-  MoveCursor(static_cast<uint8_t>(kPositionColumn + field.length - 1), kCommandRow);
+  WriteAt(column, kCommandRow, attribute, field);
+  MoveCursor(static_cast<uint8_t>(column + field.length - 1), kCommandRow);
 }
 
 void ShowMessage(ViewerState& state, Text message) {

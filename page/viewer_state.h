@@ -1,6 +1,6 @@
 // ViewerState: the viewer's one state record, owned by RunViewer for the whole run and
 // handed by reference to every command: the document and its line index, and what carries
-// over from one command to the next. Positions are 1-based into DocText; lines are body
+// over from one command to the next. Positions are 1-based into the text; lines are body
 // line numbers from 1.
 #pragma once
 #include <cstdint>
@@ -15,14 +15,14 @@ inline constexpr uint8_t kBodyRows = 23;  // rows 2 to 24
 // search's scan and the drawing's position are the commands' own (find_text.cpp,
 // render.cpp).
 struct ViewerState : DocumentText {
-  uint16_t LastHitPos = 0;    // position of the last character of the last match; 0 before any (FindText)
+  TextPos LastHitPos = 0;     // position of the last character of the last match; 0 before any (FindText)
   uint8_t MidLine = 0;        // print run: a character other than a line end was sent since the last one
   uint8_t SavedAttr = 0;      // CurrentColor as found at start, given back by ShutDown (PrepareDocument)
   uint16_t PageNumber = 0;    // print run: the page being printed, from 1
   uint16_t LinesOnPage = 0;   // print run: line ends sent since the top of the page's body, 0 to PageLength - 12
   uint8_t PrinterFailed = 0;  // print run: a write to the printer failed; the run's end says so
   uint16_t HitLine = 0;       // line of the last match, 1 to LineCount; 0 before any (FindText)
-  uint16_t HitStart = 0;      // position of the first character of the last match (FindText)
+  TextPos HitStart = 0;       // position of the first character of the last match (FindText)
   // Line on the last body row drawn: after a full page the line on row 24, whose top row shows
   // BottomLine - 22. Rows past the end count, so it may exceed LineCount. Every command that
   // places or moves the page writes it.

@@ -70,8 +70,7 @@ bool AskDestination(ViewerState& state) {
 // the end of the text when the document ends on the screen.
 void ScreenRange(const ViewerState& state, PrintRange& range) {
   range.start = state.LineStart[TopLine(state)];
-  range.end = state.BottomLine < state.LineCount ? static_cast<uint16_t>(state.LineStart[state.BottomLine + 1] - 1)
-                                                 : state.TextEnd;
+  range.end = state.BottomLine < state.LineCount ? state.LineStart[state.BottomLine + 1] - 1 : state.TextEnd;
 }
 
 bool AskRange(ViewerState& state, PrintRange& range) {

@@ -106,7 +106,7 @@ bool BreakPage(ViewerState& state, bool pauseEachPage, EscTest& test) {
 // Passes over the link's stretch: the style codes right after its marker are sent, its
 // digits are not. False when a file export has to stop.
 bool SkipLink(ViewerState& state, TextWalk& walk, const TextItem& link) {
-  for (uint16_t i = static_cast<uint16_t>(link.pos + 1); i < link.stylesEnd; ++i)
+  for (TextPos i = link.pos + 1; i < link.stylesEnd; ++i)
     if (!Send(state, DocChar(state, i))) return false;
   walk.pos = link.stretchEnd;
   return true;

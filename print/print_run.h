@@ -8,8 +8,8 @@
 
 // Text positions of one P command, both inclusive (start > end is an empty range).
 struct PrintRange {
-  uint16_t start = 1;
-  uint16_t end = 0;
+  TextPos start = 1;
+  TextPos end = 0;
   bool pauseEachPage = false;
 };
 

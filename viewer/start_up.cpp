@@ -86,7 +86,7 @@ void ApplyColorScheme(uint8_t scheme) {
 }
 
 void PrepareDocument(ViewerState& state) {
-  state.TextRef = Block().DocText;
+  OpenText(state);
   Search.SearchText.length = 0;
   state.SavedAttr = CurrentColor;
   SetTextMode(3);
@@ -98,7 +98,6 @@ void PrepareDocument(ViewerState& state) {
   state.PageLength = 66;
   LineEditor.InsertMode = true;
   LineEditor.EditableChars = Block().EditableChars;
-  state.TextEnd = static_cast<uint16_t>(DocLength() - 1);  // ReadHeader stays within the text
   ReadHeader(state);
   BuildLineIndex(state);
 }

@@ -2,6 +2,7 @@
 // the size of the larger form's limit. The table is zero-initialised data, so it takes no room
 // in the file, and only the pages that a text fills are ever touched.
 #include "document/larger_text.h"
+
 #include "host/posix/program_text.h"
 
 namespace {

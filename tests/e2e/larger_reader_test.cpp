@@ -23,7 +23,8 @@ void PrintTo(const LargerCase& c, std::ostream* os) { *os << c.name; }
 std::string LastLineOf(const std::string& text) {
   size_t end = text.find_last_not_of('\n');
   size_t start = text.rfind('\n', end);
-  return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+  return text.substr(start == std::string::npos ? 0 : start + 1,
+                     end - (start == std::string::npos ? 0 : start + 1) + 1);
 }
 
 std::string OutputOf(const std::string& command) {
@@ -34,6 +35,13 @@ std::string OutputOf(const std::string& command) {
   for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
   pclose(pipe);
   return out;
+}
+
+// Whether the command line (UTF-8) shows the number in the columns up to 79, column 80 blank.
+bool EndsWithNumber(const std::string& row, const std::string& number) {
+  std::string tail = number + " ";
+  return row.size() > tail.size() && row.compare(row.size() - tail.size(), tail.size(), tail) == 0 &&
+         !std::isdigit(static_cast<unsigned char>(row[row.size() - tail.size() - 1]));
 }
 
 class LargerReaderTest : public ::testing::TestWithParam<LargerCase> {
@@ -66,21 +74,21 @@ TEST_P(LargerReaderTest, ReadsFromTheFirstLineToTheLast) {
   std::string number = std::to_string(lines_);
   ASSERT_TRUE(t.WaitForRow(25, " End ")) << t.ScreenText();
   ASSERT_TRUE(t.WaitForRow(24, " " + last)) << t.ScreenText();
-  std::string status = t.RowText(25);
-  EXPECT_EQ(status.substr(79 - number.size(), number.size()), number) << status;
+  EXPECT_TRUE(EndsWithNumber(t.RowText(25), number)) << t.RowText(25);
 
-  // A word of the last line found from the start: the hit is the last line, on row 12.
+  // The longest word of the last line, found from the start: the hit is the last line, on row 12.
   t.Send(keys::kHome);
   ASSERT_TRUE(t.WaitForRow(2, " " + first));
   std::vector<std::string> words = largetext::Words(last);
-  std::string word = words.back();
+  std::string word;
+  for (const std::string& w : words)
+    if (w.size() > word.size()) word = w;
   t.Send("f");
   ASSERT_TRUE(t.WaitForRow(25, "Find:"));
   t.Send(word + "\r");
   ASSERT_TRUE(t.WaitForRow(12, " " + last)) << t.ScreenText();
   std::string hit = std::to_string(lines_ + 12);  // the page's last row, 12 below the hit
-  ASSERT_TRUE(t.WaitUntil([&] { return t.RowText(25).substr(79 - hit.size(), hit.size()) == hit; }))
-      << t.RowText(25);
+  ASSERT_TRUE(t.WaitUntil([&] { return EndsWithNumber(t.RowText(25), hit); })) << t.RowText(25);
   EXPECT_EQ(t.RowText(13), std::string(80, ' ')) << "nothing after the last line";
   t.Send(keys::kEsc);
   EXPECT_EQ(t.WaitExit(), 0);
@@ -89,20 +97,20 @@ TEST_P(LargerReaderTest, ReadsFromTheFirstLineToTheLast) {
 TEST_P(LargerReaderTest, WritesEveryLineAsPlainText) {
   std::string plain = OutputOf(dir_ + "/doc | cat");
   EXPECT_EQ(static_cast<int>(std::count(plain.begin(), plain.end(), '\n')), lines_);
-  EXPECT_TRUE(plain == text_) << "the plain output differs from the text (" << plain.size() << " and "
-                              << text_.size() << " bytes)";
+  EXPECT_TRUE(plain == text_) << "the plain output differs from the text (" << plain.size() << " and " << text_.size()
+                              << " bytes)";
   EXPECT_TRUE(largetext::Words(plain) == largetext::Words(GetParam().source));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, LargerReaderTest,
-    ::testing::Values(LargerCase{"grep", largetext::ManualPage("GREP", largetext::kGrepSize)},
-                      LargerCase{"tar", largetext::ManualPage("TAR", largetext::kTarSize)},
-                      LargerCase{"find", largetext::ManualPage("FIND", largetext::kFindSize)},
-                      LargerCase{"bash", largetext::ManualPage("BASH", largetext::kBashSize)},
-                      LargerCase{"mebibyte", largetext::ManualPage("BIG", largetext::kMebibyte - 30000)},
-                      LargerCase{"lines65000", largetext::NumberedLines(65000)}),
-    [](const ::testing::TestParamInfo<LargerCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, LargerReaderTest,
+                         ::testing::Values(LargerCase{"grep", largetext::ManualPage("GREP", largetext::kGrepSize)},
+                                           LargerCase{"tar", largetext::ManualPage("TAR", largetext::kTarSize)},
+                                           LargerCase{"find", largetext::ManualPage("FIND", largetext::kFindSize)},
+                                           LargerCase{"bash", largetext::ManualPage("BASH", largetext::kBashSize)},
+                                           LargerCase{"mebibyte",
+                                                      largetext::ManualPage("BIG", largetext::kMebibyte - 30000)},
+                                           LargerCase{"lines65000", largetext::NumberedLines(65000)}),
+                         [](const ::testing::TestParamInfo<LargerCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e

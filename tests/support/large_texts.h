@@ -29,7 +29,7 @@ inline std::string Word(size_t n) {
 
 // A page of about `size` characters (LF line ends), its lines at most 79 columns wide but
 // for about one line in fifty, which is wider (up to 97 columns) as a page's long examples
-// are. `name` heads it as a rendered page is headed.
+// are. `name` heads it and ends it as a rendered page is headed and ended.
 inline std::string ManualPage(const std::string& name, size_t size) {
   std::string page = name + "(1)" + std::string(79 - 2 * (name.size() + 3) - 24, ' ') + "General Commands Manual" +
                      std::string(1, ' ') + name + "(1)\n\n";
@@ -60,7 +60,10 @@ inline std::string ManualPage(const std::string& name, size_t size) {
       paragraph(14, 30);
     }
   }
-  return page;
+  // The footer, as a rendered page ends.
+  std::string version = name + " 3.11", date = "2026-12-25", end = name + "(1)";
+  size_t gap = 79 - version.size() - date.size() - end.size();
+  return page + version + std::string(gap / 2, ' ') + date + std::string(gap - gap / 2, ' ') + end + "\n";
 }
 
 // The words of a text in order, whatever the line breaks and blanks between them.

@@ -5,13 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "host/script/script_host.h"
-#include "print/print_document.h"
-#include "screen/console.h"
+#include "screen/colors.h"
 #include "tests/support/document_fixture.h"
 #include "tests/support/print_streams.h"
 #include "tests/support/reader_run.h"
-#include "viewer/process_values.h"
-#include "viewer/start_up.h"
 
 namespace {
 
@@ -99,6 +96,9 @@ TEST(LargerPageTest, PagingAcrossTenThousandKeepsTheCommandLine) {
   EXPECT_EQ(Row(2).substr(0, 10), "Line 9989 ");
   EXPECT_EQ(Row(25).substr(74, 6), "10011 ");
   EXPECT_EQ(Row(25).substr(0, 7), " More..");
+
+  reader::OpenLarger(Lines(20000));
+  for (int i = 0; i < 454; ++i) PressExtended(script::kPgDn);
   PressExtended(script::kPgUp);
   RunToEnd();
   EXPECT_EQ(Row(25).substr(74, 6), " 9989 ") << "four digits again, where they always stand";
@@ -106,17 +106,20 @@ TEST(LargerPageTest, PagingAcrossTenThousandKeepsTheCommandLine) {
 }
 
 // A text that fits the block: every cell of the command line as before, with the block's
-// largest number.
+// largest line number.
 TEST(LargerPageTest, ABlockTextKeepsTheFourDigitField) {
-  reader::Open(Lines(6998));
+  reader::Open("#Block\r" + std::string(6998, '\r'));
   PressExtended(script::kEnd);
-  PressExtended(script::kPgDn);
   RunToEnd();
+  EXPECT_EQ(script::State().LineCount, 6998);
   EXPECT_EQ(Row(25).substr(74, 6), " 6998 ");
 }
 
 TEST(LargerLinkTest, LinksAndMenuPicksReachTheLastLines) {
-  std::string text = "#Larger\r1\x0f" "64999 last but one\r2\x0f" "123 early\r";
+  std::string text =
+      "#Larger\r1\x0f"
+      "64999 last but one\r2\x0f"
+      "123 early\r";
   for (int n = 3; n <= 65000; ++n) text += "Line " + std::to_string(n) + "\r";
   reader::OpenLarger(text);
   PressExtended(0x78);  // Alt-1
@@ -131,7 +134,9 @@ TEST(LargerLinkTest, LinksAndMenuPicksReachTheLastLines) {
 
   std::string far = "#Larger\r";
   for (int n = 1; n < 40000; ++n) far += "Line " + std::to_string(n) + "\r";
-  far += "back 3\x0f" "2\r";
+  far +=
+      "back 3\x0f"
+      "2\r";
   reader::OpenLarger(far);
   PressExtended(script::kEnd);
   Press('3');
@@ -140,28 +145,45 @@ TEST(LargerLinkTest, LinksAndMenuPicksReachTheLastLines) {
   EXPECT_TRUE(reader::Messages().empty());
 }
 
+struct HitSeen {
+  uint16_t hitLine;
+  TextPos lastHitPos;
+  std::string row12;
+  uint8_t attr13, attr18, attr12;
+};
+
 TEST(LargerFindTest, FindsAWordInTheLastLineAndRepeatsToTheEnd) {
   std::string text = Filled(1040000);
   int last = static_cast<int>(std::count(text.begin(), text.end(), '\r'));  // with the header line
   text += "the closing needle\rand one more needle\r";
   reader::OpenLarger(text);
+  // What the screen shows when the program waits for R, for the second R, and after it.
+  std::vector<HitSeen> seen;
+  script::SetOnKeyWait([&] {
+    size_t pending = script::PendingKeys();
+    if (pending <= 2 && seen.size() < 3 - pending) {
+      const ViewerState& s = script::State();
+      seen.push_back(
+          {s.HitLine, s.LastHitPos, Row(12), script::AttrAt(13, 12), script::AttrAt(18, 12), script::AttrAt(12, 12)});
+    }
+  });
   Find("needle");
-  RunToEnd();
-  const ViewerState& s = script::State();
-  EXPECT_EQ(s.HitLine, last);
-  EXPECT_EQ(s.LastHitPos, text.find("needle\r") + 6);
-  EXPECT_EQ(Row(12), "the closing needle" + std::string(62, ' '));
-  for (int col = 13; col <= 18; ++col) EXPECT_EQ(script::AttrAt(col, 12), 0x1A) << "the hit, col " << col;
-  EXPECT_EQ(script::AttrAt(12, 12), Colors.NormalColor);
-
+  Press('R');
   Press('R');
   RunToEnd();
-  EXPECT_EQ(script::State().HitLine, last + 1);
-  EXPECT_EQ(Row(12), "and one more needle" + std::string(61, ' '));
-  Press('R');
-  RunToEnd();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].hitLine, last);
+  EXPECT_EQ(seen[0].lastHitPos, text.find("needle\r") + 6);
+  EXPECT_EQ(seen[0].row12, "the closing needle" + std::string(62, ' '));
+  EXPECT_EQ(seen[0].attr13, 0x1A) << "the hit's first letter";
+  EXPECT_EQ(seen[0].attr18, 0x1A) << "the hit's last letter";
+  EXPECT_EQ(seen[0].attr12, Colors.NormalColor);
+  EXPECT_EQ(seen[1].hitLine, last + 1);
+  EXPECT_EQ(seen[1].lastHitPos, text.size() - 1);
+  EXPECT_EQ(seen[1].row12, "and one more needle" + std::string(61, ' '));
   ASSERT_EQ(reader::Messages().size(), 1u);
   EXPECT_EQ(reader::Messages()[0], "    NOT FOUND   ");
+  EXPECT_EQ(seen[2].hitLine, last + 1) << "a Repeat that finds nothing leaves the last hit";
 }
 
 // The whole of 65000 lines on the printer: every page with its number, 54 lines each.
@@ -176,8 +198,8 @@ TEST(LargerPrintTest, PrintsEveryPageWithItsNumber) {
     expected += printfx::Header(page) + printfx::NumberedLines(line, line + 53) + "\f";
   expected += printfx::Header(page) + printfx::NumberedLines(line, 65000) + printfx::LineEnds(60 - (65000 - line + 1));
   EXPECT_EQ(page, 1204);
-  EXPECT_TRUE(script::PrinterBytes() == expected) << "the stream differs; its size " << script::PrinterBytes().size()
-                                                  << " for " << expected.size();
+  EXPECT_TRUE(script::PrinterBytes() == expected)
+      << "the stream differs; its size " << script::PrinterBytes().size() << " for " << expected.size();
 }
 
 TEST(LargerPrintTest, ExportsEveryLine) {

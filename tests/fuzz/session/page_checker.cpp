@@ -237,6 +237,7 @@ std::string PageChecker::Start(const ViewerState& state) {
   if (state.PageLength != 66) return "PageLength is not 66 at start";
   start_ = ReadScreen();
   fixed_ = state;
+  std::memcpy(lineStartCopy_, state.LineStart, sizeof lineStartCopy_);
   std::memcpy(blockCopy_, &Block(), kBlockSize);
   closedRuns_ = StyleRunsCloseOnEveryLine(state);
   std::memset(hitMask_, 0, sizeof hitMask_);
@@ -267,7 +268,8 @@ std::string PageChecker::CheckFixed(const ViewerState& s) {
   if (s.FirstTextPos != f.FirstTextPos || s.TextEnd != f.TextEnd || s.LineCount != f.LineCount ||
       s.TextRef != f.TextRef)
     return "FirstTextPos, TextEnd, LineCount or TextRef changed after start-up";
-  if (std::memcmp(s.LineStart, f.LineStart, sizeof s.LineStart) != 0) return "the line index changed after start-up";
+  if (s.LineStart != f.LineStart || std::memcmp(s.LineStart, lineStartCopy_, sizeof lineStartCopy_) != 0)
+    return "the line index changed after start-up";
   if (std::memcmp(s.MenuPick, f.MenuPick, sizeof s.MenuPick) != 0) return "the menu picks changed after start-up";
   const uint8_t* block = reinterpret_cast<const uint8_t*>(&Block());
   if (std::memcmp(block, blockCopy_, kBlockSize) == 0) return "";

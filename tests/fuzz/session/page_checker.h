@@ -53,6 +53,7 @@ class PageChecker {
   Cells start_{};
   ViewerState fixed_{};
   uint8_t blockCopy_[kBlockSize]{};
+  TextPos lineStartCopy_[kLineStartEntries + 1]{};  // the index as start-up left it
   bool closedRuns_ = true;
   bool hitMask_[pc::kRows][pc::kColumns]{};  // cells that may still show a search hit
 };

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -145,8 +146,9 @@ class Session {
     }
     std::string status = term_.RowText(p_.statusRow);
     if (p_.numberOnRow25) {  // the row ends with the bottom line's number (the row is UTF-8)
-      std::string number = " " + std::to_string(top + p_.pageLines - 1), s = TrimRight(status);
-      return s.size() >= number.size() && s.compare(s.size() - number.size(), number.size(), number) == 0 &&
+      std::string number = std::to_string(top + p_.pageLines - 1), s = TrimRight(status);
+      return s.size() > number.size() && s.compare(s.size() - number.size(), number.size(), number) == 0 &&
+             !std::isdigit(static_cast<unsigned char>(s[s.size() - number.size() - 1])) &&
              status.find("NOT FOUND") == std::string::npos;
     }
     std::string s = TrimRight(status);
@@ -704,6 +706,9 @@ LargerRun RunLargerSteps(const Program& p, const std::vector<std::string>& lines
   r.find = s.Step("\r", hit);
   r.findCpu = CpuMs(s.Term().Pid()) - before;
   r.ok = r.start.ok && r.end.ok && r.find.ok;
+  if (!r.ok)
+    fprintf(stderr, "%s on %zu lines: start %d, End %d, find %d; the screen shows:\n%s", p.name.c_str(), lines.size(),
+            r.start.ok, r.end.ok, r.find.ok, s.Term().ScreenText().c_str());
   s.Term().Send(p.quit);
   s.Term().WaitExit(5000);
   return r;
@@ -774,7 +779,7 @@ std::string RunLarger(const std::string& tavrin, const std::string& lessPath, co
   smallText += kLastLine + "\n";
   std::vector<std::string> prose = largetext::Words(smallText);
   prose.pop_back();  // the last word stays the last line's own
-  std::string largeText = largetext::FoldedProse(prose, largetext::kMebibyte - 200, 60);
+  std::string largeText = largetext::FoldedProse(prose, largetext::kMebibyte - 200, 56);
   largeText += kLastLine + "\n";
   std::string smallPath = dir + "/small.txt", largePath = dir + "/larger.txt";
   std::ofstream(smallPath, std::ios::binary) << smallText;

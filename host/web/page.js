@@ -48,16 +48,17 @@
   // ---- the program and its memory
   const decodeBase64 = (text) => Uint8Array.from(atob(text.replace(/\s+/g, '')), (c) => c.charCodeAt(0));
   function decodeBlock(text) {
-    const bytes = [];
+    const bytes = new Uint8Array(text.length);
+    let n = 0;
     for (let i = 0; i < text.length; ++i) {
-      if (text[i] === '%') {
-        bytes.push(parseInt(text.substr(i + 1, 2), 16));
+      if (text.charCodeAt(i) === 37) {  // %XX
+        bytes[n++] = parseInt(text.substr(i + 1, 2), 16);
         i += 2;
       } else {
-        bytes.push(text.charCodeAt(i));
+        bytes[n++] = text.charCodeAt(i);
       }
     }
-    return Uint8Array.from(bytes);
+    return bytes.subarray(0, n);
   }
   let module = null, exports = null, memory = null, asyncArea = 0, pending = null;
   let glyphs = null;
@@ -417,8 +418,14 @@
     if (mine !== generation) return;
     exports = instance.exports;
     memory = exports.memory;
-    if (exports.block_size() !== blockBytes.length) throw new Error('the document block has the wrong size');
-    new Uint8Array(memory.buffer, exports.block(), blockBytes.length).set(blockBytes);
+    const blockSize = exports.block_size();
+    if (blockBytes.length < blockSize) throw new Error('the document block has the wrong size');
+    new Uint8Array(memory.buffer, exports.block(), blockSize).set(blockBytes.subarray(0, blockSize));
+    // A text larger than the block follows it in the element, with its trailer.
+    const larger = blockBytes.subarray(blockSize);
+    if (larger.length > exports.larger_capacity()) throw new Error('the document is larger than a reader holds');
+    new Uint8Array(memory.buffer, exports.larger_text(), larger.length).set(larger);
+    exports.set_larger_size(larger.length);
     asyncArea = exports.async_area();
     if (!glyphs) {
       glyphs = [];

@@ -8,6 +8,7 @@
 #include "codepage/cp437.h"
 #include "document/columns.h"
 #include "document/document_block.h"
+#include "document/larger_text.h"
 #include "document/text_walk.h"
 #include "host/pc/emulated_pc.h"
 #include "host/terminal/key_decoder.h"
@@ -174,6 +175,27 @@ void Terminate(uint8_t exitCode) {
   __builtin_unreachable();
 }
 
+namespace {
+
+// The table of the larger text and its trailer: zero-initialised, so it takes no room in the
+// page, and the page fills only as much as the text needs.
+uint8_t gLargerText[kLargerTextSize + kTrailerSize];
+uint32_t gLargerSize = 0;
+
+}  // namespace
+
+// The larger text, when the element held one whose trailer checks out: the element is the
+// block's bytes followed by these, so the trailer's offset counts the block too.
+bool HostLargerText(const uint8_t*& text, uint32_t& length) {
+  if (gLargerSize < kTrailerSize) return false;
+  const uint8_t* trailer = gLargerText + gLargerSize - kTrailerSize;
+  if (!IsTextTrailer(trailer, uint64_t{kBlockSize} + gLargerSize) || ReadLittle32(trailer + 4) != kBlockSize)
+    return false;
+  text = gLargerText;
+  length = ReadLittle32(trailer);
+  return true;
+}
+
 extern "C" {
 
 // The program from power-on: a VGA in mode 3, then the viewer.
@@ -184,6 +206,14 @@ WEB_EXPORT(run) void WebRun() {
 
 WEB_EXPORT(block) uint8_t* WebBlock() { return reinterpret_cast<uint8_t*>(&Block()); }
 WEB_EXPORT(block_size) int WebBlockSize() { return kBlockSize; }
+
+// What the page's block element holds after the block: a larger text and its trailer,
+// copied here by the page before the program runs.
+WEB_EXPORT(larger_text) uint8_t* WebLargerText() { return gLargerText; }
+WEB_EXPORT(larger_capacity) int WebLargerCapacity() { return sizeof gLargerText; }
+WEB_EXPORT(set_larger_size) void WebSetLargerSize(int size) {
+  gLargerSize = size >= 0 && static_cast<size_t>(size) <= sizeof gLargerText ? static_cast<uint32_t>(size) : 0;
+}
 
 WEB_EXPORT(async_area) AsyncArea* WebAsyncArea() {
   gAsync.start = gAsync.data;

@@ -112,6 +112,15 @@ class ScreensTest(unittest.TestCase):
         again = self.browser.wait(lambda s: s['state'] == 'key', 'the first page again')
         self.assertSameScreen(frames[0], again, 'again')
 
+    def test_larger_text(self):
+        """A text past the block's 20000 characters: End, a search for its last line, a menu pick."""
+        body = ''.join(f'Line {n} of the larger page\n' for n in range(2, 12001))
+        text = '1{@last} to the end\n' + body + '{#last}the closing line\n'
+        page = make_page(self.folder, 'larger.txt', '--title', 'Larger', text=text)
+        with open(page, encoding='utf-8') as f:
+            self.assertGreater(len(f.read()), 300000, 'the page carries the text')
+        self.run_script(page, ['end'] + typed('f') + typed('closing') + ['enter', 'home', 'alt-1', 'pgup', 'esc'])
+
     def test_print_dialog(self):
         self.run_script(self.guide, DIALOG_FLOW)
 

@@ -18,8 +18,10 @@
 #include "codepage/cp437.h"
 #include "codepage/utf8.h"
 #include "document/document_block.h"
+#include "document/larger_text.h"
 #include "host/script/script_host.h"
 #include "host/terminal/key_decoder.h"
+#include "tools/tavrin/reader_image.h"
 #include "tools/tavrin/web_page.h"
 
 namespace {
@@ -147,10 +149,17 @@ int main(int argc, char** argv) {
   std::string why;
   std::optional<tavrin::WebPage> page = tavrin::SplitWebPage({bytes.begin(), bytes.end()}, why);
   if (!page) return Fail(std::string(argv[1]) + ": " + why);
-  if (page->block.size() != kBlockSize) return Fail("the page's block has the wrong size");
+  if (page->block.size() < kBlockSize) return Fail("the page's block has the wrong size");
 
   script::Reset(pc::Adapter::Vga);
   std::memcpy(&Block(), page->block.data(), kBlockSize);
+  // A larger text follows the block in the element: the host gives it as the page does.
+  if (tavrin::HasLargerText(page->block)) {
+    size_t at = tavrin::ProgramSize(page->block);
+    script::SetLargerText(std::string(page->block.begin() + static_cast<long>(at), page->block.end() - kTrailerSize));
+  } else {
+    script::SetLargerText("", false);
+  }
   int first = 2;
   if (argc > 3 && std::strcmp(argv[2], "--param") == 0) {
     script::SetArguments({argv[3]});

@@ -31,14 +31,10 @@ const char kUsageText[] =
     "  --colors S,N,H   attribute bytes in hex for the status rows, the text and style runs\n"
     "                   on a colour screen (default 8A,1B,1E)\n"
     "  --viewer PATH    the viewer or reader to copy instead of the one built into tavrin\n"
-    "  --target WHAT    posix (default): a reader for this system, for a text of up to
-"
-    "                   1048576 characters and 65000 lines; web: one HTML page that opens in
-"
-    "                   a browser; dos: a DOS .COM reader (386 or later), for one of up to
-"
-    "                   20000 characters and 6998 lines
-"
+    "  --target WHAT    posix (default): a reader for this system, for a text of up to\n"
+    "                   1048576 characters and 65000 lines, as for web: one HTML page that\n"
+    "                   opens in a browser; dos: a DOS .COM reader (386 or later), for one of\n"
+    "                   up to 20000 characters and 6998 lines\n"
     "  --wrap           fold lines wider than the row (80 columns less the margin) at blanks;\n"
     "                   a continuation keeps the indentation, and links still find their lines\n"
     "  --literal        no notation: every brace is a brace, the text shows as it is\n"

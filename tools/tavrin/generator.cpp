@@ -32,20 +32,18 @@ MadeText MakeText(std::string_view source, Encoding encoding, const BlockOptions
   return made;
 }
 
-bool MakeReaderImage(std::vector<uint8_t>& image, const std::vector<uint8_t>& text, const BlockOptions& options,
-                     std::string& why) {
-  if (IsWebPage(image)) {
-    std::optional<WebPage> page = SplitWebPage(image, why);
-    if (!page || !MakeReaderImage(page->block, text, options, why)) return false;
-    image = JoinWebPage(*page);
-    return true;
-  }
+namespace {
+
+// Writes the document into a program image, or into a web page's block element, which holds
+// the block and, for a larger text, the text and its trailer after it (`takesLarger`).
+bool WriteDocument(std::vector<uint8_t>& image, const std::vector<uint8_t>& text, const BlockOptions& options,
+                   bool takesLarger, std::string& why) {
   std::optional<size_t> start = FindBlock(image, why);
   if (!start) return false;
   image.resize(ProgramSize(image));  // a reader copied as the viewer keeps no text of its own
   if (FitsBlock(static_cast<long>(text.size()), BodyLines(text))) {
     WriteBlock(image, *start, text, options);
-  } else if (!IsElfProgram(image)) {
+  } else if (!takesLarger) {
     why = "this viewer holds only a text that fits its block (" + std::to_string(kMaxTextLength) + " characters, " +
           std::to_string(kMaxBodyLines) + " lines); a POSIX viewer takes a larger one";
     return false;
@@ -57,6 +55,19 @@ bool MakeReaderImage(std::vector<uint8_t>& image, const std::vector<uint8_t>& te
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool MakeReaderImage(std::vector<uint8_t>& image, const std::vector<uint8_t>& text, const BlockOptions& options,
+                     std::string& why) {
+  if (IsWebPage(image)) {
+    std::optional<WebPage> page = SplitWebPage(image, why);
+    if (!page || !WriteDocument(page->block, text, options, true, why)) return false;
+    image = JoinWebPage(*page);
+    return true;
+  }
+  return WriteDocument(image, text, options, IsElfProgram(image), why);
 }
 
 }  // namespace tavrin

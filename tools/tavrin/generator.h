@@ -26,10 +26,10 @@ MadeText MakeText(std::string_view source, Encoding encoding, const BlockOptions
                   const TextOptions& textOptions = {});
 
 // Rewrites the block of the viewer image with the text and options: a text that fits the
-// block goes into it, a larger one after the program (the larger form, which only an ELF
-// viewer takes). A reader given as the viewer loses its own larger text first. False with
-// the reason in `why` when the image has no valid block, when a larger text meets a viewer
-// that cannot take it, or when the result would not hold its mark once.
+// block goes into it, a larger one after the program (the larger form, which an ELF viewer
+// and a web page take: the page keeps it in its block element, after the block). A reader given as the viewer loses its
+// own larger text first. False with the reason in `why` when the image has no valid block, when a larger text meets a
+// viewer that cannot take it, or when the result would not hold its mark once.
 bool MakeReaderImage(std::vector<uint8_t>& image, const std::vector<uint8_t>& text, const BlockOptions& options,
                      std::string& why);
 

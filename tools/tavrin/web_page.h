@@ -5,6 +5,9 @@
 // % < > & and as %XX (two upper-case hex digits) otherwise, so the locator mark reads
 // %05ZZZZZ in the file. Reading a page decodes that element into the block's bytes, where the
 // block is found and checked as in any viewer; writing one encodes them back in its place.
+// For a text larger than the block the element holds the block, then the text and its
+// 16-byte trailer as a POSIX reader's file ends (document/larger_text.h), the offset counted
+// from the element's first byte.
 #pragma once
 #include <cstdint>
 #include <optional>

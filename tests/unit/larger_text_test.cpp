@@ -6,6 +6,7 @@
 
 #include "host/script/script_host.h"
 #include "screen/colors.h"
+#include "screen/key_codes.h"
 #include "tests/support/document_fixture.h"
 #include "tests/support/print_streams.h"
 #include "tests/support/reader_run.h"
@@ -62,7 +63,7 @@ TEST(LargerIndexTest, IndexesAMebibyte) {
   text += std::string(1048576 - text.size() - 1, 'y') + "\r";
   ASSERT_EQ(text.size(), 1048576u);
   reader::OpenLarger(text);
-  PressExtended(script::kEnd);
+  PressExtended(keys::kEnd);
   RunToEnd();
   const ViewerState& s = script::State();
   EXPECT_EQ(s.TextEnd, 1048576u);
@@ -79,7 +80,7 @@ TEST(LargerPageTest, EndShowsTheLastLineAndItsFiveDigitNumber) {
   std::string keys = CommandKeys();
 
   reader::OpenLarger(Lines(65000));
-  PressExtended(script::kEnd);
+  PressExtended(keys::kEnd);
   RunToEnd();
   EXPECT_EQ(Row(24), "Line 65000" + std::string(70, ' '));
   EXPECT_EQ(Row(2).substr(0, 10), "Line 64978");
@@ -91,15 +92,15 @@ TEST(LargerPageTest, EndShowsTheLastLineAndItsFiveDigitNumber) {
 
 TEST(LargerPageTest, PagingAcrossTenThousandKeepsTheCommandLine) {
   reader::OpenLarger(Lines(20000));
-  for (int i = 0; i < 454; ++i) PressExtended(script::kPgDn);  // 22 lines a page: top line 9989
+  for (int i = 0; i < 454; ++i) PressExtended(keys::kPgDn);  // 22 lines a page: top line 9989
   RunToEnd();
   EXPECT_EQ(Row(2).substr(0, 10), "Line 9989 ");
   EXPECT_EQ(Row(25).substr(74, 6), "10011 ");
   EXPECT_EQ(Row(25).substr(0, 7), " More..");
 
   reader::OpenLarger(Lines(20000));
-  for (int i = 0; i < 454; ++i) PressExtended(script::kPgDn);
-  PressExtended(script::kPgUp);
+  for (int i = 0; i < 454; ++i) PressExtended(keys::kPgDn);
+  PressExtended(keys::kPgUp);
   RunToEnd();
   EXPECT_EQ(Row(25).substr(74, 6), " 9989 ") << "four digits again, where they always stand";
   EXPECT_EQ(Row(24).substr(0, 10), "Line 9989 ");
@@ -109,7 +110,7 @@ TEST(LargerPageTest, PagingAcrossTenThousandKeepsTheCommandLine) {
 // largest line number.
 TEST(LargerPageTest, ABlockTextKeepsTheFourDigitField) {
   reader::Open("#Block\r" + std::string(6998, '\r'));
-  PressExtended(script::kEnd);
+  PressExtended(keys::kEnd);
   RunToEnd();
   EXPECT_EQ(script::State().LineCount, 6998);
   EXPECT_EQ(Row(25).substr(74, 6), " 6998 ");
@@ -122,12 +123,12 @@ TEST(LargerLinkTest, LinksAndMenuPicksReachTheLastLines) {
       "123 early\r";
   for (int n = 3; n <= 65000; ++n) text += "Line " + std::to_string(n) + "\r";
   reader::OpenLarger(text);
-  PressExtended(0x78);  // Alt-1
+  PressExtended(keys::kAlt1);
   RunToEnd();
   EXPECT_EQ(Row(2).substr(0, 11), "Line 64999 ");
   EXPECT_EQ(Row(25).substr(74, 6), "65021 ");
 
-  PressExtended(script::kHome);
+  PressExtended(keys::kHome);
   Press('1');
   RunToEnd();
   EXPECT_EQ(Row(2).substr(0, 11), "Line 64999 ") << "the digit key on the page";
@@ -138,7 +139,7 @@ TEST(LargerLinkTest, LinksAndMenuPicksReachTheLastLines) {
       "back 3\x0f"
       "2\r";
   reader::OpenLarger(far);
-  PressExtended(script::kEnd);
+  PressExtended(keys::kEnd);
   Press('3');
   RunToEnd();
   EXPECT_EQ(Row(2).substr(0, 7), "Line 2 ") << "a link in line 40000 leads back";

@@ -20,6 +20,8 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import page_driver  # noqa: E402
 from page_driver import typed  # noqa: E402
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.actions.wheel_input import ScrollOrigin  # noqa: E402
 
 TAVRIN = REFERENCE = MANUAL = FIXTURES = None
 SKIP_CODE = 77
@@ -163,6 +165,18 @@ class ScreensTest(unittest.TestCase):
         self.assertSameScreen(frames[1], shown, 'click')
         self.assertEqual(shown['waits'], first['waits'] + 1, 'only the menu entry typed a key')
 
+    def test_the_wheel_scrolls_by_rows(self):
+        frames, _ = page_driver.reference(REFERENCE, self.guide, ['down'] * 3, cwd=self.folder)
+        b = self.browser
+        first = b.open(self.guide)
+        row = b.driver.execute_script("return document.querySelector('#screen .row').getBoundingClientRect().height")
+        screen = b.driver.find_element('id', 'screen')
+        # The wheel: three rows' height down, in two moves that each leave a part of a row over.
+        ActionChains(b.driver).scroll_from_origin(ScrollOrigin.from_element(screen), 0, int(row * 1.6)).perform()
+        ActionChains(b.driver).scroll_from_origin(ScrollOrigin.from_element(screen), 0, int(row * 1.6)).perform()
+        # Keys typed in one event are taken together, without a screen between: wait for the rows.
+        shown = b.wait(lambda s: s['state'] == 'key' and s['rows'] == frames[3]['rows'], 'three Downs from the wheel')
+        self.assertSameScreen(frames[3], shown, 'wheel')
     def test_keys_give_the_terminal_decoders_codes(self):
         tokens = (['up', 'down', 'left', 'right', 'home', 'end', 'pgup', 'pgdn', 'ins', 'del', 'esc', 'enter',
                    'bksp', 'tab', 'shift-tab'] +

@@ -14,7 +14,6 @@
   const kNamed = { ArrowUp: 0, ArrowDown: 1, ArrowLeft: 2, ArrowRight: 3, Home: 4, End: 5, PageUp: 6, PageDown: 7,
     Insert: 8, Delete: 9, F1: 10, F2: 11, F3: 12, F4: 13, F5: 14, F6: 15, F7: 16, F8: 17, F9: 18, F10: 19 };
   const kBackTab = 22, kShift = 1, kAlt = 2, kCtrl = 4;
-  const kUp = 0x4800, kDown = 0x5000;
 
   const screen = document.getElementById('screen');
   const printPages = document.getElementById('print-pages');
@@ -123,10 +122,11 @@
   let wheelRest = 0, touchY = null, touchMoved = false;
   const cellHeight = () => rows[0].getBoundingClientRect().height || 16;
   function scrollBy(pixels) {
+    if (!exports) return;
     wheelRest += pixels;
     const h = cellHeight();
-    while (wheelRest >= h) { typeKey(kDown); wheelRest -= h; }
-    while (wheelRest <= -h) { typeKey(kUp); wheelRest += h; }
+    while (wheelRest >= h) { typeKey(exports.named_key(kNamed.ArrowDown, 0)); wheelRest -= h; }
+    while (wheelRest <= -h) { typeKey(exports.named_key(kNamed.ArrowUp, 0)); wheelRest += h; }
   }
   document.addEventListener('wheel', (e) => {
     e.preventDefault();

@@ -137,6 +137,7 @@
     if (e.touches.length !== 1) return;
     touchY = e.touches[0].clientY;
     touchMoved = false;
+    wheelRest = 0;  // each swipe counts its rows from where the finger went down
   }, { passive: true });
   document.addEventListener('touchmove', (e) => {
     if (touchY === null || e.touches.length !== 1) return;

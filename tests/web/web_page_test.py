@@ -177,6 +177,26 @@ class ScreensTest(unittest.TestCase):
         # Keys typed in one event are taken together, without a screen between: wait for the rows.
         shown = b.wait(lambda s: s['state'] == 'key' and s['rows'] == frames[3]['rows'], 'three Downs from the wheel')
         self.assertSameScreen(frames[3], shown, 'wheel')
+    def test_a_swipe_scrolls_by_rows(self):
+        """A finger moved up the screen moves the text on, a line per row's height."""
+        frames, _ = page_driver.reference(REFERENCE, self.guide, ['down', 'down', 'up'], cwd=self.folder)
+        b = self.browser
+        b.open(self.guide)
+        swipe = """
+            const screen = document.getElementById('screen');
+            const row = screen.querySelector('.row').getBoundingClientRect().height;
+            const touch = (y) => new Touch({identifier: 1, target: screen, clientX: 400, clientY: y});
+            const fire = (type, ys) => screen.dispatchEvent(new TouchEvent(type,
+                {touches: ys.map(touch), changedTouches: [touch(ys[0] || 0)], bubbles: true, cancelable: true}));
+            const from = 300, to = from - arguments[0] * row, step = Math.sign(to - from) * 3;
+            fire('touchstart', [from]);
+            for (let y = from + step; Math.abs(y - from) <= Math.abs(to - from); y += step) fire('touchmove', [y]);
+            fire('touchend', []);"""
+        b.driver.execute_script(swipe, 2.5)   # up two and a half rows: two Downs
+        b.driver.execute_script(swipe, -1.2)  # down a row and a fifth: one Up
+        shown = b.wait(lambda s: s['state'] == 'key' and s['rows'] == frames[3]['rows'], 'the text after the swipes')
+        self.assertSameScreen(frames[3], shown, 'swipe')
+
     def test_keys_give_the_terminal_decoders_codes(self):
         tokens = (['up', 'down', 'left', 'right', 'home', 'end', 'pgup', 'pgdn', 'ins', 'del', 'esc', 'enter',
                    'bksp', 'tab', 'shift-tab'] +

@@ -9,11 +9,14 @@ export must download the very bytes that the test host's export writes; a page m
 document holds may become markup.
 """
 import base64
+import functools
+import http.server
 import json
 import os
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -371,6 +374,30 @@ class MadePageTest(unittest.TestCase):
                         *options], check=True, timeout=60)
         with open(page, 'rb') as a, open(again, 'rb') as b:
             self.assertEqual(a.read(), b.read())
+
+    def test_the_page_opens_from_a_web_server(self):
+        """Served over HTTP (here by a server of the test's own on the loopback) as from the disk."""
+        folder = tempfile.mkdtemp(prefix='tavrin-web-served-')
+        page = make_page(folder, 'guide.txt', '--title', 'Served')
+        class Quiet(http.server.SimpleHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+
+        handler = functools.partial(Quiet, directory=folder)
+        server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        thread = threading.Thread(target=server.serve_forever, daemon=True)
+        thread.start()
+        try:
+            with page_driver.Browser() as b:
+                b.driver.get(f'http://127.0.0.1:{server.server_port}/{os.path.basename(page)}#7')
+                shown = b.wait(lambda s: s['state'] == 'key', 'the first screen over HTTP')
+                frames, _ = page_driver.reference(REFERENCE, page, [], '7', cwd=folder)
+                self.assertEqual(shown['rows'], frames[0]['rows'])
+                self.assertEqual(shown['attrs'], frames[0]['attrs'])
+        finally:
+            server.shutdown()
+            server.server_close()
+            thread.join(timeout=10)
 
     def test_document_text_never_becomes_markup(self):
         folder = tempfile.mkdtemp(prefix='tavrin-web-hostile-')

@@ -72,7 +72,7 @@ def percentile(values, p):
 
 def main():
     page = os.path.abspath(sys.argv[1])
-    shots = sys.argv[2] if len(sys.argv) > 2 else None
+    shots = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
     missing = page_driver.chromium_missing()
     if missing:
         sys.exit(f'web_bench: {missing}')

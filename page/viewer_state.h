@@ -10,19 +10,15 @@
 
 inline constexpr uint8_t kBodyRows = 23;  // rows 2 to 24
 
-// Fields in the order of the design; "print run" marks the working values of the run, the
-// rest carry over from one command to the next or are fixed once start-up is done. The
-// search's scan and the drawing's position are the commands' own (find_text.cpp,
-// render.cpp).
+// Fields in the order of the design, each carried over from one command to the next or
+// fixed once start-up is done. The working values of one command are the command's own:
+// the search's scan (find_text.cpp), the drawing's position (render.cpp), the print job
+// (print/print_job.h).
 struct ViewerState : DocumentText {
-  TextPos LastHitPos = 0;     // position of the last character of the last match; 0 before any (FindText)
-  uint8_t MidLine = 0;        // print run: a character other than a line end was sent since the last one
-  uint8_t SavedAttr = 0;      // CurrentColor as found at start, given back by ShutDown (PrepareDocument)
-  uint16_t PageNumber = 0;    // print run: the page being printed, from 1
-  uint16_t LinesOnPage = 0;   // print run: line ends sent since the top of the page's body, 0 to PageLength - 12
-  uint8_t PrinterFailed = 0;  // print run: a write to the printer failed; the run's end says so
-  uint16_t HitLine = 0;       // line of the last match, 1 to LineCount; 0 before any (FindText)
-  TextPos HitStart = 0;       // position of the first character of the last match (FindText)
+  TextPos LastHitPos = 0;  // position of the last character of the last match; 0 before any (FindText)
+  uint8_t SavedAttr = 0;   // CurrentColor as found at start, given back by ShutDown (PrepareDocument)
+  uint16_t HitLine = 0;    // line of the last match, 1 to LineCount; 0 before any (FindText)
+  TextPos HitStart = 0;    // position of the first character of the last match (FindText)
   // Line on the last body row drawn: after a full page the line on row 24, whose top row shows
   // BottomLine - 22. Rows past the end count, so it may exceed LineCount. Every command that
   // places or moves the page writes it.

@@ -5,7 +5,6 @@
 #include "document/document_block.h"
 
 TextFile PrintOut;
-PrintChoice Print;
 
 namespace {
 
@@ -30,35 +29,35 @@ const PrinterCode* PrinterCodeOf(uint8_t c) {
   return nullptr;
 }
 
-void EmitPrinterChar(uint8_t c) {
+void EmitPrinterChar(const PrintJob& job, uint8_t c) {
   const PrinterCode* code = PrinterCodeOf(c);
   if (code == nullptr) return WriteChar(PrintOut, c);
-  SendEscape(Text(code->bytes, code->length));
+  SendEscape(job, Text(code->bytes, code->length));
 }
 
-void EmitFileChar(uint8_t c) {
-  if (!IsStyleCode(c) || Block().StyleToFile) WriteChar(PrintOut, c);
+void EmitFileChar(const PrintJob& job, uint8_t c) {
+  if (!IsStyleCode(c) || job.StyleToFile) WriteChar(PrintOut, c);
 }
 
 }  // namespace
 
-void SendEscape(Text sequence) {
-  if (!Block().EpsonCodes) return;
+void SendEscape(const PrintJob& job, Text sequence) {
+  if (!job.EpsonCodes) return;
   PString<8> bytes;
   AppendChar(bytes, kEscByte);
   AppendText(bytes, sequence);
   WriteString(PrintOut, bytes);
 }
 
-void EmitChar(uint8_t c) {
+void EmitChar(const PrintJob& job, uint8_t c) {
   if (c == kCR) {
     WriteLineEnd(PrintOut);
   } else if (c == kTab) {
     WriteBlanks(PrintOut, kTabWidth);  // whatever the column
-  } else if (Print.ToFile) {
-    EmitFileChar(c);
+  } else if (job.ToFile) {
+    EmitFileChar(job, c);
   } else {
-    EmitPrinterChar(c);
+    EmitPrinterChar(job, c);
   }
   Block().PrintError = TakeIoError(PrintOut) != 0;
 }

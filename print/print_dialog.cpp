@@ -1,11 +1,12 @@
 // The P command's dialog on row 25: destination, range, then the file name or the page
-// length, pause and printer codes; it opens PrintOut and hands over to the run. Prompts are
-// written in yellow on blue over the command line, changing only the cells of their text.
+// length, pause and printer codes; it builds the job, opens PrintOut and hands both to the run.
+// Its prompts are print/prompts.h.
 #include "document/document_block.h"
 #include "page/render.h"
 #include "print/emit_char.h"
 #include "print/print_document.h"
 #include "print/print_run.h"
+#include "print/prompts.h"
 #include "screen/adapter.h"
 #include "screen/console.h"
 #include "screen/line_editor.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr uint8_t kPromptRow = kCommandRow;
 constexpr uint8_t kPageLengthCommand[] = {27, 'C'};  // ESC C n: the printer's page length
 constexpr uint8_t kDestinationAnswers[] = {'P', 'F', keys::kEsc};
 constexpr uint8_t kRangeAnswers[] = {'S', 'W', keys::kEsc};
@@ -36,49 +36,30 @@ constexpr uint8_t kPrinterStatusFunction = 2;
 constexpr uint8_t kReadyMask = 0xB8;
 constexpr uint8_t kReadyBits = 0x90;
 
-uint8_t PromptAttr() { return MakeAttr(14, 1); }
-
-void ShowPrompt(Text text) { WriteAt(1, kPromptRow, PromptAttr(), text); }
-
-bool Contains(Text set, uint8_t c) {
-  for (uint8_t i = 0; i < set.length; ++i)
-    if (set.chars[i] == c) return true;
-  return false;
-}
-
-// Reads keys until one of the accepted (upper-case) characters; lower case counts, and the
-// scan code of an extended key is judged like a character (Down counts as P). `typed` is a
-// code already read, judged first; 0, which no question accepts, for none.
-uint8_t ReadChoice(Text accepted, uint8_t typed = 0) {
-  for (uint8_t c = UpperChar(typed);; c = UpperChar(ReadKeyCode().Code))
-    if (Contains(accepted, c)) return c;
-}
-
 // False when the command ends with Esc.
-bool AskDestination(ViewerState& state) {
-  Print.ToFile = false;
+bool AskDestination(ViewerState& state, PrintJob& job) {
   if (!Block().FileAllowed) return true;
   ShowPrompt("Send to <P>rinter or <F>ile ? ");
   uint8_t c = ReadChoice(Text(kDestinationAnswers, sizeof kDestinationAnswers));
   if (c == keys::kEsc) return false;
-  Print.ToFile = c == 'F';
+  job.ToFile = c == 'F';
   DrawCommandLine(state);
   return true;
 }
 
 // The lines on the screen: from the line on row 2 to the end of the line on row 24, or to
 // the end of the text when the document ends on the screen.
-void ScreenRange(const ViewerState& state, PrintRange& range) {
-  range.start = state.LineStart[TopLine(state)];
-  range.end = state.BottomLine < state.LineCount ? state.LineStart[state.BottomLine + 1] - 1 : state.TextEnd;
+void ScreenRange(const ViewerState& state, PrintJob& job) {
+  job.RangeStart = state.LineStart[TopLine(state)];
+  job.RangeEnd = state.BottomLine < state.LineCount ? state.LineStart[state.BottomLine + 1] - 1 : state.TextEnd;
 }
 
-bool AskRange(ViewerState& state, PrintRange& range) {
+bool AskRange(ViewerState& state, PrintJob& job) {
   ShowPrompt("<S>creen only or <W>hole manuscript ? ");
   uint8_t c = ReadChoice(Text(kRangeAnswers, sizeof kRangeAnswers));
   if (c == keys::kEsc) return false;
-  Block().ScreenOnly = c == 'S';
-  if (Block().ScreenOnly) ScreenRange(state, range);
+  job.ScreenOnly = c == 'S';
+  if (job.ScreenOnly) ScreenRange(state, job);
   DrawCommandLine(state);
   return true;
 }
@@ -90,13 +71,13 @@ void ShowNotReady(ViewerState& state) {
 
 // The text of a field of the dialog; false when it was left with Esc.
 bool EditField(uint8_t column, Text initial, uint8_t length, PString<kSearchTextCapacity>& text) {
-  Assign(text, EditLine(column, kPromptRow, initial, length, LineEditor.EditAccepted));
+  Assign(text, EditLine(column, kCommandRow, initial, length, LineEditor.EditAccepted));
   return LineEditor.EditAccepted != 0;
 }
 
 // Opens the export file the user names and confirms; false when the command ends.
-bool OpenExportFile(ViewerState& state) {
-  Block().StyleToFile = AskYesNo(state, "Send special style characters to file");
+bool OpenExportFile(ViewerState& state, PrintJob& job) {
+  job.StyleToFile = AskYesNo(state, "Send special style characters to file");
   ShowPrompt("Send to file: ");
   PString<kSearchTextCapacity> name;
   if (!EditField(kFileFieldColumn, "OUTFILE", kFileFieldLength, name)) return false;
@@ -137,13 +118,13 @@ bool AskPageLength(ViewerState& state) {
 
 // Asks the printer options and opens the printer with its page-length command; false when
 // the command ends.
-bool OpenPrinter(ViewerState& state, PrintRange& range) {
-  if (!Block().ScreenOnly) {
+bool OpenPrinter(ViewerState& state, PrintJob& job) {
+  if (!job.ScreenOnly) {
     if (!AskPageLength(state)) return false;
     DrawCommandLine(state);
-    range.pauseEachPage = AskYesNo(state, "Pause after each page");
+    job.PauseEachPage = AskYesNo(state, "Pause after each page");
   }
-  Block().EpsonCodes = AskYesNo(state, "Send standard Epson printer codes");
+  job.EpsonCodes = AskYesNo(state, "Send standard Epson printer codes");
   ShowPrinting();
   BindPrinter(PrintOut);
   OpenForWrite(PrintOut);  // not tested: the status was, and write failures are not reported
@@ -152,30 +133,27 @@ bool OpenPrinter(ViewerState& state, PrintRange& range) {
   return true;
 }
 
+// The job of the P command being carried out, or of the last one.
+PrintJob gJob;
+
 }  // namespace
 
 void PrintDocument(ViewerState& state) {
-  PrintRange range{state.FirstTextPos, state.TextEnd, false};
-  if (!AskDestination(state) || !AskRange(state, range)) return;
-  if (!Print.ToFile && !PrinterReady()) {
+  PrintJob& job = gJob;
+  job = PrintJob{};
+  job.RangeStart = state.FirstTextPos;
+  job.RangeEnd = state.TextEnd;
+  if (!AskDestination(state, job) || !AskRange(state, job)) return;
+  if (!job.ToFile && !PrinterReady()) {
     ShowNotReady(state);
     return;
   }
-  bool opened = Print.ToFile ? OpenExportFile(state) : OpenPrinter(state, range);
-  if (opened) RunPrint(state, range);
+  bool opened = job.ToFile ? OpenExportFile(state, job) : OpenPrinter(state, job);
+  job.PageLength = state.PageLength;
+  if (opened) RunPrint(state, job);
 }
 
-bool AskYesNo(ViewerState& state, Text question, uint8_t typed) {
-  String255 text;
-  Assign(text, question);
-  AppendText(text, " ? (Y/N) ");
-  ShowPrompt(text);
-  bool yes = ReadChoice("YN", typed) == 'Y';
-  DrawCommandLine(state);
-  return yes;
-}
-
-void ShowPrinting() { ShowPrompt("  PRINTING (press Esc to cancel)  "); }
+const PrintJob& LastPrintJob() { return gJob; }
 
 bool PrinterReady() {
   RegisterBlock r;

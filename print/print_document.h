@@ -4,13 +4,13 @@
 #pragma once
 
 #include "page/viewer_state.h"
+#include "print/print_job.h"
 #include "screen/pstring.h"
 
 void PrintDocument(ViewerState& state);
-// A question on row 25 answered with Y (true) or N. `typed`: a code already read for it,
-// judged before the keys that follow; 0 for none.
-bool AskYesNo(ViewerState& state, Text question, uint8_t typed = 0);
-void ShowPrinting();
+// The job that the last P command's dialog built, with its run's count of pages and lines
+// (the test host reads it).
+const PrintJob& LastPrintJob();
 bool PrinterReady();
 // The document body as plain text on the standard output, for a reader whose output is not
 // a terminal: style characters and links dropped, tabs as 8 blanks, every line ended by LF,

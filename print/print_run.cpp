@@ -7,7 +7,7 @@
 #include "document/text_walk.h"
 #include "page/render.h"
 #include "print/emit_char.h"
-#include "print/print_document.h"
+#include "print/prompts.h"
 #include "screen/console.h"
 #include "screen/text_file.h"
 
@@ -63,81 +63,79 @@ void ReportPrinterError(ViewerState& state) {
 }
 
 // Takes the output's pending error; on the printer it is remembered for the run's end.
-void NoteIoError(ViewerState& state) {
-  if (TakeIoError(PrintOut) != 0 && !Print.ToFile) state.PrinterFailed = 1;
+void NoteIoError(PrintJob& job) {
+  if (TakeIoError(PrintOut) != 0 && !job.ToFile) job.PrinterFailed = true;
 }
 
 // Sends one character; false when a file export has to stop on its write error. The printer
 // goes on after a failed character, which the run's end reports.
-bool Send(ViewerState& state, uint8_t c) {
-  EmitChar(c);
+bool Send(ViewerState& state, PrintJob& job, uint8_t c) {
+  EmitChar(job, c);
   if (!Block().PrintError) return true;
-  if (!Print.ToFile) {
-    state.PrinterFailed = 1;
+  if (!job.ToFile) {
+    job.PrinterFailed = true;
     return true;
   }
   ReportDiskFull(state);
   return false;
 }
 
-bool PageIsFull(ViewerState& state) {
-  return state.LinesOnPage == state.PageLength - kPageFurnitureLines && !state.MidLine;
-}
+bool PageIsFull(const PrintJob& job) { return job.LinesOnPage == job.PageLength - kPageFurnitureLines && !job.MidLine; }
 
 // Everything printed so far reaches the printer before the question.
-bool ContinueAfterPage(ViewerState& state, EscTest& test) {
+bool ContinueAfterPage(ViewerState& state, PrintJob& job, EscTest& test) {
   FlushFile(PrintOut);
-  NoteIoError(state);
+  NoteIoError(job);
   if (!AskYesNo(state, "Continue with next page", TakeHeld(test))) return false;
   ShowPrinting();
   return true;
 }
 
 // Ends the full page and starts the next; false when the user stops at the pause.
-bool BreakPage(ViewerState& state, bool pauseEachPage, EscTest& test) {
-  if (!Print.ToFile) WriteChar(PrintOut, kFormFeed);
-  ++state.PageNumber;
-  if (pauseEachPage && !ContinueAfterPage(state, test)) return false;
-  if (!Print.ToFile) PrintPageHeader(state);
-  state.LinesOnPage = 0;
+bool BreakPage(ViewerState& state, PrintJob& job, EscTest& test) {
+  if (!job.ToFile) WriteChar(PrintOut, kFormFeed);
+  ++job.PageNumber;
+  if (job.PauseEachPage && !ContinueAfterPage(state, job, test)) return false;
+  if (!job.ToFile) PrintPageHeader(job);
+  job.LinesOnPage = 0;
   return true;
 }
 
 // Passes over the link's stretch: the style codes right after its marker are sent, its
 // digits are not. False when a file export has to stop.
-bool SkipLink(ViewerState& state, TextWalk& walk, const TextItem& link) {
+bool SkipLink(ViewerState& state, PrintJob& job, TextWalk& walk, const TextItem& link) {
   for (TextPos i = link.pos + 1; i < link.stylesEnd; ++i)
-    if (!Send(state, DocChar(state, i))) return false;
+    if (!Send(state, job, DocChar(state, i))) return false;
   walk.pos = link.stretchEnd;
   return true;
 }
 
 // Each step sends one character of the range; a link's stretch goes with the character after
 // it, which is sent as it is (a second marker there is no link).
-RunEnd SendRange(ViewerState& state, const PrintRange& range) {
-  TextWalk walk = WalkText(state, range.start, range.end);
+RunEnd SendRange(ViewerState& state, PrintJob& job) {
+  TextWalk walk = WalkText(state, job.RangeStart, job.RangeEnd);
   EscTest test;
   while (!AtEnd(walk)) {
     if (EscTyped(test)) {
       DrawCommandLine(state);
       return RunEnd::Cancelled;
     }
-    if (PageIsFull(state) && !BreakPage(state, range.pauseEachPage, test)) return RunEnd::Stopped;
+    if (PageIsFull(job) && !BreakPage(state, job, test)) return RunEnd::Stopped;
     TextItem item = PeekItem(walk);
     if (item.piece == TextPiece::Link) {
-      if (!SkipLink(state, walk, item)) return RunEnd::Failed;
+      if (!SkipLink(state, job, walk, item)) return RunEnd::Failed;
       if (AtEnd(walk)) break;
     }
     uint8_t c = NextByte(walk);
-    if (!Send(state, c)) return RunEnd::Failed;
-    state.MidLine = c != kCR;
-    if (c == kCR) ++state.LinesOnPage;
+    if (!Send(state, job, c)) return RunEnd::Failed;
+    job.MidLine = c != kCR;
+    if (c == kCR) ++job.LinesOnPage;
   }
   return RunEnd::Completed;
 }
 
-void EndFill(ViewerState& state) {
-  for (uint16_t n = state.LinesOnPage; n < kEndFillLines; ++n) WriteLineEnd(PrintOut);
+void EndFill(const PrintJob& job) {
+  for (uint16_t n = job.LinesOnPage; n < kEndFillLines; ++n) WriteLineEnd(PrintOut);
 }
 
 // Closes the output without keeping it; what the close leaves is dropped.
@@ -165,34 +163,32 @@ void FinishExport(ViewerState& state, RunEnd end) {
 // A cancelled run is not handed on (a spooler job is not submitted). Otherwise the end fill
 // and the close (which hands a spooler its job) count as writes of the run, and a run with a
 // failed write ends with the bell and "Printer error".
-void FinishPrinting(ViewerState& state, RunEnd end) {
+void FinishPrinting(ViewerState& state, PrintJob& job, RunEnd end) {
   if (end == RunEnd::Cancelled) return DropOutput();
-  if (end == RunEnd::Completed) EndFill(state);
+  if (end == RunEnd::Completed) EndFill(job);
   CloseFile(PrintOut);
-  NoteIoError(state);
-  if (state.PrinterFailed) ReportPrinterError(state);
+  NoteIoError(job);
+  if (job.PrinterFailed) ReportPrinterError(state);
 }
 
 }  // namespace
 
-void SoundBell() { WriteChar(ConsoleOut, 7); }
-
-void PrintPageHeader(ViewerState& state) {
-  WriteNumber(PrintOut, state.PageNumber, kHeaderNumberWidth);
+void PrintPageHeader(const PrintJob& job) {
+  WriteNumber(PrintOut, job.PageNumber, kHeaderNumberWidth);
   WriteChar(PrintOut, '.');
   WriteLineEnd(PrintOut);
   for (uint8_t n = 0; n < kHeaderBlankLines; ++n) WriteLineEnd(PrintOut);
 }
 
-void RunPrint(ViewerState& state, const PrintRange& range) {
-  state.LinesOnPage = 0;
-  state.MidLine = false;
-  state.PageNumber = 1;
-  state.PrinterFailed = 0;
-  if (!Print.ToFile) PrintPageHeader(state);
-  RunEnd end = SendRange(state, range);
-  if (Print.ToFile)
+void RunPrint(ViewerState& state, PrintJob& job) {
+  job.LinesOnPage = 0;
+  job.MidLine = false;
+  job.PageNumber = 1;
+  job.PrinterFailed = false;
+  if (!job.ToFile) PrintPageHeader(job);
+  RunEnd end = SendRange(state, job);
+  if (job.ToFile)
     FinishExport(state, end);
   else
-    FinishPrinting(state, end);
+    FinishPrinting(state, job, end);
 }

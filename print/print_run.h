@@ -5,22 +5,13 @@
 #include <cstdint>
 
 #include "page/viewer_state.h"
+#include "print/print_job.h"
 
-// Text positions of one P command, both inclusive (start > end is an empty range).
-struct PrintRange {
-  TextPos start = 1;
-  TextPos end = 0;
-  bool pauseEachPage = false;
-};
+// Runs the job's range to PrintOut (already open; on the printer the page-length command is
+// sent) and closes PrintOut however the run ends. The run counts its pages and lines in the
+// job.
+void RunPrint(ViewerState& state, PrintJob& job);
 
-// Runs the range to PrintOut (already open; on the printer the page-length command is sent)
-// and closes PrintOut however the run ends. The run state (PageNumber, MidLine and
-// LinesOnPage) stays in the state record.
-void RunPrint(ViewerState& state, const PrintRange& range);
-
-// The header of page PageNumber: the number right-aligned in 73 columns, ".", CR LF, then
-// five empty lines.
-void PrintPageHeader(ViewerState& state);
-
-// Character 7 on the console.
-void SoundBell();
+// The header of the job's page PageNumber: the number right-aligned in 73 columns, ".",
+// CR LF, then five empty lines.
+void PrintPageHeader(const PrintJob& job);

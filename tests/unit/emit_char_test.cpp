@@ -19,28 +19,31 @@ namespace {
 
 enum class Mode { PrinterEpson, PrinterPlain, FileStyles, FilePlain };
 
-void SetMode(Mode mode) {
-  Print.ToFile = mode == Mode::FileStyles || mode == Mode::FilePlain;
-  Block().EpsonCodes = mode == Mode::PrinterEpson;
-  Block().StyleToFile = mode == Mode::FileStyles;
+// The job's destination and answers for the mode.
+PrintJob JobFor(Mode mode) {
+  PrintJob job;
+  job.ToFile = mode == Mode::FileStyles || mode == Mode::FilePlain;
+  job.EpsonCodes = mode == Mode::PrinterEpson;
+  job.StyleToFile = mode == Mode::FileStyles;
+  return job;
 }
 
 // The bytes that the characters become in the mode.
 std::string Emitted(Mode mode, const std::string& characters) {
   script::Reset();
   fixture::SetDocument("#T\r");
-  SetMode(mode);
+  PrintJob job = JobFor(mode);
   printfx::ScratchDirectory dir;
-  if (Print.ToFile) {
+  if (job.ToFile) {
     BindFile(PrintOut, "out");
   } else {
     BindPrinter(PrintOut);
   }
   OpenForWrite(PrintOut);
-  for (char c : characters) EmitChar(static_cast<uint8_t>(c));
+  for (char c : characters) EmitChar(job, static_cast<uint8_t>(c));
   CloseFile(PrintOut);
   EXPECT_EQ(TakeIoError(PrintOut), 0);
-  return Print.ToFile ? dir.Read("out") : script::PrinterBytes();
+  return job.ToFile ? dir.Read("out") : script::PrinterBytes();
 }
 
 struct EmitCase {
@@ -107,10 +110,11 @@ TEST(SendEscapeTest, WritesEscAndTheSequenceOnlyWithEpsonCodes) {
   for (bool epson : {true, false}) {
     script::Reset();
     fixture::SetDocument("#T\r");
-    Block().EpsonCodes = epson;
+    PrintJob job;
+    job.EpsonCodes = epson;
     BindPrinter(PrintOut);
     OpenForWrite(PrintOut);
-    SendEscape("x1");
+    SendEscape(job, "x1");
     CloseFile(PrintOut);
     EXPECT_EQ(script::PrinterBytes(), epson ? "\x1bx1" : "") << "Epson codes " << epson;
   }
@@ -121,18 +125,18 @@ TEST(SendEscapeTest, WritesEscAndTheSequenceOnlyWithEpsonCodes) {
 TEST(EmitCharTest, SetsPrintErrorAfterEveryCharacter) {
   script::Reset();
   fixture::SetDocument("#T\r");
-  SetMode(Mode::FilePlain);
+  PrintJob job = JobFor(Mode::FilePlain);
   printfx::ScratchDirectory dir;
   BindFile(PrintOut, "out");
   OpenForWrite(PrintOut);
   for (uint16_t i = 1; i < kFileBufferSize; ++i) {
-    EmitChar('a');
+    EmitChar(job, 'a');
     ASSERT_EQ(Block().PrintError, 0) << "character " << i;
   }
   script::FailOneFileWrite(kDosDiskWriteError);
-  EmitChar('b');  // fills the buffer: its write fails
+  EmitChar(job, 'b');  // fills the buffer: its write fails
   EXPECT_NE(Block().PrintError, 0);
-  EmitChar('c');
+  EmitChar(job, 'c');
   EXPECT_EQ(Block().PrintError, 0);
   CloseFile(PrintOut);
   EXPECT_EQ(TakeIoError(PrintOut), 0);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "host/script/script_host.h"
+#include "print/print_document.h"
 #include "screen/host_services.h"
 #include "tests/support/document_fixture.h"
 #include "tests/support/print_streams.h"
@@ -73,7 +74,7 @@ TEST_F(ExportTest, HasNoPagesAndNeverPauses) {
   Run(fixture::NumberedLines(120, kFileHeader), "PW\rYNYYPFWNout.txt\r");
   EXPECT_EQ(questions, 2) << "only the printer run pauses";
   EXPECT_EQ(dir_.Read("out.txt"), NumberedLines(1, 120));
-  EXPECT_EQ(script::State().PageNumber, 3) << "pages are still counted";
+  EXPECT_EQ(LastPrintJob().PageNumber, 3) << "pages are still counted";
   ASSERT_FALSE(banners.empty());
   EXPECT_EQ(banners.back(), "  SENDING TO FILE ");
 }
@@ -131,7 +132,7 @@ TEST_F(ExportTest, FullDeviceStopsTheRun) {
   Run(fixture::NumberedLines(400, kFileHeader), "FWN/dev/full\rY");
   ExpectMessages({"Out of disk space"});
   EXPECT_EQ(script::Bells(), 1u);
-  EXPECT_LT(script::State().LinesOnPage, 200) << "stopped at the first flush, not at the end";
+  EXPECT_LT(LastPrintJob().LinesOnPage, 200) << "stopped at the first flush, not at the end";
 }
 
 // The last buffered bytes failing at the end of the run is a failure too.

@@ -7,6 +7,7 @@
 
 #include "document/document_block.h"
 #include "host/script/script_host.h"
+#include "print/print_document.h"
 #include "screen/host_services.h"
 #include "tests/support/document_fixture.h"
 #include "tests/support/print_streams.h"
@@ -127,7 +128,7 @@ TEST(PrintRunTest, PauseQuestionAfterEachPage) {
     EXPECT_EQ(atQuestion, firstPage) << "go on " << goOn;
     std::string expected = goOn ? firstPage + Header(2) + NumberedLines(55, 60) + LineEnds(54) : firstPage;
     EXPECT_EQ(script::PrinterBytes(), expected) << "go on " << goOn;
-    EXPECT_EQ(script::State().PageNumber, 2);
+    EXPECT_EQ(LastPrintJob().PageNumber, 2);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "host/script/script_host.h"
+#include "print/print_document.h"
 #include "tests/support/document_fixture.h"
 #include "tests/support/print_streams.h"
 
@@ -184,7 +185,7 @@ TEST_F(PrinterPathTest, WriteFailuresOnThePrinterAreReportedAtTheEnd) {
   ASSERT_EQ(script::RunProgram(), -1);
   EXPECT_EQ(messages, std::vector<std::string>{"Printer error "});
   EXPECT_EQ(script::Bells(), 1u);
-  EXPECT_EQ(script::State().PageNumber, 6) << "the run went to the end";
+  EXPECT_EQ(LastPrintJob().PageNumber, 6) << "the run went to the end";
 }
 
 }  // namespace

@@ -39,12 +39,20 @@ struct DocumentText {
   // The line index, entries 1 to MaxLines + 2: the document layer's one static table
   // (BuildLineIndex), which as zero-initialised data takes no room in the program file.
   TextPos* LineStart = nullptr;
+  // Bit k (bit k mod 8 of byte k div 8) set: body line k holds a style code or a link marker.
+  // Null where it is not kept (the DOS build) or cannot be told (a style code of 32 or more).
+  const uint8_t* CodedLines = nullptr;
   TextPos MenuPick[kMaxMenuPicks + 1] = {};  // entries 1 to 9: positions of link markers (BuildLineIndex)
 };
 
 // The character at text position p; a position outside 1 to TextSize reads as 0.
 inline uint8_t DocChar(const DocumentText& text, TextPos p) {
   return (p >= 1 && p <= text.TextSize) ? text.TextRef[p - 1] : 0;
+}
+
+// Whether body line k may hold a style code or a link marker.
+inline bool LineHasCodes(const DocumentText& text, uint16_t k) {
+  return !text.CodedLines || (text.CodedLines[k >> 3] >> (k & 7)) & 1;
 }
 
 // The last position that a scan may read: TextEnd, but never past the text's last position.

@@ -15,6 +15,19 @@ namespace {
 
 TextPos gLineIndex[kLineStartEntries + 1];
 
+#if !defined(TAVRIN_BLOCK_ONLY)
+uint8_t gCodedLines[kLineStartEntries / 8 + 1];
+
+// The lines' code bits are kept when every style code lies below 32, where the index looks.
+uint8_t* CodedLinesTable() {
+  const DocumentBlock& b = Block();
+  for (int i = 4; i < 32; ++i)
+    if (b.StyleCodes[i] != 0) return nullptr;
+  for (uint8_t& bits : gCodedLines) bits = 0;
+  return gCodedLines;
+}
+#endif
+
 void RecordMenuPick(DocumentText& doc, TextPos position) {
   DocumentBlock& block = Block();
   if (block.MenuPickCount >= kMaxMenuPicks) return;
@@ -34,17 +47,29 @@ void BuildLineIndex(DocumentText& doc) {
   Block().MenuPickCount = 0;
   uint16_t n = 1;
   doc.LineStart[1] = doc.FirstTextPos;
-  for (TextPos i = doc.FirstTextPos; i <= doc.TextEnd; ++i) {
-    uint8_t c = DocChar(doc, i);
+#if !defined(TAVRIN_BLOCK_ONLY)
+  uint8_t* coded = CodedLinesTable();
+  doc.CodedLines = coded;
+#endif
+  // Positions past the text's last character read as 0 and mean nothing here.
+  const uint8_t* text = doc.TextRef;
+  const TextPos last = LastReadablePos(doc);
+  for (TextPos i = doc.FirstTextPos; i <= last; ++i) {
+    uint8_t c = text[i - 1];
+    if (c >= ' ') continue;  // line ends, link markers and style codes lie below the blank
     if (c == kCR) {
       doc.LineStart[++n] = i + 1;
       if (n > doc.MaxLines) {  // the index is full: the text ends with this line
         doc.TextEnd = i;
         break;
       }
-    } else if (c == kLinkMarker && n <= kMenuPickLines) {
-      RecordMenuPick(doc, i);
+      continue;
     }
+    if (c == kLinkMarker && n <= kMenuPickLines) RecordMenuPick(doc, i);
+#if !defined(TAVRIN_BLOCK_ONLY)
+    if (coded && (c == kLinkMarker || IsStyleCode(c)))
+      coded[n >> 3] = static_cast<uint8_t>(coded[n >> 3] | 1 << (n & 7));
+#endif
   }
   doc.LineStart[n + 1] = sentinel;
   if (doc.FirstTextPos <= doc.TextEnd && DocChar(doc, doc.TextEnd) != kCR) {

@@ -56,23 +56,6 @@ void CompareAt(SearchScan& scan, uint8_t c) {
   }
 }
 
-// Leaves Searching false, ScanPos on the last matched character and matchStart on the first
-// when the text is found. The scan stops at the text's last character: the blanks that fill
-// the block after it are not part of the document and must never match.
-void ScanText(const ViewerState& state, SearchScan& scan, TextPos start) {
-  TextWalk walk = WalkText(state, start);
-  while (scan.Searching) {
-    TextItem item = NextItem(walk);
-    if (item.piece == TextPiece::End) return;
-    if (item.piece == TextPiece::Link) {
-      walk.pos = item.stretchEnd;  // a link's stretch is passed over as the page hides it
-      continue;
-    }
-    scan.ScanPos = item.pos;
-    CompareAt(scan, item.code);
-  }
-}
-
 // The greatest line whose start lies at or before p (1 when none does), by halving: the
 // index rises line by line.
 uint16_t LineOf(const ViewerState& state, TextPos p) {
@@ -86,6 +69,184 @@ uint16_t LineOf(const ViewerState& state, TextPos p) {
     }
   }
   return static_cast<uint16_t>(low);
+}
+
+// The scan of one item, as the search defines it; false at the walk's end.
+bool ScanItem(SearchScan& scan, TextWalk& walk) {
+  TextItem item = NextItem(walk);
+  if (item.piece == TextPiece::End) return false;
+  if (item.piece == TextPiece::Link) {
+    walk.pos = item.stretchEnd;  // a link's stretch is passed over as the page hides it
+    return true;
+  }
+  scan.ScanPos = item.pos;
+  CompareAt(scan, item.code);
+  return true;
+}
+
+#if !defined(TAVRIN_BLOCK_ONLY)
+// Lines without style codes and link markers hold only characters that the scan compares one
+// by one, tabs and line ends among them, so a match there is the key written out. Over a run
+// of such lines the scan's result is found by skipping as a string search skips (Horspool's
+// shifts on the window's last character), and each place where the key is written out is
+// checked by the scan itself, run from just after the last character before it that no key
+// character equals (after which a match can only begin afresh), or on from where the last
+// check ended. The shifts are kept for both cases of a letter, and the key's last character
+// has none, so that the skip is one table look-up a step.
+struct PlainRun {
+  const uint8_t* text = nullptr;         // position p is text[p - 1]
+  uint8_t key[kSearchTextCapacity + 1];  // SearchKey's characters, key[1] to key[n]
+  uint8_t n = 0;
+  uint8_t shift[256];   // by the byte at the window's end; 0 for the key's last character
+  uint8_t lastShift;    // the shift after a window that ends with the key's last character
+  uint8_t inKey[32];    // 256-bit set of the key's characters, all upper case
+  TextPos checked = 0;  // the scan has been run up to here (0: not yet), ending with `index`
+  uint8_t index = 1;
+
+  bool InKey(uint8_t c) const { return (inKey[c >> 3] >> (c & 7)) & 1; }
+
+  void Prepare(const DocumentText& doc, const PString<kSearchTextCapacity>& searchKey) {
+    text = doc.TextRef;
+    n = searchKey.length;
+    for (uint8_t i = 1; i <= n; ++i) key[i] = searchKey[i];
+    for (uint8_t& s : shift) s = n;
+    for (uint8_t& bits : inKey) bits = 0;
+    lastShift = n;
+    for (uint8_t i = 1; i <= n; ++i) {
+      inKey[key[i] >> 3] = static_cast<uint8_t>(inKey[key[i] >> 3] | 1 << (key[i] & 7));
+      if (i == n) break;
+      SetShift(key[i], static_cast<uint8_t>(n - i));
+      if (key[i] == key[n]) lastShift = static_cast<uint8_t>(n - i);
+    }
+    SetShift(key[n], 0);
+  }
+
+  // The shift for a key character, which the table holds for its lower case too.
+  void SetShift(uint8_t c, uint8_t by) {
+    shift[c] = by;
+    if (c >= 'A' && c <= 'Z') shift[c + 32] = by;
+  }
+
+  // The scan from `from` (with MatchIndex `k` there) up to `to`: the end of its match, or 0.
+  TextPos Scan(TextPos from, uint8_t k, TextPos to) {
+    for (TextPos q = from; q <= to; ++q) {
+      if (UpperChar(text[q - 1]) == key[k]) {
+        if (++k > n) return q;
+      } else {
+        k = 1;
+      }
+      checked = q, index = k;
+    }
+    return 0;
+  }
+
+  bool WrittenAt(TextPos s) const {
+    for (uint8_t i = 1; i <= n; ++i)
+      if (UpperChar(text[s + i - 2]) != key[i]) return false;
+    return true;
+  }
+
+  // Whether the key is written out at s, and if so the end of the scan's match there, or 0:
+  // the scan is run from the last character before s that is not in the key (or from where
+  // the last check ended, or from `from`).
+  TextPos Check(TextPos from, TextPos s) {
+    if (!WrittenAt(s)) return 0;
+    TextPos sync = s;
+    while (sync > from && sync - 1 > checked && InKey(UpperChar(text[sync - 2]))) --sync;
+    bool resume = checked > 0 && sync - 1 <= checked;
+    return resume ? Scan(checked + 1, index, s + n - 1) : Scan(sync, 1, s + n - 1);
+  }
+
+  // Sixteen windows at a time: the places whose first and last characters are the key's,
+  // letters in either case (OR 20h folds them; what else it folds together is checked again).
+  // The places up to `to` and a little past it are looked at; the first that the scan matches
+  // ends the search, else s is left on the first place not looked at.
+  TextPos FindWide(TextPos from, TextPos& s, TextPos to) {
+    typedef uint8_t Bytes __attribute__((vector_size(16)));
+    typedef uint64_t Words __attribute__((vector_size(16)));
+    const uint8_t first = static_cast<uint8_t>(key[1] | 0x20), last = static_cast<uint8_t>(key[n] | 0x20);
+    for (; s <= to; s += 16) {
+      Bytes a, b;
+      __builtin_memcpy(&a, text + s - 1, 16);
+      __builtin_memcpy(&b, text + s + n - 2, 16);
+      Bytes hits = ((a | 0x20) == first) & ((b | 0x20) == last);
+      Words any = reinterpret_cast<Words>(hits);
+      if ((any[0] | any[1]) == 0) continue;
+      for (int lane = 0; lane < 16; ++lane)
+        if (hits[lane])
+          if (TextPos found = Check(from, s + lane)) return found;
+    }
+    return 0;
+  }
+
+  // The end of the scan's first match from `from` (where a match begins afresh) to `last`.
+  TextPos Find(TextPos from, TextPos last) {
+    checked = 0;
+    TextPos s = from;
+    if (last > static_cast<TextPos>(n) + 15)  // the last window's last byte is `last`
+      if (TextPos found = FindWide(from, s, last - n - 14)) return found;
+    for (TextPos end = s + n - 1; end <= last; end += lastShift) {
+      for (uint8_t by; end <= last && (by = shift[text[end - 1]]) != 0;) end += by;
+      if (end > last) break;
+      if (TextPos found = Check(from, end - (n - 1))) return found;
+    }
+    return 0;
+  }
+};
+
+// The last position of the run of lines without codes that begins with `line`, or 0 when the
+// line has codes.
+TextPos PlainRunEnd(const ViewerState& state, uint16_t line) {
+  if (LineHasCodes(state, line)) return 0;
+  while (line < state.LineCount) {
+    uint16_t next = static_cast<uint16_t>(line + 1);
+    if ((next & 7) == 0 && state.LineCount - line >= 8 && state.CodedLines[next >> 3] == 0) {
+      line = static_cast<uint16_t>(line + 8);  // eight lines without codes, one byte of the table
+    } else if (!LineHasCodes(state, next)) {
+      line = next;
+    } else {
+      break;
+    }
+  }
+  return state.LineStart[line + 1] - 1;
+}
+
+// The scan over the text line by line: runs of lines without codes by PlainRun, the others
+// item by item. A match begins afresh at the start (MatchIndex 1) and after each line end.
+void ScanLines(const ViewerState& state, SearchScan& scan, TextWalk& walk) {
+  static PlainRun run;  // static: its tables are large for a command's stack
+  run.Prepare(state, Search.SearchKey);
+  while (scan.Searching && !AtEnd(walk)) {
+    uint16_t line = LineOf(state, walk.pos);
+    TextPos end = PlainRunEnd(state, line);
+    if (end >= walk.pos && scan.MatchIndex == 1) {
+      if (end > walk.last) end = walk.last;
+      TextPos hit = run.Find(walk.pos, end);
+      scan.ScanPos = hit ? hit : end;
+      if (hit) {
+        scan.matchStart = hit - (run.n - 1);  // no code within the run: the match is the key as written
+        scan.Searching = false;
+      }
+      walk.pos = scan.ScanPos + 1;
+      continue;
+    }
+    TextPos lineEnd = line < state.LineCount ? state.LineStart[line + 1] - 1 : walk.last;
+    while (scan.Searching && walk.pos <= lineEnd && ScanItem(scan, walk)) {
+    }
+  }
+}
+#endif
+
+// Leaves Searching false, ScanPos on the last matched character and matchStart on the first
+// when the text is found. The scan stops at the text's last character: the blanks that fill
+// the block after it are not part of the document and must never match.
+void ScanText(const ViewerState& state, SearchScan& scan, TextPos start) {
+  TextWalk walk = WalkText(state, start);
+#if !defined(TAVRIN_BLOCK_ONLY)
+  if (state.LineCount > 0 && state.LineStart) ScanLines(state, scan, walk);
+#endif
+  while (scan.Searching && ScanItem(scan, walk)) {
+  }
 }
 
 void ShowHit(ViewerState& state, const SearchScan& scan) {

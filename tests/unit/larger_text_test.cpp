@@ -224,3 +224,62 @@ TEST(LargerStartTest, AMissingTextShowsANoticeInstead) {
 }
 
 }  // namespace
+
+namespace {
+
+// The search as defined, on text without codes: forward only, a character that breaks a
+// partial match is not tried again as a start; letters match in either case. The end and the
+// start of the first match, or {0, 0}.
+std::pair<size_t, size_t> FirstMatch(const std::string& text, size_t from, const std::string& key) {
+  size_t k = 0, start = 0;
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+  for (size_t p = from; p <= text.size(); ++p) {
+    if (upper(text[p - 1]) == upper(key[k])) {
+      if (k == 0) start = p;
+      if (++k == key.size()) return {p, start};
+    } else {
+      k = 0;
+    }
+  }
+  return {0, 0};
+}
+
+// Texts of few letters, where partial matches, broken starts and keys that overlap themselves
+// are everywhere: the search's hit agrees with the definition in every case, in the block and
+// in the larger form.
+TEST(LargerFindTest, AgreesWithTheDefinitionOnTextsWithoutCodes) {
+  uint32_t seed = 20261226;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  const char letters[] = "aAbB \r\t";
+  for (int round = 0; round < 300; ++round) {
+    std::string body;
+    size_t length = 20 + next() % (round % 10 == 0 ? 30000 : 300);
+    for (size_t i = 0; i < length; ++i) body += letters[next() % (sizeof letters - 1)];
+    body += "\r";
+    std::string key;
+    for (size_t i = 0, n = 1 + next() % 5; i < n; ++i) key += "abAB"[next() % 4];
+    std::string text = "#T\r" + body;
+    std::pair<size_t, size_t> want = FirstMatch(text, 4, key);
+    bool larger = text.size() > 20000;
+    if (larger) {
+      reader::OpenLarger(text);
+    } else {
+      reader::Open(text);
+    }
+    Find(key);
+    RunToEnd();
+    const ViewerState& s = script::State();
+    SCOPED_TRACE("round " + std::to_string(round) + ", key " + key + ", " + std::to_string(text.size()) +
+                 " characters");
+    if (want.first == 0) {
+      EXPECT_EQ(s.HitLine, 0);
+      EXPECT_EQ(reader::Messages().size(), 1u);
+    } else {
+      EXPECT_EQ(s.LastHitPos, want.first);
+      EXPECT_EQ(s.HitStart, want.second);
+      EXPECT_EQ(s.HitLine, static_cast<uint16_t>(std::count(text.begin(), text.begin() + want.first, '\r')));
+    }
+  }
+}
+
+}  // namespace

@@ -19,7 +19,7 @@ Text T(const char* s) {
 
 TEST(TextFileTest, AFailureStaysWithItsFile) {
   script::Reset();
-  StartConsole();
+  StartScreen();  // the screen's segment too, which an earlier test may have left elsewhere
   printfx::ScratchDirectory dir;
   TextFile failing, other;
   BindFile(failing, T("failing"));

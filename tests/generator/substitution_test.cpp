@@ -68,6 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "1:1: warning: bullets: 1 written as the bullet of code page 437 here; --strict refuses it\n"
                     "1:3: warning: angle quotes and brackets: 2 written as < and >, the first here; --strict refuses "
                     "them\n"},
+        // A rendered manual page writes the bar of "| or |&" as a bracket extension.
+        NearestCase{"BracketExtension", "[\xE2\x8E\xAA|&]\n", "[||&]\r",
+                    "1:2: warning: bracket extensions: 1 written as | here; --strict refuses it\n"},
         // Characters that code page 437 has are no substitutions.
         NearestCase{"TheBulletOfTheCodePage", "\xE2\x80\xA2 caf\xC3\xA9 \xC2\xBD\n", "\x07 caf\x82 \xAB\r", ""}),
     [](const ::testing::TestParamInfo<NearestCase>& info) { return std::string(info.param.name); });

@@ -48,6 +48,7 @@ constexpr Row kRows[] = {
     {0x2060, 0x2060, Kind::ZeroWidth, "", false},   // word joiner
     {0x2122, 0x2122, Kind::TradeMark, "TM", false},
     {0x2212, 0x2212, Kind::Dash, "-", false},       // minus sign
+    {0x23AA, 0x23AA, Kind::Bar, "|", false},        // curly bracket extension, a rendered page's bar
     {0x25CF, 0x25CF, Kind::Bullet, "\x07", false},  // black circle
     {0x25E6, 0x25E6, Kind::Bullet, "\x07", false},  // white bullet
     {0x27E8, 0x27E8, Kind::Angle, "<", false},      // mathematical angle brackets
@@ -91,6 +92,7 @@ constexpr KindText kKindTexts[] = {
     {"multiplication signs", "written as x"},
     {"bullets", "written as the bullet of code page 437"},
     {"angle quotes and brackets", "written as < and >"},
+    {"bracket extensions", "written as |"},
     {"non-breaking and other special spaces", "written as blanks"},
     {"zero-width characters", "dropped"},
     {"soft hyphens", "dropped"},

@@ -17,12 +17,13 @@ enum class SubstitutionKind {
   Times,
   Bullet,
   Angle,
+  Bar,
   Space,
   ZeroWidth,
   SoftHyphen,
   Letter
 };
-inline constexpr int kSubstitutionKinds = 13;
+inline constexpr int kSubstitutionKinds = 14;
 
 struct Substitution {
   SubstitutionKind kind;

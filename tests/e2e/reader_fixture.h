@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/harness/pty_terminal.h"
 #include "tests/e2e/harness/reader_copy.h"
@@ -25,11 +26,28 @@ inline std::string NumberedDocument(int lines, const std::string& header = "Test
   return text;
 }
 
+// The reader copies this test process wrote, removed when it ends (not by a child that leaves
+// through exit() before its exec), so that test runs leave no programs in the temporary folder.
+class MadeReaders {
+ public:
+  void Add(const std::string& path) { paths_.push_back(path); }
+  ~MadeReaders() {
+    if (getpid() != owner_) return;
+    for (const std::string& path : paths_) unlink(path.c_str());
+  }
+
+ private:
+  pid_t owner_ = getpid();
+  std::vector<std::string> paths_;
+};
+
 // A copy of the reader with the document, written once per name.
 inline std::string ReaderWith(const std::string& name, const Document& document) {
+  static MadeReaders made;
   std::string path = ::testing::TempDir() + "tavrin-e2e-" + std::to_string(getpid()) + "-" + name;
   std::string error;
   if (!WriteReaderWith(kReader, path, document, error)) ADD_FAILURE() << "reader copy " << name << ": " << error;
+  made.Add(path);
   return path;
 }
 

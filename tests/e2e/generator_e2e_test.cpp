@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "tests/e2e/reader_fixture.h"
 
@@ -43,6 +44,7 @@ class MadeReaderTest : public ::testing::Test {
                        "/guide --title 'Guide for tests' --margin 3 --colors 4F,1E,1D --allow file";
     ASSERT_EQ(std::system(make.c_str()), 0);
   }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   Spawn GuideSpawn() const {
     Spawn s = SpawnOf(dir_ + "/guide");

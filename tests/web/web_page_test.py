@@ -13,6 +13,7 @@ import functools
 import http.server
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -71,6 +72,7 @@ class ScreensTest(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.browser.close()
+        shutil.rmtree(cls.folder, ignore_errors=True)
 
     def assertSameScreen(self, expected, shown, step):
         where = f'step {step} ({expected["kind"]})'
@@ -282,6 +284,7 @@ class PrintTest(unittest.TestCase):
 
     def test_pages_styles_and_page_length(self):
         folder = tempfile.mkdtemp(prefix='tavrin-web-print-')
+        self.addCleanup(shutil.rmtree, folder, True)
         page = make_page(folder, 'guide.txt', '--allow', 'printer')
         for length, whole, keys in ((66, True, typed('ppw') + ['enter'] + typed('ny')),
                                     (20, True, typed('ppw') + ['bksp', 'bksp'] + typed('20') + ['enter'] + typed('ny')),
@@ -327,6 +330,7 @@ class ExportTest(unittest.TestCase):
 
     def test_export_download(self):
         folder = tempfile.mkdtemp(prefix='tavrin-web-export-')
+        self.addCleanup(shutil.rmtree, folder, True)
         for name, keys in (('WHOLE.TXT', typed('pfwn') + typed('WHOLE.TXT') + ['enter']),
                            ('STYLES.TXT', typed('pfwy') + typed('STYLES.TXT') + ['enter']),
                            ('SCREEN.TXT', ['pgdn'] + typed('pfsn') + typed('SCREEN.TXT') + ['enter'])):
@@ -357,6 +361,7 @@ class MadePageTest(unittest.TestCase):
 
     def test_extract_gives_the_document_back(self):
         folder = tempfile.mkdtemp(prefix='tavrin-web-made-')
+        self.addCleanup(shutil.rmtree, folder, True)
         options = ['--allow', 'printer', '--margin', '2', '--title', 'A guide', '--colors', '1F,70,4E']
         page = make_page(folder, 'guide.txt', *options)
         reader = os.path.join(folder, 'guide-reader')
@@ -378,6 +383,7 @@ class MadePageTest(unittest.TestCase):
     def test_the_page_opens_from_a_web_server(self):
         """Served over HTTP (here by a server of the test's own on the loopback) as from the disk."""
         folder = tempfile.mkdtemp(prefix='tavrin-web-served-')
+        self.addCleanup(shutil.rmtree, folder, True)
         page = make_page(folder, 'guide.txt', '--title', 'Served')
         class Quiet(http.server.SimpleHTTPRequestHandler):
             def log_message(self, *args):
@@ -401,6 +407,7 @@ class MadePageTest(unittest.TestCase):
 
     def test_document_text_never_becomes_markup(self):
         folder = tempfile.mkdtemp(prefix='tavrin-web-hostile-')
+        self.addCleanup(shutil.rmtree, folder, True)
         lines = ['<script>window.tavrinOwned = 1</script> & &amp; &lt;b&gt;',
                  '<img src=x onerror="window.tavrinOwned = 2"> "double" \'single\' `back`',
                  '</div></span><b>not bold</b> <!-- not a comment --> ]]> %05ZZZZZ %']

@@ -5,8 +5,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "tests/generator/generator_fixture.h"
+#include "tools/tavrin/reader_image.h"
+#include "tools/tavrin/text_codes.h"
 
 namespace {
 
@@ -144,6 +147,65 @@ TEST_F(CliTest, AViewerWithTwoMarksIsRefused) {
   EXPECT_NE(r.err.find("the locator mark occurs 2 times"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(Path("out")));
   EXPECT_EQ(Tavrin("extract " + Path("viewer")).code, 1);
+}
+
+// The real viewers, and files made of them that cannot run as the reader asked for.
+struct ViewerFileCase {
+  const char* name;
+  std::function<std::string()> bytes;
+  const char* target;  // the options of the run: "" or "--target dos"
+  const char* said;    // empty: the reader is made
+};
+
+std::string FileOf(const char* path) { return genfix::ReadFile(path); }
+
+// The file up to `more` bytes after the end of its block; -1 for the block alone.
+std::string AroundBlock(const std::string& file, long more) {
+  std::vector<uint8_t> image(file.begin(), file.end());
+  std::string why;
+  size_t start = tavrin::FindBlock(image, why).value_or(0);
+  if (more < 0) return file.substr(start, kBlockSize);
+  return file.substr(0, start + kBlockSize + static_cast<size_t>(more));
+}
+
+TEST_F(CliTest, TakesOnlyAWholeViewerOfTheTarget) {
+  const ViewerFileCase cases[] = {
+      {"reader", [] { return FileOf(TAVRIN_READER_PROGRAM); }, "", ""},
+      {"viewer", [] { return FileOf(TAVRIN_VIEWER_PROGRAM); }, "", ""},
+      {"dos-viewer", [] { return FileOf(TAVRIN_DOS_VIEWER_PROGRAM); }, "--target dos", ""},
+      {"block-alone", [] { return AroundBlock(FileOf(TAVRIN_READER_PROGRAM), -1); }, "", "has no ELF header"},
+      {"cut-after-the-block", [] { return AroundBlock(FileOf(TAVRIN_READER_PROGRAM), 16); }, "",
+       "the file is cut short"},
+      {"reader-as-dos", [] { return FileOf(TAVRIN_READER_PROGRAM); }, "--target dos", "not a DOS .COM"},
+      {"dos-viewer-as-posix", [] { return FileOf(TAVRIN_DOS_VIEWER_PROGRAM); }, "",
+       "this is the DOS viewer, a .COM program; make a DOS reader with --target dos"},
+      {"dos-block-alone", [] { return AroundBlock(FileOf(TAVRIN_DOS_VIEWER_PROGRAM), -1); }, "--target dos",
+       "does not start with the viewer's start-up code"},
+      {"dos-cut-after-the-block", [] { return AroundBlock(FileOf(TAVRIN_DOS_VIEWER_PROGRAM), 16); }, "--target dos",
+       "the file is cut short"},
+      {"web-viewer", [] { return FileOf(TAVRIN_WEB_VIEWER_PROGRAM); }, "--target web", ""},
+      {"web-viewer-without-target", [] { return FileOf(TAVRIN_WEB_VIEWER_PROGRAM); }, "", ""},
+      {"web-viewer-as-dos", [] { return FileOf(TAVRIN_WEB_VIEWER_PROGRAM); }, "--target dos",
+       "this is a web page, not a DOS .COM"},
+      {"reader-as-web", [] { return FileOf(TAVRIN_READER_PROGRAM); }, "--target web", "this is not a web page"},
+      {"dos-over-64-kib", [] { return FileOf(TAVRIN_DOS_VIEWER_PROGRAM) + std::string(70000, '\0'); }, "--target dos",
+       "a .COM program holds at most 65280"},
+  };
+  genfix::WriteFile(Path("doc.txt"), "x\n");
+  for (const ViewerFileCase& c : cases) {
+    genfix::WriteFile(Path(c.name), c.bytes());
+    std::string out = Path(std::string(c.name) + ".out");
+    Result r = Tavrin("make " + Path("doc.txt") + " -o " + out + " --viewer " + Path(c.name) + " " + c.target);
+    if (std::string(c.said).empty()) {
+      EXPECT_EQ(r.code, 0) << c.name << ": " << r.err;
+      EXPECT_EQ(Tavrin("extract " + out).out, "x\n") << c.name;
+      continue;
+    }
+    EXPECT_EQ(r.code, 1) << c.name;
+    EXPECT_EQ(r.err.rfind("tavrin: " + Path(c.name) + ": ", 0), 0u) << c.name << ": " << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_FALSE(fs::exists(out)) << c.name;
+  }
 }
 
 TEST_F(CliTest, TheInputIsNeverTheOutput) {

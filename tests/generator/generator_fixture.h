@@ -13,10 +13,19 @@
 
 namespace genfix {
 
-// A stand-in viewer file: some bytes of "code", the block as the viewer ships it, more bytes.
+// A stand-in viewer file: an ELF program of this machine whose one loaded segment is the whole
+// file: its headers and some bytes of "code", the block as the viewer ships it, more bytes.
 std::vector<uint8_t> FakeViewer();
 
-// Offset of the block in FakeViewer().
+// The same as a DOS viewer's .COM: the DOS viewer's start-up code, whose operands place the
+// zeroed data just after the file, then the same bytes and block.
+std::vector<uint8_t> FakeDosViewer();
+
+// Sets where the start-up code of a FakeDosViewer() puts its zeroed data: from `start` (an
+// offset in the segment, the file being loaded at 100h), `size` bytes.
+void SetDosData(std::vector<uint8_t>& image, size_t start, size_t size);
+
+// Offset of the block in FakeViewer() and FakeDosViewer().
 size_t FakeViewerBlockStart();
 
 // Every diagnostic on one line each, without the file name: "3:7: error: ...".

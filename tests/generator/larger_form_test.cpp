@@ -130,7 +130,7 @@ TEST(LargerFormTest, ManyShortLinesTakeTheLargerForm) {
 }
 
 TEST(LargerFormTest, AViewerThatIsNoElfProgramTakesOnlyABlockText) {
-  std::vector<uint8_t> image = genfix::FakeViewer(), before = image;
+  std::vector<uint8_t> image = genfix::FakeDosViewer(), before = image;  // a .COM
   std::string why;
   EXPECT_FALSE(tavrin::MakeReaderImage(image, BlockText(largetext::NumberedLines(7000)), Options(), why));
   EXPECT_EQ(why,

@@ -20,6 +20,7 @@
 #include "tools/tavrin/message_text.h"
 #include "tools/tavrin/reader_image.h"
 #include "tools/tavrin/text_codes.h"
+#include "tools/tavrin/viewer_program.h"
 #include "tools/tavrin/web_page.h"
 
 #ifndef TAVRIN_VERSION
@@ -100,8 +101,10 @@ int RunMake(const CommandLine& c) {
   std::vector<uint8_t> image;
   std::string why;
   if (!LoadViewer(c, image, why)) return Refuse(why);
-  if (!MakeReaderImage(image, made->text, options, why))
-    return Refuse((c.viewer.empty() ? std::string("the built-in viewer") : c.viewer) + ": " + why);
+  std::string viewer = c.viewer.empty() ? std::string("the built-in viewer") : c.viewer;
+  ProgramKind kind = c.dosTarget ? ProgramKind::DosCom : c.webTarget ? ProgramKind::WebPage : ProgramKind::Elf;
+  if (!CheckViewerProgram(image, kind, why)) return Refuse(viewer + ": " + why);
+  if (!MakeReaderImage(image, made->text, options, why)) return Refuse(viewer + ": " + why);
   if (!WriteExecutableAtomically(c.output, image, why)) return Refuse(why);
   return kExitSuccess;
 }

@@ -1,7 +1,9 @@
 // The tavrin program against outputs and inputs that are not what they seem: targets that
 // are not files, links, endless inputs, outputs that fail, characters that a terminal would
 // take as controls, numbers in odd forms.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -9,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -348,6 +351,33 @@ TEST_F(HostileUseTest, FoldingALineOfBlanksNeverHoldsTheProgram) {
     EXPECT_EQ(WEXITSTATUS(status), 1) << "124: still folding after a minute; blank " << int(blank);
     EXPECT_NE(genfix::ReadFile(captures_ + "/err").find("passes 1048576 characters"), std::string::npos);
   }
+}
+
+// A text of the largest size that tavrin reads, folded to the narrowest row, in lines of words
+// (every character its own row) and in one line, is made with at most 32 bytes of memory for
+// each of its bytes: a text held whole as pieces and rows took over 200.
+TEST_F(HostileUseTest, ALargeTextNeedsMemoryInProportion) {
+  std::string words;
+  for (int i = 0; words.size() < (size_t{4} << 20) - 64; ++i) words += i % 9 == 8 ? "the reader\n" : "document ";
+  std::string oneLine = words;
+  std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+  const std::pair<const char*, const std::string*> texts[] = {{"lines", &words}, {"one-line", &oneLine}};
+  for (const auto& [name, text] : texts) {
+    genfix::WriteFile(Path("large.txt"), *text);
+    for (const std::string& run : {"check " + Path("large.txt"), "make " + Path("large.txt") + " -o " + Path("out") +
+                                                                     " --viewer " + Path("viewer")}) {
+      // GNU time reports the largest resident size of the program it starts, in KiB.
+      std::string peakFile = captures_ + "/peak";
+      Result r = Tavrin(run + " --wrap --margin 79", ">/dev/null", "/usr/bin/time -o " + peakFile + " -f %M");
+      EXPECT_NE(r.err.find("error: the text passes "), std::string::npos) << name << ": " << r.err;
+      std::string peak = genfix::ReadFile(peakFile);  // after a line on the exit code 1
+      peak = peak.substr(peak.rfind('\n', peak.size() - 2) + 1);
+      double perByte = std::atof(peak.c_str()) * 1024 / static_cast<double>(text->size());
+      EXPECT_GT(perByte, 0) << name << ": " << genfix::ReadFile(peakFile);
+      EXPECT_LE(perByte, 32) << name << ": " << run;
+    }
+  }
+  EXPECT_FALSE(fs::exists(Path("out"))) << "far too long for a reader";
 }
 
 // An input within the bound that needs more memory than a limit gives is refused with a word,

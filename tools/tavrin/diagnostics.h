@@ -3,6 +3,7 @@
 // editor can jump to the place.
 #pragma once
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,16 +24,30 @@ struct Diagnostic {
 
 class Diagnostics {
  public:
-  void Error(SourcePos pos, std::string message) { list_.push_back({pos, false, std::move(message)}); }
-  void Warn(SourcePos pos, std::string message) { list_.push_back({pos, true, std::move(message)}); }
+  // `keep` false: the messages are dropped, for a second reading of a text that gave them.
+  explicit Diagnostics(bool keep = true) : keep_(keep) {}
+  void Error(SourcePos pos, std::string message) {
+    if (keep_) list_.push_back({pos, false, std::move(message)});
+  }
+  void Warn(SourcePos pos, std::string message) {
+    if (keep_) list_.push_back({pos, true, std::move(message)});
+  }
   bool HasErrors() const;
   int ErrorCount() const;
   const std::vector<Diagnostic>& List() const { return list_; }
+  // Moves the messages of `other` to the end of these, in their order.
+  void Append(Diagnostics&& other) {
+    if (keep_)
+      list_.insert(list_.end(), std::make_move_iterator(other.list_.begin()),
+                   std::make_move_iterator(other.list_.end()));
+    other.list_.clear();
+  }
   // Gives every diagnostic with a place in the text the place that `move` makes of it, as
   // when the text is folded after they were found.
   void MovePlaces(const std::function<SourcePos(SourcePos)>& move);
 
  private:
+  bool keep_;
   std::vector<Diagnostic> list_;
 };
 

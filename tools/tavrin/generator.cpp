@@ -1,6 +1,7 @@
 #include "tools/tavrin/generator.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "tools/tavrin/input_kind.h"
 #include "tools/tavrin/notation.h"
@@ -20,11 +21,14 @@ MadeText MakeText(std::string_view source, Encoding encoding, const BlockOptions
     made.isText = false;
     return made;
   }
-  std::vector<SourceLine> lines = ReadSource(source, encoding, diagnostics, textOptions);
   NotationOptions notation;
   notation.literal = textOptions.literal;
   if (textOptions.wrap) notation.wrapWidth = kColumns - std::clamp(options.margin, 0, kMaxMargin);
-  Body body = ParseNotation(lines, diagnostics, notation);
+  OpenText open = [&](Diagnostics& sink) {
+    auto lines = std::make_shared<SourceLines>(source, encoding, sink, textOptions);
+    return [lines](SourceLine& line) { return lines->Next(line); };
+  };
+  Body body = ParseNotation(open, diagnostics, notation);
   made.usage = CheckLimits(body, options, diagnostics, textOptions.wrap, textOptions.dos);
   if (diagnostics.HasErrors()) return made;
   made.text = HeaderLine(options);

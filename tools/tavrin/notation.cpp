@@ -3,8 +3,11 @@
 // each link's line number resolved.
 #include "tools/tavrin/notation.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
+#include <string_view>
 
 #include "codepage/cp437.h"
 #include "codepage/utf8.h"
@@ -77,23 +80,37 @@ class BraceAdvice {
   bool given_ = false;
 };
 
+Piece MakePiece(Piece::Kind kind, uint8_t byte, SourcePos pos) {
+  Piece p;
+  p.kind = kind;
+  p.byte = byte;
+  p.column = pos.column;
+  return p;
+}
+
+Piece NamedPiece(Piece::Kind kind, const std::string& text, SourcePos pos, LineNames& names) {
+  Piece p = MakePiece(kind, 0, pos);
+  p.text = AddName(names, text);
+  return p;
+}
+
 // What the notation between the braces means; nullopt after an error.
-std::optional<Piece> ReadNotation(const std::string& inside, SourcePos pos, BraceAdvice& advice,
+std::optional<Piece> ReadNotation(const std::string& inside, SourcePos pos, LineNames& names, BraceAdvice& advice,
                                   Diagnostics& diagnostics) {
   std::string key = Lower(inside);
   for (const StyleName& s : kStyles) {
-    if (key == s.on) return Piece{Piece::Style, s.onByte, {}, pos};
-    if (key == s.off) return Piece{Piece::Style, s.offByte, {}, pos};
+    if (key == s.on) return MakePiece(Piece::Style, s.onByte, pos);
+    if (key == s.off) return MakePiece(Piece::Style, s.offByte, pos);
   }
   std::string rest = inside.substr(inside.empty() ? 0 : 1);
   if (!inside.empty() && inside[0] == '@') {
-    if (IsNumber(rest)) return Piece{Piece::LineLink, 0, rest, pos};
-    if (IsName(rest)) return Piece{Piece::AnchorLink, 0, rest, pos};
+    if (IsNumber(rest)) return NamedPiece(Piece::LineLink, rest, pos, names);
+    if (IsName(rest)) return NamedPiece(Piece::AnchorLink, rest, pos, names);
     diagnostics.Error(pos, "a link is {@LINE} or {@NAME}, not {" + Shown(inside) + "}");
     return std::nullopt;
   }
   if (!inside.empty() && inside[0] == '#') {
-    if (IsName(rest)) return Piece{Piece::Anchor, 0, rest, pos};
+    if (IsName(rest)) return NamedPiece(Piece::Anchor, rest, pos, names);
     diagnostics.Error(pos, "an anchor name starts with a letter and holds letters, digits, '-', '_' and '.': {" +
                                Shown(inside) + "}");
     return std::nullopt;
@@ -104,20 +121,25 @@ std::optional<Piece> ReadNotation(const std::string& inside, SourcePos pos, Brac
       diagnostics.Error(pos, "{x0D} is the reader's line end; start a new line instead");
       return std::nullopt;
     }
-    return Piece{Piece::RawByte, b, {}, pos};
+    return MakePiece(Piece::RawByte, b, pos);
   }
   diagnostics.Error(pos, "unknown notation {" + Shown(inside) + "}" + advice.Next());
   return std::nullopt;
 }
 
 Piece CharPiece(const SourceChar& c, SourcePos pos) {
-  Piece p{Piece::Char, c.byte, {}, pos};
+  Piece p = MakePiece(Piece::Char, c.byte, pos);
   p.noBreak = c.noBreak;
   return p;
 }
 
-PieceLine ReadLine(const SourceLine& line, int number, bool literal, BraceAdvice& advice, Diagnostics& diagnostics) {
-  PieceLine pieces;
+// Reads one source line into `pieces` (and the names of its links and anchors into `names`),
+// dropping what they held.
+void ReadLine(const SourceLine& line, int number, bool literal, BraceAdvice& advice, PieceLine& pieces,
+              LineNames& names, Diagnostics& diagnostics) {
+  pieces.pieces.clear();
+  pieces.continues = false;
+  names.clear();
   pieces.endColumn = line.empty() ? 1 : line.back().column + 1;
   for (size_t i = 0; i < line.size(); ++i) {
     SourcePos pos{number, line[i].column};
@@ -126,7 +148,7 @@ PieceLine ReadLine(const SourceLine& line, int number, bool literal, BraceAdvice
       continue;
     }
     if (i + 1 < line.size() && line[i + 1].byte == '{') {
-      pieces.pieces.push_back({Piece::Char, '{', {}, pos});
+      pieces.pieces.push_back(MakePiece(Piece::Char, '{', pos));
       ++i;
       continue;
     }
@@ -138,31 +160,17 @@ PieceLine ReadLine(const SourceLine& line, int number, bool literal, BraceAdvice
     }
     std::string inside;
     for (size_t k = i + 1; k < close; ++k) inside += static_cast<char>(line[k].byte);
-    if (std::optional<Piece> piece = ReadNotation(inside, pos, advice, diagnostics)) pieces.pieces.push_back(*piece);
+    if (std::optional<Piece> piece = ReadNotation(inside, pos, names, advice, diagnostics))
+      pieces.pieces.push_back(*piece);
     i = close;
   }
-  return pieces;
 }
 
 struct AnchorPlace {
   int line;
   SourcePos pos;
 };
-using Anchors = std::map<std::string, AnchorPlace>;
-
-Anchors CollectAnchors(const std::vector<PieceLine>& lines, Diagnostics& diagnostics) {
-  Anchors anchors;
-  for (size_t n = 0; n < lines.size(); ++n) {
-    for (const Piece& p : lines[n].pieces) {
-      if (p.kind != Piece::Anchor) continue;
-      auto [it, added] = anchors.insert({p.text, {static_cast<int>(n + 1), p.pos}});
-      if (!added)
-        diagnostics.Error(p.pos,
-                          "anchor {#" + p.text + "} is already defined at line " + std::to_string(it->second.line));
-    }
-  }
-  return anchors;
-}
+using Anchors = std::map<std::string, AnchorPlace, std::less<>>;
 
 // The open style runs of the line being written, for the warnings.
 struct StyleTracker {
@@ -212,22 +220,18 @@ struct LineNumbers {
   int TextLines() const { return static_cast<int>(firstLine.size()) - 1; }
 };
 
-LineNumbers SameLines(size_t count) {
-  LineNumbers numbers;
-  for (size_t n = 0; n <= count; ++n) numbers.firstLine.push_back(static_cast<int>(n));
-  return numbers;
-}
-
 class BodyWriter {
  public:
-  BodyWriter(const Anchors& anchors, const LineNumbers& numbers, int lineCount, Diagnostics& diagnostics)
+  BodyWriter(const Anchors& anchors, const LineNumbers& numbers, int lineCount, size_t bytes, Diagnostics& diagnostics)
       : anchors_(anchors), numbers_(numbers), diagnostics_(diagnostics) {
     body_.lineCount = lineCount;
+    body_.bytes.reserve(bytes);  // once, so that growing never holds an old copy beside the new
+    body_.origin.reserve(bytes);
   }
 
   // A folded line's runs go on in the next line, so its end warns of none.
-  void WriteLine(const PieceLine& line, int number) {
-    for (const Piece& p : line.pieces) WritePiece(p);
+  void WriteLine(const PieceLine& line, const LineNames& names, int number) {
+    for (const Piece& p : line.pieces) WritePiece(p, {number, p.column}, names);
     if (!line.continues) styles_.EndLine(diagnostics_);
     Put(kCR, {number, line.endColumn});
   }
@@ -243,51 +247,52 @@ class BodyWriter {
     body_.origin.push_back(pos);
   }
 
-  void WritePiece(const Piece& p) {
+  // `pos`: the piece's place, its line the body line being written.
+  void WritePiece(const Piece& p, SourcePos pos, const LineNames& names) {
     switch (p.kind) {
-      case Piece::Char: Put(p.byte, p.pos); break;
+      case Piece::Char: Put(p.byte, pos); break;
       case Piece::Style:
-        if (!p.synthetic) styles_.Switch(p.byte, p.pos, diagnostics_);
-        Put(p.byte, p.pos);
+        if (!p.synthetic) styles_.Switch(p.byte, pos, diagnostics_);
+        Put(p.byte, pos);
         break;
       case Piece::RawByte:
-        if (p.byte == kLinkMarker) body_.links.push_back({body_.bytes.size(), body_.bytes.size() + 1, p.pos, true});
-        Put(p.byte, p.pos);
+        if (p.byte == kLinkMarker) body_.links.push_back({body_.bytes.size(), body_.bytes.size() + 1, pos, true});
+        Put(p.byte, pos);
         break;
-      case Piece::LineLink: WriteLineLink(p); break;
-      case Piece::AnchorLink: WriteAnchorLink(p); break;
+      case Piece::LineLink: WriteLineLink(pos, PieceText(names, p)); break;
+      case Piece::AnchorLink: WriteAnchorLink(pos, PieceText(names, p)); break;
       case Piece::Anchor: break;
     }
   }
 
-  void WriteAnchorLink(const Piece& p) {
-    auto it = anchors_.find(p.text);
+  void WriteAnchorLink(SourcePos pos, std::string_view name) {
+    auto it = anchors_.find(name);
     if (it == anchors_.end()) {
-      diagnostics_.Error(p.pos, "no anchor {#" + p.text + "} in the text");
+      diagnostics_.Error(pos, "no anchor {#" + std::string(name) + "} in the text");
       return;
     }
-    WriteLink(p, std::to_string(it->second.line));
+    WriteLink(pos, std::to_string(it->second.line));
   }
 
   // A line number names a line of the author's text; folded, it names where that line starts.
-  void WriteLineLink(const Piece& p) {
-    int line = LinkLineNumber(p.text);
+  void WriteLineLink(SourcePos pos, std::string_view digits) {
+    int line = LinkLineNumber(digits);
     int lines = numbers_.TextLines();
     if (line < 1 || line > lines) {
-      diagnostics_.Error(p.pos, "a link to line " + (line < 1 ? p.text : std::to_string(line)) +
-                                    ", which does not exist: the text has " + std::to_string(lines) +
-                                    (lines == 1 ? " line" : " lines"));
+      diagnostics_.Error(pos, "a link to line " + (line < 1 ? std::string(digits) : std::to_string(line)) +
+                                  ", which does not exist: the text has " + std::to_string(lines) +
+                                  (lines == 1 ? " line" : " lines"));
       return;
     }
     int folded = numbers_.firstLine[line];
-    WriteLink(p, folded == line ? p.text : std::to_string(folded));
+    WriteLink(pos, folded == line ? std::string(digits) : std::to_string(folded));
   }
 
-  void WriteLink(const Piece& p, const std::string& digits) {
+  void WriteLink(SourcePos pos, const std::string& digits) {
     size_t marker = body_.bytes.size();
-    Put(kLinkMarker, p.pos);
-    for (char d : digits) Put(static_cast<uint8_t>(d), p.pos);
-    body_.links.push_back({marker, body_.bytes.size(), p.pos, false});
+    Put(kLinkMarker, pos);
+    for (char d : digits) Put(static_cast<uint8_t>(d), pos);
+    body_.links.push_back({marker, body_.bytes.size(), pos, false});
   }
 
   // The reader takes every digit right after the marker as part of the line number, so a
@@ -311,6 +316,145 @@ class BodyWriter {
   Body body_;
 };
 
+// The text's lines made into the body's lines: each source line read through the notation
+// and, when asked, folded. It holds one source line at a time, however long the text.
+class LineMaker {
+ public:
+  using Take = std::function<void(const PieceLine& line, const LineNames& names, int number)>;
+
+  LineMaker(const NotationOptions& options, Diagnostics& diagnostics) : options_(options), diagnostics_(diagnostics) {}
+
+  // Reads text line `number` and hands its body lines to `take`; where its columns went goes to
+  // `segment` (when given) if the lines are folded. The line is emptied once read, so that a
+  // long one is not held twice.
+  void Make(SourceLine& line, int number, const Take& take,
+            const std::function<void(const FoldSegment&)>* segment = nullptr) {
+    pieces_.pieces.reserve(line.size());
+    ReadLine(line, number, options_.literal, advice_, pieces_, names_, diagnostics_);
+    SourceLine().swap(line);
+    if (options_.wrapWidth <= 0) {
+      take(pieces_, names_, state_.nextLine++);
+      return;
+    }
+    std::function<void(const PieceLine&, int)> emit = [&](const PieceLine& part, int number) {
+      take(part, names_, number);
+    };
+    FoldLine(pieces_, options_.wrapWidth, state_, emit, segment);
+  }
+
+  // The body line that the next text line starts on.
+  int NextLine() const { return state_.nextLine; }
+
+ private:
+  NotationOptions options_;
+  Diagnostics& diagnostics_;
+  BraceAdvice advice_;
+  FoldState state_;
+  PieceLine pieces_;  // of the line being made
+  LineNames names_;
+};
+
+// What the first reading of the text finds for the second: the anchors, where each text line
+// starts, the body's size, and the errors about anchors, which name places in the folded text.
+struct TextPlan {
+  Anchors anchors;
+  LineNumbers numbers{{0}};
+  int lineCount = 0;
+  size_t bodyBytes = 0;  // at least the body's bytes
+  Diagnostics anchorErrors;
+};
+
+// The bytes that a body line will take at most: a link's digits are those written or, for an
+// anchor or a folded text, a line number of up to seven.
+size_t MostBytes(const PieceLine& line, const LineNames& names) {
+  constexpr size_t kLineDigits = 7;
+  size_t bytes = 1;  // the CR
+  for (const Piece& p : line.pieces) {
+    if (p.kind == Piece::LineLink || p.kind == Piece::AnchorLink)
+      bytes += 1 + std::max(PieceText(names, p).size(), kLineDigits);
+    else if (p.kind != Piece::Anchor)
+      bytes += 1;
+  }
+  return bytes;
+}
+
+// The messages go to `diagnostics` as a reading of the whole text before its notation would
+// give them: those of the characters first, then those of the notation.
+TextPlan PlanText(const OpenText& open, Diagnostics& diagnostics, const NotationOptions& options) {
+  TextPlan plan;
+  Diagnostics characters, notation;
+  LineMaker maker(options, notation);
+  std::function<bool(SourceLine&)> next = open(characters);
+  SourceLine line;
+  for (int n = 1; next(line); ++n) {
+    plan.numbers.firstLine.push_back(maker.NextLine());
+    maker.Make(line, n, [&](const PieceLine& part, const LineNames& names, int number) {
+      plan.lineCount = number;
+      plan.bodyBytes += MostBytes(part, names);
+      for (const Piece& p : part.pieces) {
+        if (p.kind != Piece::Anchor) continue;
+        SourcePos pos{number, p.column};
+        auto [it, added] = plan.anchors.insert({std::string(PieceText(names, p)), {number, pos}});
+        if (!added)
+          plan.anchorErrors.Error(
+              pos, "anchor {#" + it->first + "} is already defined at line " + std::to_string(it->second.line));
+      }
+    });
+  }
+  diagnostics.Append(std::move(characters));
+  diagnostics.Append(std::move(notation));
+  return plan;
+}
+
+// The places of the first reading's messages in the folded text, found as the second reading
+// folds their lines. `wanted` is sorted; `moved[i]` is where `wanted[i]` went.
+class PlaceMover {
+ public:
+  explicit PlaceMover(const Diagnostics& diagnostics) {
+    for (const Diagnostic& d : diagnostics.List())
+      if (d.pos.line > 0) wanted_.push_back(d.pos);
+    std::sort(wanted_.begin(), wanted_.end(), Before);
+    wanted_.erase(std::unique(wanted_.begin(), wanted_.end(), Same), wanted_.end());
+    moved_ = wanted_;
+  }
+
+  // The segment callback for text line `number`, or null when no message stands on it.
+  const std::function<void(const FoldSegment&)>* StartLine(int number) {
+    while (next_ < wanted_.size() && wanted_[next_].line < number) ++next_;
+    end_ = next_;
+    while (end_ < wanted_.size() && wanted_[end_].line == number) ++end_;
+    return next_ < end_ ? &segment_ : nullptr;
+  }
+
+  // Every place of the line still waiting moves with the line's last segment.
+  void EndLine() {
+    for (; next_ < end_; ++next_) moved_[next_] = {current_.line, wanted_[next_].column + current_.shift};
+  }
+
+  SourcePos Moved(SourcePos p) const {
+    auto it = std::lower_bound(wanted_.begin(), wanted_.end(), p, Before);
+    return it != wanted_.end() && Same(*it, p) ? moved_[static_cast<size_t>(it - wanted_.begin())] : p;
+  }
+
+ private:
+  static bool Before(SourcePos a, SourcePos b) { return a.line != b.line ? a.line < b.line : a.column < b.column; }
+  static bool Same(SourcePos a, SourcePos b) { return a.line == b.line && a.column == b.column; }
+
+  // The places before a new segment's first column went with the segment before it.
+  void Segment(const FoldSegment& s) {
+    for (; started_ && next_ < end_ && wanted_[next_].column < s.fromColumn; ++next_)
+      moved_[next_] = {current_.line, wanted_[next_].column + current_.shift};
+    current_ = s;
+    started_ = true;
+  }
+
+  std::vector<SourcePos> wanted_, moved_;
+  size_t next_ = 0, end_ = 0;
+  FoldSegment current_{0, 0, 0};
+  bool started_ = false;
+  std::function<void(const FoldSegment&)> segment_ = [this](const FoldSegment& s) { Segment(s); };
+};
+
 }  // namespace
 
 int LinkLineNumber(std::string_view digits) {
@@ -321,22 +465,44 @@ int LinkLineNumber(std::string_view digits) {
   return std::stoi(std::string(digits.substr(first)));
 }
 
-Body ParseNotation(const std::vector<SourceLine>& lines, Diagnostics& diagnostics, const NotationOptions& options) {
-  std::vector<PieceLine> pieces;
-  BraceAdvice advice;
-  for (size_t n = 0; n < lines.size(); ++n)
-    pieces.push_back(ReadLine(lines[n], static_cast<int>(n + 1), options.literal, advice, diagnostics));
-  LineNumbers numbers = SameLines(lines.size());
-  if (options.wrapWidth > 0) {
-    FoldedText folded = FoldLines(std::move(pieces), options.wrapWidth);
-    diagnostics.MovePlaces([&](SourcePos p) { return folded.Place(p); });
-    pieces = std::move(folded.lines);
-    numbers.firstLine = std::move(folded.firstLine);
+// Two readings of the text, so that it is never held whole as pieces: the first gives the
+// messages of the text as written, the anchors and where each line starts; the second writes
+// the body, its messages of the notation dropped as given already, and finds where the
+// first's places went in a folded text.
+Body ParseNotation(const OpenText& open, Diagnostics& diagnostics, const NotationOptions& options) {
+  TextPlan plan = PlanText(open, diagnostics, options);
+  Diagnostics again(false), written;
+  PlaceMover mover(diagnostics);
+  BodyWriter writer(plan.anchors, plan.numbers, plan.lineCount, plan.bodyBytes, written);
+  LineMaker maker(options, again);
+  std::function<bool(SourceLine&)> next = open(again);
+  SourceLine line;
+  bool folded = options.wrapWidth > 0;
+  for (int n = 1; next(line); ++n) {
+    const std::function<void(const FoldSegment&)>* segment = folded ? mover.StartLine(n) : nullptr;
+    maker.Make(
+        line, n,
+        [&](const PieceLine& part, const LineNames& names, int number) { writer.WriteLine(part, names, number); },
+        segment);
+    if (segment != nullptr) mover.EndLine();
   }
-  Anchors anchors = CollectAnchors(pieces, diagnostics);
-  BodyWriter writer(anchors, numbers, static_cast<int>(pieces.size()), diagnostics);
-  for (size_t n = 0; n < pieces.size(); ++n) writer.WriteLine(pieces[n], static_cast<int>(n + 1));
-  return writer.Finish();
+  Body body = writer.Finish();
+  if (folded) diagnostics.MovePlaces([&](SourcePos p) { return mover.Moved(p); });
+  diagnostics.Append(std::move(plan.anchorErrors));
+  diagnostics.Append(std::move(written));
+  return body;
+}
+
+Body ParseNotation(const std::vector<SourceLine>& lines, Diagnostics& diagnostics, const NotationOptions& options) {
+  return ParseNotation(
+      [&](Diagnostics&) {
+        return [&lines, at = size_t{0}](SourceLine& line) mutable {
+          if (at == lines.size()) return false;
+          line = lines[at++];
+          return true;
+        };
+      },
+      diagnostics, options);
 }
 
 }  // namespace tavrin

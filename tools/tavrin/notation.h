@@ -14,6 +14,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,5 +56,13 @@ struct NotationOptions {
 // {x0D} (a CR is a line end). Warnings: a style run still open at the end of its line, an
 // off code whose run is not open, an off code that on the screen also ends another run.
 Body ParseNotation(const std::vector<SourceLine>& lines, Diagnostics& diagnostics, const NotationOptions& options = {});
+
+// Opens the author's text for one reading of its lines, the messages of the reading going to
+// `diagnostics`: each call of the function returned gives the next line, false at the end.
+using OpenText = std::function<std::function<bool(SourceLine&)>(Diagnostics& diagnostics)>;
+
+// The same, reading the text twice instead of holding it: the body and the places of the
+// messages are those of the text's lines held whole.
+Body ParseNotation(const OpenText& open, Diagnostics& diagnostics, const NotationOptions& options = {});
 
 }  // namespace tavrin

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/tavrin/diagnostics.h"
@@ -11,20 +12,38 @@
 
 namespace tavrin {
 
+// Small, since a long line is held as pieces whole: 12 bytes, its line that of the PieceLine
+// that holds it, the text of a link or an anchor kept apart in the names of its line.
 struct Piece {
-  enum Kind { Char, Style, LineLink, AnchorLink, Anchor, RawByte } kind;
+  enum Kind : uint8_t { Char, Style, LineLink, AnchorLink, Anchor, RawByte };
+  int column = 0;     // of its first character in the text as folded
+  uint32_t text = 0;  // LineLink, AnchorLink, Anchor: where its digits or name start in the line's names
+  Kind kind = Char;
   uint8_t byte = 0;        // Char, Style, RawByte
-  std::string text;        // the digits of a LineLink, the name of an AnchorLink or Anchor
-  SourcePos pos;           // its first character in the text as folded
   bool noBreak = false;    // a Char that is a no-break space
   bool synthetic = false;  // a style code that a fold added to close or reopen a run
 };
+static_assert(sizeof(Piece) <= 12, "a long line is held as pieces");
 
 struct PieceLine {
   std::vector<Piece> pieces;
   int endColumn = 1;       // the column just after the line's last character
   bool continues = false;  // folded: the text goes on in the next line
 };
+
+// The digits and names of one text line's links and anchors, each ended by a NUL: a piece's
+// `text` is where its own starts. A folded part reads the names of the line it came from.
+using LineNames = std::string;
+
+inline std::string_view PieceText(const LineNames& names, const Piece& p) { return names.c_str() + p.text; }
+
+// Adds `text` to the names and returns where it starts there.
+inline uint32_t AddName(LineNames& names, std::string_view text) {
+  uint32_t at = static_cast<uint32_t>(names.size());
+  names.append(text);
+  names.push_back('\0');
+  return at;
+}
 
 // The columns a piece takes on a body row: a tab eight, a character one, notation none
 // (a {xHH} as its byte would).

@@ -1,6 +1,7 @@
 #include "tools/tavrin/source_text.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -87,8 +88,8 @@ struct Reader {
   Encoding encoding;
   Diagnostics& diagnostics;
   TextOptions options;
-  std::vector<SourceLine> lines;
   SourceLine current;
+  bool ended = false;  // `current` is a whole line, ready to be handed on
   int line = 1;
   int column = 1;
   Count notUtf8;
@@ -97,14 +98,13 @@ struct Reader {
   std::map<char32_t, size_t> missingIndex;
 
   void EndLine() {
-    lines.push_back(std::move(current));
-    current.clear();
+    ended = true;
     ++line;
     column = 1;
   }
   SourcePos Here() const { return {line, column}; }
   void Refuse(const std::string& message) { diagnostics.Error(Here(), message); }
-  void Take(uint8_t b, bool noBreak = false) { current.push_back({b, column++, noBreak}); }
+  void Take(uint8_t b, bool noBreak = false) { current.push_back({b, noBreak, column++}); }
   void Skip() { ++column; }  // a refused character keeps its column
 
   // One character at text[at]; returns the number of bytes it used.
@@ -213,15 +213,40 @@ struct Reader {
 
 }  // namespace
 
+struct SourceLines::State : Reader {
+  using Reader::Reader;
+  size_t at = 0;
+  bool reported = false;
+};
+
+SourceLines::SourceLines(std::string_view text, Encoding encoding, Diagnostics& diagnostics, const TextOptions& options)
+    : state_(std::make_unique<State>(text, encoding, diagnostics, options)) {
+  if (encoding == Encoding::Utf8 && text.substr(0, 3) == "\xEF\xBB\xBF") state_->at = 3;
+}
+
+SourceLines::~SourceLines() = default;
+
+bool SourceLines::Next(SourceLine& line) {
+  State& r = *state_;
+  r.current.clear();
+  r.ended = false;
+  while (!r.ended && r.at < r.text.size()) r.at += r.Step(r.at);
+  if (!r.ended && !r.current.empty()) r.EndLine();
+  if (r.ended) {
+    line.swap(r.current);
+    return true;
+  }
+  if (!r.reported) r.Report();
+  r.reported = true;
+  return false;
+}
+
 std::vector<SourceLine> ReadSource(std::string_view text, Encoding encoding, Diagnostics& diagnostics,
                                    const TextOptions& options) {
-  Reader reader(text, encoding, diagnostics, options);
-  size_t at = 0;
-  if (encoding == Encoding::Utf8 && text.substr(0, 3) == "\xEF\xBB\xBF") at = 3;
-  while (at < text.size()) at += reader.Step(at);
-  if (!reader.current.empty()) reader.EndLine();
-  reader.Report();
-  return std::move(reader.lines);
+  SourceLines source(text, encoding, diagnostics, options);
+  std::vector<SourceLine> lines;
+  for (SourceLine line; source.Next(line);) lines.push_back(std::move(line));
+  return lines;
 }
 
 namespace {

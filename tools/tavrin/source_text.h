@@ -4,6 +4,7 @@
 // as the block will hold it, so later checks can name their place.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -16,8 +17,8 @@ enum class Encoding { Utf8, Cp437 };
 
 struct SourceChar {
   uint8_t byte;          // the code page 437 byte
-  int column;            // 1-based, in characters of the line after substitution
   bool noBreak = false;  // a no-break space: a fold never breaks the line here
+  int column;            // 1-based, in characters of the line after substitution
 };
 using SourceLine = std::vector<SourceChar>;
 
@@ -32,6 +33,23 @@ using SourceLine = std::vector<SourceChar>;
 // (style codes, link marker, tab, line end), which only the notation may write.
 std::vector<SourceLine> ReadSource(std::string_view text, Encoding encoding, Diagnostics& diagnostics,
                                    const TextOptions& options = {});
+
+// The same lines one at a time, so that a large text is never held as lines all at once.
+// The messages counted over the whole text are given when the last line has been read.
+class SourceLines {
+ public:
+  SourceLines(std::string_view text, Encoding encoding, Diagnostics& diagnostics, const TextOptions& options = {});
+  ~SourceLines();
+  SourceLines(const SourceLines&) = delete;
+  SourceLines& operator=(const SourceLines&) = delete;
+
+  // The next line into `line` (its old contents are dropped); false after the last.
+  bool Next(SourceLine& line);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // Maps a line of text that has no notation, such as a title given on the command line.
 // Every glyph is allowed, since a title is drawn as glyphs; control characters other than

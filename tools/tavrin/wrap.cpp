@@ -22,13 +22,16 @@ bool OpensRun(const Piece& p) {
   return !p.synthetic && StyleRun(p, opens) >= 0 && opens;
 }
 
-Piece Placed(Piece p, int line, int column) {
-  p.pos = {line, column};
+// The piece at `column` of its line; the line is the part's own.
+Piece Placed(Piece p, int column) {
+  p.column = column;
   return p;
 }
 
 Piece SyntheticStyle(uint8_t code) {
-  Piece p{Piece::Style, code, {}, {}};
+  Piece p;
+  p.kind = Piece::Style;
+  p.byte = code;
   p.synthetic = true;
   return p;
 }
@@ -45,7 +48,7 @@ struct Rest {
   size_t Size() const { return prefix.size() + source->size() - from; }
   const Piece& At(size_t i) const { return i < prefix.size() ? prefix[i] : (*source)[SourceIndex(i)]; }
   size_t SourceIndex(size_t i) const { return from + i - prefix.size(); }
-  int ColumnAt(size_t i) const { return At(i).pos.column + (i < prefix.size() ? 0 : shift); }
+  int ColumnAt(size_t i) const { return At(i).column + (i < prefix.size() ? 0 : shift); }
 };
 
 // Where a line is broken: its head is [0, headEnd), the blanks [headEnd, tailStart) are dropped.
@@ -55,34 +58,35 @@ struct Split {
 
 class Folder {
  public:
-  explicit Folder(int width) : width_(width) {}
+  Folder(int width, FoldState& state, const std::function<void(const PieceLine&, int)>& emit,
+         const std::function<void(const FoldSegment&)>* segment)
+      : width_(width), open_(state.open), number_(state.nextLine), emit_(emit), segment_(segment) {}
 
-  FoldedText Fold(std::vector<PieceLine> lines) {
-    folded_.firstLine.push_back(0);
-    for (const PieceLine& line : lines) FoldLine(line);
-    return std::move(folded_);
-  }
-
- private:
+  // The parts of one line, the next part's number left in `number_`.
   void FoldLine(const PieceLine& line) {
-    int number = static_cast<int>(folded_.lines.size()) + 1;
-    folded_.firstLine.push_back(number);
-    std::vector<FoldedText::Segment> segments{{INT_MIN, number, 0}};
+    int number = number_;
+    Segment({INT_MIN, number, 0});
     std::vector<Piece> indent = Indentation(line.pieces);
     Rest rest{&line.pieces, {}, 0, 0};
     while (!Fits(rest)) {
       Split split = FindSplit(rest);
       if (!ShowsAnything(rest, split.tailStart)) {
         EmitLast(rest, line, number, split);
-        folded_.segments.push_back(std::move(segments));
+        number_ = number + 1;
         return;
       }
       EmitHead(rest, split, number);
-      rest = Continuation(rest, split, indent, ++number);
-      segments.push_back({line.pieces[rest.from].pos.column, number, rest.shift});
+      rest = Continuation(rest, split, indent);
+      ++number;
+      Segment({line.pieces[rest.from].column, number, rest.shift});
     }
     EmitLast(rest, line, number, {rest.Size(), rest.Size()});
-    folded_.segments.push_back(std::move(segments));
+    number_ = number + 1;
+  }
+
+ private:
+  void Segment(const FoldSegment& s) const {
+    if (segment_ != nullptr) (*segment_)(s);
   }
 
   // The leading blanks of a line, kept for its continuations when they leave room.
@@ -142,42 +146,41 @@ class Folder {
   // The head of the rest as a folded line, its open runs closed at its end.
   void EmitHead(const Rest& rest, Split split, int number) {
     PieceLine head;
-    for (size_t i = 0; i < split.headEnd; ++i) head.pieces.push_back(Placed(rest.At(i), number, rest.ColumnAt(i)));
+    for (size_t i = 0; i < split.headEnd; ++i) head.pieces.push_back(Placed(rest.At(i), rest.ColumnAt(i)));
     Track(head.pieces);
     int column = rest.ColumnAt(split.headEnd);
     for (int run = 0; run < 3; ++run) {
       if (!open_[run]) continue;
-      head.pieces.push_back(Placed(SyntheticStyle(kRunOff[run]), number, column));
+      head.pieces.push_back(Placed(SyntheticStyle(kRunOff[run]), column));
       column += kOffLength;
     }
     head.endColumn = column;
     head.continues = true;
-    folded_.lines.push_back(std::move(head));
+    emit_(head, number);
   }
 
   // The last part of a line: the rest without the blanks of `split`.
   void EmitLast(const Rest& rest, const PieceLine& line, int number, Split split) {
     PieceLine last;
     for (size_t i = 0; i < rest.Size(); ++i)
-      if (i < split.headEnd || i >= split.tailStart)
-        last.pieces.push_back(Placed(rest.At(i), number, rest.ColumnAt(i)));
+      if (i < split.headEnd || i >= split.tailStart) last.pieces.push_back(Placed(rest.At(i), rest.ColumnAt(i)));
     Track(last.pieces);
     last.endColumn = line.endColumn + rest.shift;
-    folded_.lines.push_back(std::move(last));
+    emit_(last, number);
   }
 
   // What follows a split, on a line of its own: the indentation, the runs open at the split
   // opened again, then the tail with its columns moved to follow them.
-  Rest Continuation(const Rest& rest, Split split, const std::vector<Piece>& indent, int number) const {
+  Rest Continuation(const Rest& rest, Split split, const std::vector<Piece>& indent) const {
     Rest next{rest.source, {}, rest.SourceIndex(split.tailStart), 0};
     int column = 1;
-    for (const Piece& p : indent) next.prefix.push_back(Placed(p, number, column++));
+    for (const Piece& p : indent) next.prefix.push_back(Placed(p, column++));
     for (int run = 0; run < 3; ++run) {
       if (!open_[run]) continue;
-      next.prefix.push_back(Placed(SyntheticStyle(kRunOn[run]), number, column));
+      next.prefix.push_back(Placed(SyntheticStyle(kRunOn[run]), column));
       column += kOnLength;
     }
-    next.shift = column - (*rest.source)[next.from].pos.column;
+    next.shift = column - (*rest.source)[next.from].column;
     return next;
   }
 
@@ -191,20 +194,18 @@ class Folder {
   }
 
   int width_;
-  bool open_[3] = {false, false, false};
-  FoldedText folded_;
+  bool (&open_)[3];
+  int& number_;
+  const std::function<void(const PieceLine&, int)>& emit_;
+  const std::function<void(const FoldSegment&)>* segment_;
 };
 
 }  // namespace
 
-SourcePos FoldedText::Place(SourcePos unfolded) const {
-  if (unfolded.line < 1 || unfolded.line > static_cast<int>(segments.size())) return unfolded;
-  const Segment* at = &segments[unfolded.line - 1].front();
-  for (const Segment& s : segments[unfolded.line - 1])
-    if (s.fromColumn <= unfolded.column) at = &s;
-  return {at->line, unfolded.column + at->shift};
+void FoldLine(const PieceLine& line, int width, FoldState& state,
+              const std::function<void(const PieceLine&, int)>& emit,
+              const std::function<void(const FoldSegment&)>* segment) {
+  Folder(width, state, emit, segment).FoldLine(line);
 }
-
-FoldedText FoldLines(std::vector<PieceLine> lines, int width) { return Folder(width).Fold(std::move(lines)); }
 
 }  // namespace tavrin

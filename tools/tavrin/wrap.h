@@ -4,30 +4,32 @@
 // Pieces are never split, so notation stays whole; a style run open at a fold is closed
 // there and opened again on the next line, so that every row shows its own runs.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "tools/tavrin/pieces.h"
 
 namespace tavrin {
 
-struct FoldedText {
-  std::vector<PieceLine> lines;  // the folded lines, their places renumbered
-  std::vector<int> firstLine;    // [n]: the folded line where line n of the text starts ([0] unused)
-
-  // Where a place in the unfolded text stands in the folded one.
-  SourcePos Place(SourcePos unfolded) const;
-
-  // One part of a text line: columns from `fromColumn` on moved to `line`, shifted by `shift`.
-  struct Segment {
-    int fromColumn;
-    int line;
-    int shift;
-  };
-  std::vector<std::vector<Segment>> segments;  // [n - 1], in column order
+// What folding carries from one line of the text to the next.
+struct FoldState {
+  bool open[3] = {false, false, false};  // the author's runs open where the last line ended
+  int nextLine = 1;                      // the folded line that the next part becomes
 };
 
-// Folds the lines to at most `width` columns. A single piece wider than the row (a tab in a
-// very narrow one) stays, and the width check reports it.
-FoldedText FoldLines(std::vector<PieceLine> lines, int width);
+// One part of a text line: columns from `fromColumn` on moved to `line`, shifted by `shift`.
+struct FoldSegment {
+  int fromColumn;
+  int line;
+  int shift;
+};
+
+// Folds one line of the text to at most `width` columns: each part, numbered on from
+// state.nextLine, goes to `emit` as soon as it is made, and where the line's columns went to
+// `segment` (when given), in column order, the first from the smallest column on. A single
+// piece wider than the row (a tab in a very narrow one) stays, and the width check reports it.
+void FoldLine(const PieceLine& line, int width, FoldState& state,
+              const std::function<void(const PieceLine& part, int number)>& emit,
+              const std::function<void(const FoldSegment&)>* segment = nullptr);
 
 }  // namespace tavrin

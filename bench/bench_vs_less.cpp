@@ -69,6 +69,33 @@ struct Program {
   int rows = 25;               // the terminal's rows
 };
 
+// The reader and less as the bench drives them: their keys, prompts, messages and page shapes.
+Program TheReader(const std::string& path) {
+  Program p{"reader",        path, {},       2,           23,         22,  10, "F", "R", e2e::keys::kF1, "x",
+            e2e::keys::kEsc, "",   "Find: ", "NOT FOUND", "- Help -", true};
+  return p;
+}
+Program Less(const std::string& lessPath, const std::string& doc) {
+  Program p{"less",
+            lessPath,
+            {doc},
+            1,
+            24,
+            24,
+            0,
+            "/",
+            "n",
+            "h",
+            "q",
+            "q",
+            "\r",
+            "/",
+            "Pattern not found",
+            "SUMMARY OF LESS COMMANDS",
+            false};
+  return p;
+}
+
 // The program on a terminal of 24 rows: the reader shows its screen rows 2 to 25 there, less
 // has a line less on its pages.
 Program On24Rows(Program p) {
@@ -795,25 +822,8 @@ std::string RunLarger(const std::string& tavrin, const std::string& lessPath, co
     allMet = false;
     return "The larger text: tavrin make failed.";
   }
-  Program reader{"reader", smallReader,     {}, 2,        23,          22,         10,  "F", "R", e2e::keys::kF1,
-                 "x",      e2e::keys::kEsc, "", "Find: ", "NOT FOUND", "- Help -", true};
-  Program less{"less",
-               lessPath,
-               {smallPath},
-               1,
-               24,
-               24,
-               0,
-               "/",
-               "n",
-               "h",
-               "q",
-               "q",
-               "\r",
-               "/",
-               "Pattern not found",
-               "SUMMARY OF LESS COMMANDS",
-               false};
+  Program reader = TheReader(smallReader);
+  Program less = Less(lessPath, smallPath);
   std::vector<LargerRun> rs, rl, ls, ll;
   for (int i = 0; i < runs; ++i) {
     fprintf(stderr, "larger text: run %d of %d\n", i + 1, runs);
@@ -905,25 +915,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  Program reader{"reader", readerPath,      {}, 2,        23,          22,         10,  "F", "R", e2e::keys::kF1,
-                 "x",      e2e::keys::kEsc, "", "Find: ", "NOT FOUND", "- Help -", true};
-  Program less{"less",
-               lessPath,
-               {doc},
-               1,
-               24,
-               24,
-               0,
-               "/",
-               "n",
-               "h",
-               "q",
-               "q",
-               "\r",
-               "/",
-               "Pattern not found",
-               "SUMMARY OF LESS COMMANDS",
-               false};
+  Program reader = TheReader(readerPath);
+  Program less = Less(lessPath, doc);
   std::vector<Figures> readerRuns, lessRuns, reader24Runs, less24Runs;
   AllFigures all;
   std::vector<double> floors;

@@ -12,16 +12,10 @@
 #include "host/pc/emulated_pc.h"
 #include "host/terminal/capabilities.h"
 #include "host/terminal/presenter.h"
+#include "tests/terminal/load_terminal.h"
 
 namespace terminal {
 namespace {
-
-Capabilities Load(const char* term) {
-  Capabilities caps;
-  std::string error;
-  EXPECT_TRUE(LoadCapabilities(term, caps, error)) << term << ": " << error;
-  return caps;
-}
 
 // Worked out by hand: each channel to the nearest cube level (0 95 135 175 215 255), and the
 // greys to the ramp (8 + 10 k at 232 + k) where that is nearer.

@@ -8,16 +8,10 @@
 #include "host/terminal/presenter.h"
 #include "host/terminal/screen_window.h"
 #include "host/terminal/terminal_title.h"
+#include "tests/terminal/load_terminal.h"
 
 namespace terminal {
 namespace {
-
-Capabilities Load(const char* term) {
-  Capabilities caps;
-  std::string error;
-  EXPECT_TRUE(LoadCapabilities(term, caps, error)) << term << ": " << error;
-  return caps;
-}
 
 TEST(WindowTest, RowsShownBySize) {
   struct {

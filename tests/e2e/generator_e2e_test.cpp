@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "tests/e2e/reader_fixture.h"
+#include "tests/support/scratch_directory.h"
 
 namespace e2e {
 namespace {
@@ -171,15 +172,14 @@ std::string WideText() {
 class WrappedReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = ::testing::TempDir() + "tavrin-wrapped-" + std::to_string(getpid());
-    ASSERT_EQ(std::system(("mkdir -p " + dir_).c_str()), 0);
     std::ofstream(dir_ + "/wide.txt") << WideText();
     std::string make = std::string(TAVRIN_E2E_GENERATOR) + " make " + dir_ + "/wide.txt -o " + dir_ +
                        "/wide --wrap --margin 3 --colors 4F,1E,1D --title Wrapped 2>/dev/null";
     ASSERT_EQ(std::system(make.c_str()), 0);
   }
 
-  std::string dir_;
+  scratch::ScratchDirectory scratch_{scratch::ScratchDirectory::Entry::StayOutside};
+  const std::string dir_ = scratch_.path();
 };
 
 TEST_F(WrappedReaderTest, ShowsTheFoldedTextAndFollowsItsLinks) {

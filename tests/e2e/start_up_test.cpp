@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "tests/e2e/reader_fixture.h"
+#include "tests/support/scratch_directory.h"
 
 namespace e2e {
 namespace {
@@ -57,16 +58,17 @@ TEST(StartUpTest, ATypeWithoutAnEntryIsDrivenAsAnXtermWithoutAMessage) {
   EXPECT_TRUE(t.ModesRestored());
 }
 
-// A compiled terminfo entry without cursor addressing, in a directory of its own.
+// A compiled terminfo entry without cursor addressing, in a directory of its own that goes
+// when the tests end.
 std::string NoCursorTerminfo() {
-  std::string dir = ::testing::TempDir() + "tavrin-terminfo-" + std::to_string(getpid());
-  std::string source = dir + ".src";
+  static const scratch::ScratchDirectory dir(scratch::ScratchDirectory::Entry::StayOutside);
+  std::string source = dir.path() + "/nocursor.src";
   std::ofstream(source)
       << "nocursor|a terminal that cannot address the cursor,\n\tcols#80, lines#25, bel=^G, cr=\\r,\n";
   int code = -1;
-  RunShell("tic -x -o " + dir + " " + source + " 2>&1", code);
+  RunShell("tic -x -o " + dir.path() + " " + source + " 2>&1", code);
   EXPECT_EQ(code, 0) << "tic compiles the entry";
-  return dir;
+  return dir.path();
 }
 
 // Where the screen cannot be drawn, the document goes out as plain text, as to a pipe.
@@ -142,8 +144,9 @@ TEST(StartUpTest, ABadPaletteIsRefusedByNameBeforeAnythingIsDrawn) {
 
 // Messages begin with the name the program was started by, whatever its file is called.
 TEST(StartUpTest, MessagesNameTheProgramAsStarted) {
-  std::string dir = ::testing::TempDir() + "tavrin-name-" + std::to_string(getpid());
-  ASSERT_EQ(std::system(("mkdir -p " + dir + " && cp " + Numbered40() + " " + dir + "/guide").c_str()), 0);
+  scratch::ScratchDirectory folder(scratch::ScratchDirectory::Entry::StayOutside);
+  const std::string& dir = folder.path();
+  ASSERT_EQ(std::system(("cp " + Numbered40() + " " + dir + "/guide").c_str()), 0);
   int code = -1;
   std::string out = RunShell("cd " + dir + " && TAVRIN_ADAPTER=no ./guide 2>&1 >/dev/null", code);
   EXPECT_EQ(code, 2);

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "tests/e2e/reader_fixture.h"
+#include "tests/support/scratch_directory.h"
 
 namespace e2e {
 namespace {
@@ -208,16 +209,19 @@ struct TermCase {
 };
 
 // Compiled entries of xterm-256color with the flags that announce 24-bit colour: terminfo's
-// RGB (tavrin-rgb) and tmux's Tc (tavrin-tc), in a directory of their own.
+// RGB (tavrin-rgb) and tmux's Tc (tavrin-tc), in a directory of their own that goes when the
+// tests end.
 std::string DirectColourTerminfo() {
-  static const std::string dir = [] {
-    std::string path = ::testing::TempDir() + "tavrin-terminfo-rgb-" + std::to_string(getpid());
-    std::ofstream(path + ".src") << "tavrin-rgb|24-bit test entry,\n\tRGB, use=xterm-256color,\n"
-                                 << "tavrin-tc|24-bit test entry,\n\tTc, use=xterm-256color,\n";
-    EXPECT_EQ(std::system(("tic -x -o " + path + " " + path + ".src").c_str()), 0) << "tic compiles the entries";
-    return path;
+  static const scratch::ScratchDirectory dir(scratch::ScratchDirectory::Entry::StayOutside);
+  static const bool compiled = [] {
+    std::string source = dir.path() + "/entries.src";
+    std::ofstream(source) << "tavrin-rgb|24-bit test entry,\n\tRGB, use=xterm-256color,\n"
+                          << "tavrin-tc|24-bit test entry,\n\tTc, use=xterm-256color,\n";
+    EXPECT_EQ(std::system(("tic -x -o " + dir.path() + " " + source).c_str()), 0) << "tic compiles the entries";
+    return true;
   }();
-  return dir;
+  (void)compiled;
+  return dir.path();
 }
 
 void PrintTo(const TermCase& c, std::ostream* os) { *os << c.name; }
@@ -339,7 +343,8 @@ int RunIntoClosedPipe(const std::string& program, std::string& err) {
   int out[2];
   if (pipe(out) != 0) return -1;
   close(out[0]);
-  std::string errFile = ::testing::TempDir() + "closed-pipe-err-" + std::to_string(getpid());
+  scratch::ScratchDirectory dir(scratch::ScratchDirectory::Entry::StayOutside);
+  std::string errFile = dir.path() + "/err";
   pid_t pid = fork();
   if (pid == 0) {
     dup2(out[1], STDOUT_FILENO);

@@ -1,10 +1,11 @@
-// Builders for the expected printer and file streams of the print tests, and a scratch
+// Builders for the expected printer and file streams of the print tests, and the scratch
 // directory that is the working directory while a test runs.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "host/script/script_host.h"
+#include "tests/support/scratch_directory.h"
 
 namespace printfx {
 
@@ -47,22 +48,6 @@ inline std::vector<script::Key> Keys(const std::string& text) {
 }
 
 // A fresh directory that is the working directory until the object goes.
-class ScratchDirectory {
- public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string Read(const std::string& name) const;  // a file's bytes, "" when missing
-  void Write(const std::string& name, const std::string& bytes) const;
-  bool Exists(const std::string& name) const;
-  std::vector<std::string> Names() const;  // every entry, sorted
-
- private:
-  std::string path_;
-  std::string previous_;
-};
+using scratch::ScratchDirectory;
 
 }  // namespace printfx

@@ -1,4 +1,4 @@
-#include "tests/support/print_streams.h"
+#include "tests/support/scratch_directory.h"
 
 #include <unistd.h>
 
@@ -8,19 +8,22 @@
 #include <fstream>
 #include <sstream>
 
-namespace printfx {
+namespace scratch {
 
-ScratchDirectory::ScratchDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-print-XXXXXX").string();
+ScratchDirectory::ScratchDirectory(Entry entry) : owner_(getpid()) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-scratch-XXXXXX").string();
   char* made = mkdtemp(pattern.data());
   path_ = made != nullptr ? made : "";
-  previous_ = std::filesystem::current_path().string();
-  std::filesystem::current_path(path_);
+  if (entry == Entry::Enter) {
+    previous_ = std::filesystem::current_path().string();
+    std::filesystem::current_path(path_);
+  }
 }
 
 ScratchDirectory::~ScratchDirectory() {
+  if (getpid() != owner_) return;
   std::error_code ignored;
-  std::filesystem::current_path(previous_, ignored);
+  if (!previous_.empty()) std::filesystem::current_path(previous_, ignored);
   std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
   for (const auto& entry : std::filesystem::directory_iterator(path_, ignored))
     std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, ignored);
@@ -52,4 +55,4 @@ std::vector<std::string> ScratchDirectory::Names() const {
   return names;
 }
 
-}  // namespace printfx
+}  // namespace scratch

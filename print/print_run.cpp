@@ -62,6 +62,24 @@ void ReportPrinterError(ViewerState& state) {
   ShowMessage(state, "Printer error");
 }
 
+// While the output holds back what it could not take yet (a stalled printer, a pipe nobody
+// reads, the spooler's command still running), the run makes its Esc test between the tries
+// to flush or close again, as before each character. False when Esc cancelled the run; the
+// command line is back.
+bool AwaitOutput(ViewerState& state, EscTest& test, bool closing) {
+  while (PrintOut.notReady) {
+    if (EscTyped(test)) {
+      DrawCommandLine(state);
+      return false;
+    }
+    if (closing)
+      CloseFile(PrintOut);
+    else
+      FlushFile(PrintOut);
+  }
+  return true;
+}
+
 // Takes the output's pending error; on the printer it is remembered for the run's end.
 void NoteIoError(PrintJob& job) {
   if (TakeIoError(PrintOut) != 0 && !job.ToFile) job.PrinterFailed = true;
@@ -82,23 +100,28 @@ bool Send(ViewerState& state, PrintJob& job, uint8_t c) {
 
 bool PageIsFull(const PrintJob& job) { return job.LinesOnPage == job.PageLength - kPageFurnitureLines && !job.MidLine; }
 
-// Everything printed so far reaches the printer before the question.
-bool ContinueAfterPage(ViewerState& state, PrintJob& job, EscTest& test) {
+// Everything printed so far reaches the printer before the question. Completed: go on.
+RunEnd ContinueAfterPage(ViewerState& state, PrintJob& job, EscTest& test) {
   FlushFile(PrintOut);
+  if (!AwaitOutput(state, test, false)) return RunEnd::Cancelled;
   NoteIoError(job);
-  if (!AskYesNo(state, "Continue with next page", TakeHeld(test))) return false;
+  if (!AskYesNo(state, "Continue with next page", TakeHeld(test))) return RunEnd::Stopped;
   ShowPrinting();
-  return true;
+  return RunEnd::Completed;
 }
 
-// Ends the full page and starts the next; false when the user stops at the pause.
-bool BreakPage(ViewerState& state, PrintJob& job, EscTest& test) {
+// Ends the full page and starts the next. Completed: go on; else the user stopped at the
+// pause or cancelled before it.
+RunEnd BreakPage(ViewerState& state, PrintJob& job, EscTest& test) {
   if (!job.ToFile) WriteChar(PrintOut, kFormFeed);
   ++job.PageNumber;
-  if (job.PauseEachPage && !ContinueAfterPage(state, job, test)) return false;
+  if (job.PauseEachPage) {
+    RunEnd answer = ContinueAfterPage(state, job, test);
+    if (answer != RunEnd::Completed) return answer;
+  }
   if (!job.ToFile) PrintPageHeader(job);
   job.LinesOnPage = 0;
-  return true;
+  return RunEnd::Completed;
 }
 
 // Passes over the link's stretch: the style codes right after its marker are sent, its
@@ -112,15 +135,18 @@ bool SkipLink(ViewerState& state, PrintJob& job, TextWalk& walk, const TextItem&
 
 // Each step sends one character of the range; a link's stretch goes with the character after
 // it, which is sent as it is (a second marker there is no link).
-RunEnd SendRange(ViewerState& state, PrintJob& job) {
+RunEnd SendRange(ViewerState& state, PrintJob& job, EscTest& test) {
   TextWalk walk = WalkText(state, job.RangeStart, job.RangeEnd);
-  EscTest test;
   while (!AtEnd(walk)) {
     if (EscTyped(test)) {
       DrawCommandLine(state);
       return RunEnd::Cancelled;
     }
-    if (PageIsFull(job) && !BreakPage(state, job, test)) return RunEnd::Stopped;
+    if (!AwaitOutput(state, test, false)) return RunEnd::Cancelled;
+    if (PageIsFull(job)) {
+      RunEnd turn = BreakPage(state, job, test);
+      if (turn != RunEnd::Completed) return turn;
+    }
     TextItem item = PeekItem(walk);
     if (item.piece == TextPiece::Link) {
       if (!SkipLink(state, job, walk, item)) return RunEnd::Failed;
@@ -146,27 +172,32 @@ void DropOutput() {
 
 // An export is complete only when its last bytes have reached the file and the file is in
 // place. A failed export is not put in place: a file it would have replaced stays whole.
-// A cancelled or stopped one keeps what was written.
-void FinishExport(ViewerState& state, RunEnd end) {
+// A cancelled or stopped one keeps what was written; what a stalled pipe has not taken of it
+// is dropped.
+void FinishExport(ViewerState& state, RunEnd end, EscTest& test) {
   if (end == RunEnd::Completed) {
     FlushFile(PrintOut);
-    if (TakeIoError(PrintOut) != 0) {
-      ReportDiskFull(state);
-      end = RunEnd::Failed;
-    }
+    if (!AwaitOutput(state, test, false)) end = RunEnd::Cancelled;
   }
-  if (end == RunEnd::Failed) return DropOutput();
+  if (end == RunEnd::Completed && TakeIoError(PrintOut) != 0) {
+    ReportDiskFull(state);
+    end = RunEnd::Failed;
+  }
+  if (end == RunEnd::Failed || PrintOut.notReady) return DropOutput();
   CloseFile(PrintOut);
+  if (!AwaitOutput(state, test, true)) return DropOutput();
   if (TakeIoError(PrintOut) != 0) ReportDiskFull(state);
 }
 
 // A cancelled run is not handed on (a spooler job is not submitted). Otherwise the end fill
 // and the close (which hands a spooler its job) count as writes of the run, and a run with a
-// failed write ends with the bell and "Printer error".
-void FinishPrinting(ViewerState& state, PrintJob& job, RunEnd end) {
+// failed write ends with the bell and "Printer error". Esc while the close waits for the
+// printer or the spooler's command cancels the run there.
+void FinishPrinting(ViewerState& state, PrintJob& job, RunEnd end, EscTest& test) {
   if (end == RunEnd::Cancelled) return DropOutput();
   if (end == RunEnd::Completed) EndFill(job);
   CloseFile(PrintOut);
+  if (!AwaitOutput(state, test, true)) return DropOutput();
   NoteIoError(job);
   if (job.PrinterFailed) ReportPrinterError(state);
 }
@@ -186,9 +217,10 @@ void RunPrint(ViewerState& state, PrintJob& job) {
   job.PageNumber = 1;
   job.PrinterFailed = false;
   if (!job.ToFile) PrintPageHeader(job);
-  RunEnd end = SendRange(state, job);
+  EscTest test;
+  RunEnd end = SendRange(state, job, test);
   if (job.ToFile)
-    FinishExport(state, end);
+    FinishExport(state, end, test);
   else
-    FinishPrinting(state, job, end);
+    FinishPrinting(state, job, end, test);
 }

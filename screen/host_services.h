@@ -17,6 +17,10 @@ enum DosError : uint16_t {
   kDosInvalidHandle = 6,
   kDosDiskWriteError = 101,
   kDosFileNotOpen = 103,
+  // Not an error: the output took nothing for a while (a stalled printer, a pipe nobody
+  // reads, a spooler command still running). The host keeps what it could not send and the
+  // caller tries again; DOS and the web page never report it.
+  kDosNotReady = 152,
 };
 
 enum class HostFileTarget : uint8_t {
@@ -29,7 +33,11 @@ enum class HostFileTarget : uint8_t {
 // stores a handle (0 or more) and returns kDosOk.
 uint16_t HostOpenFile(HostFileTarget target, Text name, int16_t& handle);
 // Writes count bytes; returns kDosOk or an error code (a full disk is kDosDiskWriteError).
+// kDosNotReady after a bounded wait: the bytes the output has not taken yet stay with the
+// host, ahead of the next write's; a write of no bytes tries them again.
 uint16_t HostWriteFile(int16_t handle, const uint8_t* bytes, uint16_t count);
+// kDosNotReady: the file is still open (the spooler's command still runs, or kept bytes
+// wait); the close is called again, or the file abandoned.
 uint16_t HostCloseFile(int16_t handle);
 // Closes without keeping what can still be taken back: a file written as a whole leaves the
 // file it would have replaced as it was, a spooler job is not submitted; what a device was

@@ -33,6 +33,7 @@ void Bind(TextFile& file, FileKind kind, Text name) {
   Assign(file.name, name);
   file.handle = -1;
   file.error = kDosOk;
+  file.notReady = false;
   file.buffered = 0;
 }
 
@@ -57,17 +58,20 @@ void OpenForWrite(TextFile& file) { Open(file); }
 
 namespace {
 
+// What the host keeps of a write that was not ready goes out ahead of the buffer, so a
+// flush of an empty buffer still tries it.
 void Flush(TextFile& file) {
-  if (file.handle < 0 || file.buffered == 0) return;
+  if (file.handle < 0 || (file.buffered == 0 && !file.notReady)) return;
   uint16_t code = HostWriteFile(file.handle, file.buffer, file.buffered);
   file.buffered = 0;
-  if (code != kDosOk) Fail(file, code);
+  file.notReady = code == kDosNotReady;
+  if (code != kDosOk && !file.notReady) Fail(file, code);
 }
 
 }  // namespace
 
 void FlushFile(TextFile& file) {
-  if (!Skipping(file)) Flush(file);
+  if (!Skipping(file) || file.notReady) Flush(file);
 }
 
 namespace {
@@ -78,9 +82,13 @@ void Close(TextFile& file, bool keep) {
   uint16_t code = kDosOk;
   if (keep) {
     Flush(file);
+    if (file.notReady) return;
     code = HostCloseFile(file.handle);
+    file.notReady = code == kDosNotReady;
+    if (file.notReady) return;
   } else {
     code = HostAbandonFile(file.handle, file.buffer, file.buffered);
+    file.notReady = false;
   }
   file.handle = -1;
   file.buffered = 0;

@@ -3,7 +3,9 @@
 // program: it leaves a code with its file, which TakeIoError returns and clears, and until
 // then further writes to that file are skipped; other files, and the console, which never
 // fails, go on. Writes to files are gathered in a small buffer; a write error is seen no
-// later than the next flush.
+// later than the next flush. An output that takes nothing for a while (a stalled printer) is
+// not ready, which is no error: the host keeps what it could not send, and the caller decides
+// whether to flush or close again or to abandon the file.
 #pragma once
 #include <cstdint>
 
@@ -18,8 +20,9 @@ enum class FileKind : uint8_t { Unbound, Console, Path, Printer, StandardOutput 
 struct TextFile {
   FileKind kind = FileKind::Unbound;
   PString<kFileNameLength> name;
-  int16_t handle = -1;  // the host's handle while open, else -1
-  uint16_t error = 0;   // the first failure since TakeIoError last took it (0 = none)
+  int16_t handle = -1;    // the host's handle while open, else -1
+  uint16_t error = 0;     // the first failure since TakeIoError last took it (0 = none)
+  bool notReady = false;  // the last flush or close left bytes with the host, or the close undone
   uint16_t buffered = 0;
   uint8_t buffer[kFileBufferSize] = {};
 };
@@ -31,13 +34,15 @@ void BindPrinter(TextFile& file);          // the printer device "LPT1"
 void BindStandardOutput(TextFile& file);
 void OpenForWrite(TextFile& file);  // created, or emptied when it exists
 // Flushes, then closes: whatever failed before, the file is closed and what is buffered is
-// tried; the file keeps its first code for TakeIoError.
+// tried; the file keeps its first code for TakeIoError. When the output is not ready the
+// file stays open with notReady set: a later CloseFile goes on from there.
 void CloseFile(TextFile& file);
 // Closes without keeping what can still be taken back (a file written as a whole is not put
 // in place, a spooler job is not submitted); what is buffered goes out as far as the output
 // takes it without waiting.
 void AbandonFile(TextFile& file);
-void FlushFile(TextFile& file);  // hands everything written so far to the device
+// Hands everything written so far to the device; notReady tells whether it holds some back.
+void FlushFile(TextFile& file);
 
 void WriteChar(TextFile& file, uint8_t c);
 void WriteString(TextFile& file, Text text);

@@ -53,23 +53,12 @@ namespace {
 // The place in the buffer of the n-th waiting key.
 int Slot(int n) { return (gMachine.keyHead + n) % kKeyBufferSize; }
 
-// The position among the waiting keys of the first of the character, or -1.
-int FirstOf(uint8_t character) {
-  for (int n = 0; n < gMachine.keyCount; ++n)
-    if ((gMachine.keys[Slot(n)] & 0xFF) == character) return n;
-  return -1;
-}
-
 }  // namespace
 
-bool KeyWaiting(uint8_t character) { return FirstOf(character) >= 0; }
-
-bool TakeKey(uint8_t character) {
-  int n = FirstOf(character);
-  if (n < 0) return false;
-  for (; n + 1 < gMachine.keyCount; ++n) gMachine.keys[Slot(n)] = gMachine.keys[Slot(n + 1)];
-  --gMachine.keyCount;
-  return true;
+bool KeyWaiting(uint8_t character) {
+  for (int n = 0; n < gMachine.keyCount; ++n)
+    if ((gMachine.keys[Slot(n)] & 0xFF) == character) return true;
+  return false;
 }
 
 void MarkRowChanged(Machine& m, int row) {

@@ -73,9 +73,6 @@ bool KeyBufferFull();
 bool KeyWaiting();
 // True while a key of the character waits (0: an extended key).
 bool KeyWaiting(uint8_t character);
-// Takes the first waiting key of the character out of the buffer, the others keeping their
-// order; false when none waits.
-bool TakeKey(uint8_t character);
 
 // The row marks: a store into a row, a scroll of rows top..bottom (inclusive) by `lines`
 // (> 0 up) over the columns left..right, and the start of a new presentation (every row

@@ -13,6 +13,8 @@
 #include <csignal>
 #include <ctime>
 
+#include "host/posix/posix_files.h"
+
 extern char** environ;
 
 namespace posix {
@@ -20,15 +22,9 @@ namespace {
 
 constexpr int kTickMs = 20;  // the wait's step where no pidfd can be had
 
-uint64_t NowMs() {
-  struct timespec t {};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<uint64_t>(t.tv_sec) * 1000u + static_cast<uint64_t>(t.tv_nsec) / 1000000u;
-}
-
 int Remaining(uint64_t deadline) {
   if (deadline == 0) return -1;
-  uint64_t now = NowMs();
+  uint64_t now = MonotonicMs();
   return now >= deadline ? 0 : static_cast<int>(deadline - now);
 }
 
@@ -82,42 +78,25 @@ std::vector<std::string> CLocaleEnvironment() {
   return env;
 }
 
-void StopGroup(pid_t pid) {
-  kill(-pid, SIGKILL);
-  kill(pid, SIGKILL);
-}
-
-// Waits for the child's end: Succeeded or Failed by its status, GivenUp when `wait` gave up,
-// TimedOut after the deadline (0: none). The child is reaped in every case.
-CommandEnd AwaitChild(pid_t pid, uint64_t deadline, const OutputWait& wait) {
-  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-  CommandEnd end = CommandEnd::Failed;
+// Waits for the child's end until the deadline (0: none): Succeeded or Failed by its status,
+// the child reaped; Running when the deadline passed or `wait` handed back.
+CommandEnd AwaitUntil(RunningCommand& running, uint64_t deadline, const OutputWait& wait) {
   for (;;) {
     int status = 0;
-    pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid || (done < 0 && errno != EINTR)) {
-      end = done == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? CommandEnd::Succeeded : CommandEnd::Failed;
-      break;
+    pid_t done = waitpid(running.pid, &status, WNOHANG);
+    if (done == running.pid || (done < 0 && errno != EINTR)) {
+      bool succeeded = done == running.pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      LeaveCommand(running);
+      return succeeded ? CommandEnd::Succeeded : CommandEnd::Failed;
     }
     int left = Remaining(deadline);
-    if (left == 0) {
-      end = CommandEnd::TimedOut;
-      break;
-    }
-    int step = pidfd >= 0 ? left : (left < 0 || left > kTickMs ? kTickMs : left);
-    if (!wait(pidfd, POLLIN, step)) {
-      end = CommandEnd::GivenUp;
-      break;
-    }
+    if (left == 0) return CommandEnd::Running;
+    int step = running.pidfd >= 0 ? left : (left < 0 || left > kTickMs ? kTickMs : left);
+    if (!wait(running.pidfd, POLLIN, step)) return CommandEnd::Running;
   }
-  if (end == CommandEnd::GivenUp || end == CommandEnd::TimedOut) {
-    StopGroup(pid);
-    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }
-  if (pidfd >= 0) close(pidfd);
-  return end;
 }
+
+RunningCommand Track(pid_t pid) { return RunningCommand{pid, static_cast<int>(syscall(SYS_pidfd_open, pid, 0))}; }
 
 // Reads the pipe to its end or the deadline.
 bool ReadAll(int fd, uint64_t deadline, const OutputWait& wait, std::string& output) {
@@ -144,14 +123,34 @@ bool PollOnly(int fd, short events, int timeoutMs) {
   return true;
 }
 
-CommandEnd RunShellCommand(const std::string& command, int inputFd, const OutputWait& wait) {
+bool StartShellCommand(const std::string& command, int inputFd, RunningCommand& running) {
   SpawnSetup setup(inputFd, -1);
   std::vector<std::string> args = {"sh", "-c", command};
   std::vector<char*> argv = Pointers(args);
   pid_t pid = -1;
-  if (posix_spawn(&pid, "/bin/sh", &setup.actions, &setup.attributes, argv.data(), environ) != 0)
-    return CommandEnd::Failed;
-  return AwaitChild(pid, 0, wait);
+  if (posix_spawn(&pid, "/bin/sh", &setup.actions, &setup.attributes, argv.data(), environ) != 0) return false;
+  running = Track(pid);
+  return true;
+}
+
+CommandEnd AwaitCommand(RunningCommand& running, int boundMs, const OutputWait& wait) {
+  if (running.pid < 0) return CommandEnd::Failed;
+  uint64_t deadline = boundMs < 0 ? 0 : MonotonicMs() + static_cast<uint64_t>(boundMs);
+  return AwaitUntil(running, deadline, wait);
+}
+
+void StopCommand(RunningCommand& running) {
+  if (running.pid < 0) return;
+  kill(-running.pid, SIGKILL);
+  kill(running.pid, SIGKILL);
+  while (waitpid(running.pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  LeaveCommand(running);
+}
+
+void LeaveCommand(RunningCommand& running) {
+  if (running.pidfd >= 0) close(running.pidfd);
+  running = RunningCommand{};
 }
 
 CommandEnd RunForOutput(const std::vector<std::string>& argvIn, int timeoutMs, const OutputWait& wait,
@@ -171,12 +170,15 @@ CommandEnd RunForOutput(const std::vector<std::string>& argvIn, int timeoutMs, c
     close(pipeFds[0]);
     return CommandEnd::Failed;
   }
+  RunningCommand running = Track(pid);
   fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
-  uint64_t deadline = NowMs() + static_cast<uint64_t>(timeoutMs);
+  uint64_t deadline = MonotonicMs() + static_cast<uint64_t>(timeoutMs);
   bool complete = ReadAll(pipeFds[0], deadline, wait, output);
   close(pipeFds[0]);
-  CommandEnd end = AwaitChild(pid, complete ? deadline : NowMs(), wait);
-  return complete ? end : CommandEnd::TimedOut;
+  CommandEnd end = complete ? AwaitUntil(running, deadline, wait) : CommandEnd::Running;
+  if (end != CommandEnd::Running) return end;
+  StopCommand(running);
+  return CommandEnd::TimedOut;
 }
 
 }  // namespace posix

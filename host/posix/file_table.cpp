@@ -1,6 +1,7 @@
 // The POSIX hosts' table of open files, with DOS error codes.
 #include "host/posix/file_table.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@ struct OpenFile {
   enum class Kind : uint8_t { StandardOutput, Replacing, Printer, HostPrinter } kind;
   ReplacingFile file;
   PrinterJob job;
+  std::string kept;  // what the host's printer stream has not taken yet
 };
 
 constexpr int16_t kFirstHandle = 5;  // after the handles DOS gives its standard devices
@@ -41,13 +43,29 @@ int16_t Keep(OpenFile file) {
   return handle;
 }
 
+// The kept bytes first, then these; a step the stream does not take is kept with the rest.
+uint16_t WriteHostPrinter(OpenFile& file, const uint8_t* bytes, uint16_t count) {
+  file.kept.append(reinterpret_cast<const char*>(bytes), count);
+  while (!file.kept.empty()) {
+    uint16_t step = static_cast<uint16_t>(std::min<size_t>(file.kept.size(), UINT16_MAX));
+    uint16_t code = TheTable().hooks.printer.write(reinterpret_cast<const uint8_t*>(file.kept.data()), step);
+    if (code == kDosNotReady) return code;
+    file.kept.erase(0, step);
+    if (code != kDosOk) {
+      file.kept.clear();
+      return code;
+    }
+  }
+  return kDosOk;
+}
+
 uint16_t WriteThrough(OpenFile& file, const uint8_t* bytes, uint16_t count, const OutputWait& wait) {
   const FileTableHooks& hooks = TheTable().hooks;
   switch (file.kind) {
     case OpenFile::Kind::StandardOutput: return hooks.standardOutput.write(bytes, count);
     case OpenFile::Kind::Replacing: return WriteReplacing(file.file, bytes, count, wait);
     case OpenFile::Kind::Printer: return WritePrinterJob(file.job, bytes, count, wait);
-    case OpenFile::Kind::HostPrinter: return hooks.printer.write(bytes, count);
+    case OpenFile::Kind::HostPrinter: return WriteHostPrinter(file, bytes, count);
   }
   return kDosOk;
 }
@@ -99,7 +117,12 @@ void SetFileTableHooks(FileTableHooks hooks) { TheTable().hooks = std::move(hook
 
 void CloseAllFiles() {
   Table& t = TheTable();
-  for (auto& [handle, file] : t.files) Close(file, false, NeverWait);
+  for (auto& [handle, file] : t.files) {
+    if (file.kind == OpenFile::Kind::Printer)
+      LeavePrinterJob(file.job);  // a spooler command that has the run goes on
+    else
+      Close(file, false, NeverWait);
+  }
   t.files.clear();
 }
 
@@ -141,9 +164,12 @@ uint16_t HostWriteFile(int16_t handle, const uint8_t* bytes, uint16_t count) {
 }
 
 uint16_t HostCloseFile(int16_t handle) {
-  posix::OpenFile file;
-  if (!posix::Take(handle, file)) return kDosInvalidHandle;
-  return posix::Close(file, true, posix::TheTable().hooks.waitClosing);
+  posix::Table& t = posix::TheTable();
+  auto it = t.files.find(handle);
+  if (it == t.files.end()) return kDosInvalidHandle;
+  uint16_t code = posix::Close(it->second, true, t.hooks.waitClosing);
+  if (code != kDosNotReady) t.files.erase(it);
+  return code;
 }
 
 uint16_t HostAbandonFile(int16_t handle, const uint8_t* lastBytes, uint16_t count) {

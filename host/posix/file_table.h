@@ -11,7 +11,9 @@
 
 namespace posix {
 
-// An output that the host serves itself.
+// An output that the host serves itself. A printer stream may answer kDosNotReady to a write,
+// having taken none of its bytes (the table keeps them for the next), or to a kept close
+// (called again later, or with keep false).
 struct HostStream {
   std::function<void()> open;
   std::function<uint16_t(const uint8_t* bytes, uint16_t count)> write;
@@ -19,7 +21,7 @@ struct HostStream {
 };
 
 struct FileTableHooks {
-  OutputWait waitWriting = PollOnly;     // a device or pipe that takes nothing; false gives up
+  OutputWait waitWriting = PollOnly;     // a device or pipe that takes nothing, for a bounded time
   OutputWait waitClosing = PollOnly;     // a spooler command that takes the run at its close
   OutputWait waitAbandoning = PollOnly;  // the last bytes of a run given up
   HostStream standardOutput;

@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
+#include <string>
 
 #include "screen/host_services.h"
 
@@ -50,6 +53,12 @@ uint16_t WriteAll(int fd, const uint8_t* bytes, uint16_t count) {
   return kDosOk;
 }
 
+uint64_t MonotonicMs() {
+  struct timespec t {};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<uint64_t>(t.tv_sec) * 1000u + static_cast<uint64_t>(t.tv_nsec) / 1000000u;
+}
+
 namespace {
 
 constexpr int kBusyRetryMs = 20;  // a device that takes nothing though it polls ready
@@ -60,10 +69,11 @@ bool PollsWritable(int fd) {
   return poll(&p, 1, 0) == 1 && (p.revents & POLLOUT) != 0;
 }
 
-}  // namespace
-
-uint16_t WriteWaiting(int fd, const uint8_t* bytes, uint16_t count, const OutputWait& wait, bool& givenUp) {
-  size_t done = 0;
+// One try at the bytes: how many the output took in `done`; kDosNotReady when it took the
+// rest of them for none within the bound.
+uint16_t WriteBounded(int fd, const uint8_t* bytes, size_t count, const OutputWait& wait, size_t& done) {
+  const uint64_t deadline = MonotonicMs() + kNotReadyAfterMs;
+  done = 0;
   while (done < count) {
     ssize_t n = write(fd, bytes + done, count - done);
     if (n > 0) {
@@ -72,16 +82,35 @@ uint16_t WriteWaiting(int fd, const uint8_t* bytes, uint16_t count, const Output
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) {
-      bool goOn = PollsWritable(fd) ? wait(-1, 0, kBusyRetryMs) : wait(fd, POLLOUT, -1);
-      if (!goOn) {
-        givenUp = true;
-        return kDosDiskWriteError;
-      }
+      uint64_t now = MonotonicMs();
+      if (now >= deadline) return kDosNotReady;
+      int left = static_cast<int>(deadline - now);
+      bool goOn = PollsWritable(fd) ? wait(-1, 0, std::min(left, kBusyRetryMs)) : wait(fd, POLLOUT, left);
+      if (!goOn) return kDosNotReady;
       continue;
     }
     return DosErrorFromErrno(n < 0 ? errno : ENOSPC, true);
   }
   return kDosOk;
+}
+
+}  // namespace
+
+uint16_t WriteWaiting(int fd, const uint8_t* bytes, size_t count, const OutputWait& wait, std::string& kept) {
+  if (!kept.empty()) {
+    if (count > 0) kept.append(reinterpret_cast<const char*>(bytes), count);
+    bytes = reinterpret_cast<const uint8_t*>(kept.data());
+    count = kept.size();
+  }
+  size_t done = 0;
+  uint16_t code = WriteBounded(fd, bytes, count, wait, done);
+  if (code == kDosNotReady) {
+    std::string rest(reinterpret_cast<const char*>(bytes) + done, count - done);
+    kept.swap(rest);
+  } else {
+    kept.clear();
+  }
+  return code;
 }
 
 uint16_t ClosePath(int fd) {

@@ -14,10 +14,16 @@ uint16_t DosErrorFromErrno(int error, bool writing);
 // less the umask). Never blocks: a device or pipe that is not ready fails.
 uint16_t OpenPath(const std::string& path, bool forWrite, int& fd);
 uint16_t WriteAll(int fd, const uint8_t* bytes, uint16_t count);
-// Writes all bytes to a non-blocking device or pipe, waiting through `wait` while it takes
-// none. A wait that gives up ends the write with givenUp set (and a write error).
-uint16_t WriteWaiting(int fd, const uint8_t* bytes, uint16_t count, const OutputWait& wait, bool& givenUp);
+// How long a write waits for a device or pipe that takes nothing before it reports not ready.
+inline constexpr int kNotReadyAfterMs = 250;
+
+// Writes `kept` (what an earlier call could not send), then the bytes, to a non-blocking
+// device or pipe, waiting through `wait` while it takes none. kDosNotReady when it has not
+// taken them all within kNotReadyAfterMs, or the wait handed back: what it has not taken is in `kept`
+// for the next call. On a write error `kept` is emptied: those bytes are lost with it.
+uint16_t WriteWaiting(int fd, const uint8_t* bytes, size_t count, const OutputWait& wait, std::string& kept);
 uint16_t ClosePath(int fd);
+uint64_t MonotonicMs();  // the monotonic clock, for the waits' bounds
 bool PathExists(const std::string& path);
 
 }  // namespace posix

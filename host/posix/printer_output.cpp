@@ -101,13 +101,23 @@ int OpenHoldingFile() {
 }
 
 uint16_t WriteToDevice(PrinterJob& job, const uint8_t* bytes, uint16_t count, const OutputWait& wait) {
-  bool givenUp = false;
-  uint16_t code = WriteWaiting(job.fd, bytes, count, wait, givenUp);
-  if (givenUp)
-    job.givenUp = true;
-  else if (code != kDosOk)
-    job.failed = true;
+  uint16_t code = WriteWaiting(job.fd, bytes, count, wait, job.kept);
+  if (code != kDosOk && code != kDosNotReady) job.failed = true;
   return code;
+}
+
+// Hands the held run to the command, started at the first call; kDosNotReady while it runs.
+uint16_t HandToCommand(PrinterJob& job, const OutputWait& wait) {
+  if (job.command.pid < 0) {
+    if (job.failed) return kDosDiskWriteError;  // a run with holes is not handed to the spooler
+    if (lseek(job.fd, 0, SEEK_SET) != 0) return kDosDiskWriteError;
+    if (!StartShellCommand(job.target.command, job.fd, job.command)) return kDosDiskWriteError;
+  }
+  switch (AwaitCommand(job.command, kNotReadyAfterMs, wait)) {
+    case CommandEnd::Running: return kDosNotReady;
+    case CommandEnd::Succeeded: return kDosOk;
+    default: return kDosDiskWriteError;
+  }
 }
 
 }  // namespace
@@ -166,8 +176,8 @@ uint16_t OpenPrinterJob(const PrinterTarget& target, PrinterJob& job) {
 
 uint16_t WritePrinterJob(PrinterJob& job, const uint8_t* bytes, uint16_t count, const OutputWait& wait) {
   if (job.fd < 0) return kDosInvalidHandle;
-  if (job.givenUp) return kDosDiskWriteError;
   if (job.target.kind == PrinterKind::Device) return WriteToDevice(job, bytes, count, wait);
+  if (count == 0) return kDosOk;
   uint16_t code = kDosOk;
   if (job.target.textJob) {
     std::string text = SpoolerText(job.text, bytes, count);
@@ -185,19 +195,21 @@ uint16_t WritePrinterJob(PrinterJob& job, const uint8_t* bytes, uint16_t count, 
 uint16_t FinishPrinterJob(PrinterJob& job, bool keep, const OutputWait& wait) {
   if (job.fd < 0) return kDosInvalidHandle;
   uint16_t code = kDosOk;
-  if (job.target.kind == PrinterKind::Command && keep && !job.givenUp) {
-    if (job.failed) {
-      code = kDosDiskWriteError;  // a run with holes is not handed to the spooler
-    } else if (lseek(job.fd, 0, SEEK_SET) != 0) {
-      code = kDosDiskWriteError;
-    } else {
-      CommandEnd end = RunShellCommand(job.target.command, job.fd, wait);
-      code = end == CommandEnd::Failed ? static_cast<uint16_t>(kDosDiskWriteError) : static_cast<uint16_t>(kDosOk);
-    }
+  if (job.target.kind == PrinterKind::Command && keep) {
+    code = HandToCommand(job, wait);
+    if (code == kDosNotReady) return code;
+  } else {
+    StopCommand(job.command);
   }
   uint16_t closed = ClosePath(job.fd);
   job.fd = -1;
   return code != kDosOk ? code : closed;
+}
+
+void LeavePrinterJob(PrinterJob& job) {
+  LeaveCommand(job.command);
+  if (job.fd >= 0) ClosePath(job.fd);
+  job.fd = -1;
 }
 
 }  // namespace posix

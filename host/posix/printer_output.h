@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "host/posix/child_process.h"
 #include "host/posix/output_wait.h"
 #include "host/posix/spooler_text.h"
 
@@ -42,18 +43,24 @@ uint8_t PrinterTargetStatus(const PrinterTarget& target, const OutputWait& wait)
 // text; any other target gets the run's bytes exactly.
 struct PrinterJob {
   PrinterTarget target;
-  int fd = -1;           // the device, or the run held for the command
-  bool failed = false;   // a write failed
-  bool givenUp = false;  // the user gave up a blocked write: nothing more is tried
+  int fd = -1;             // the device, or the run held for the command
+  bool failed = false;     // a write failed
+  std::string kept;        // what the device has not taken yet, sent ahead of the next bytes
+  RunningCommand command;  // the command taking the run, once started at the close
   SpoolerTextState text = SpoolerTextState::Text;
 };
 
 uint16_t OpenPrinterJob(const PrinterTarget& target, PrinterJob& job);
-// Writes all bytes, waiting through `wait` while the device takes none; a wait that gives up
-// ends the job's writing (a write error, and every later write fails at once).
+// Writes the bytes, waiting through `wait` while the device takes none: kDosNotReady after a
+// bounded wait, with what the device did not take kept for the next write (one of no bytes
+// tries them again).
 uint16_t WritePrinterJob(PrinterJob& job, const uint8_t* bytes, uint16_t count, const OutputWait& wait);
 // Ends the job. keep: a command gets the run now (its failure is an error, and a run with a
-// failed write is not handed over); otherwise the command is never started.
+// failed write is not handed over); kDosNotReady while it still runs after a bounded wait,
+// the job open for another call. Otherwise a command is never started, or stopped when it
+// runs.
 uint16_t FinishPrinterJob(PrinterJob& job, bool keep, const OutputWait& wait);
+// Closes the job without waiting and without stopping a command that already has the run.
+void LeavePrinterJob(PrinterJob& job);
 
 }  // namespace posix

@@ -112,14 +112,7 @@ uint16_t WriteHeldOver(ReplacingFile& file) {
 }
 
 uint16_t WriteDirect(ReplacingFile& file, const uint8_t* bytes, size_t count, const OutputWait& wait) {
-  if (file.givenUp) return kDosOk;
-  uint16_t code = kDosOk;
-  for (size_t done = 0; done < count && code == kDosOk && !file.givenUp;) {
-    uint16_t step = static_cast<uint16_t>(std::min<size_t>(count - done, UINT16_MAX));
-    code = WriteWaiting(file.fd, bytes + done, step, wait, file.givenUp);
-    done += step;
-  }
-  return file.givenUp ? static_cast<uint16_t>(kDosOk) : code;
+  return WriteWaiting(file.fd, bytes, count, wait, file.kept);
 }
 
 // The last glyph goes only as far as the terminal takes it at once.
@@ -178,10 +171,12 @@ uint16_t CommitReplacing(ReplacingFile& file) {
   uint16_t code = kDosOk;
   if (file.way == ReplacingWay::Held) code = WriteHeldOver(file);
   if (file.way == ReplacingWay::Direct && file.terminal) code = WriteText(file, EndOfTerminalText(file.shown), NoWait);
+  if (code == kDosNotReady) code = kDosOk;  // what the terminal did not take at once is dropped
   if (file.way == ReplacingWay::Temporary && fsync(file.fd) != 0) code = DosErrorFromErrno(errno, true);
   uint16_t closed = ClosePath(file.fd);
   file.fd = -1;
   file.held.clear();
+  file.kept.clear();
   if (code == kDosOk) code = closed;
   if (file.way != ReplacingWay::Temporary) return code;
   if (code == kDosOk && rename(file.temporary.c_str(), file.target.c_str()) != 0) code = DosErrorFromErrno(errno, true);
@@ -194,6 +189,7 @@ void AbandonReplacing(ReplacingFile& file) {
   if (file.fd >= 0) ClosePath(file.fd);
   file.fd = -1;
   file.held.clear();
+  file.kept.clear();
   if (!file.temporary.empty()) unlink(file.temporary.c_str());
   file.temporary.clear();
 }

@@ -21,7 +21,7 @@ struct ReplacingFile {
   std::string temporary;
   std::string target;     // the regular file that the commit replaces, or the path written
   std::string held;       // the bytes of a held file
-  bool givenUp = false;   // the user gave up a blocked direct write: the rest is dropped
+  std::string kept;       // what a direct write has not taken yet, sent ahead of the next bytes
   bool terminal = false;  // a direct write to a terminal: it gets the glyphs of the bytes
   TerminalText shown;
 };
@@ -32,8 +32,8 @@ struct ReplacingFile {
 // 0666 less the umask. DOS error codes.
 uint16_t OpenReplacing(const std::string& path, ReplacingFile& file);
 // Writes all bytes. A file written directly is non-blocking and waits through `wait` while
-// it takes nothing; when the wait gives up (Esc) the bytes, and all later ones, are dropped
-// without an error, as for a cancelled run, which keeps what was written.
+// it takes nothing: kDosNotReady after a bounded wait, with what it did not take kept for the
+// next write (one of no bytes tries them again).
 uint16_t WriteReplacing(ReplacingFile& file, const uint8_t* bytes, uint16_t count, const OutputWait& wait);
 // Puts what was written in place of the target; on failure the target is left as it was.
 uint16_t CommitReplacing(ReplacingFile& file);

@@ -33,6 +33,9 @@ struct HostState {
   bool failOnce = false;
   uint16_t printerFailCode = 0;
   bool printerFailOnce = false;
+  uint32_t printerStalledWrites = 0;
+  uint32_t printerStalledCloses = 0;
+  uint32_t printerNotReady = 0;
   PrinterClose printerClose = PrinterClose::None;
   bool realPrinter = false;
   std::string standardOutput;
@@ -54,7 +57,16 @@ void WaitForScriptedKey() {
   if (!DeliverNext()) throw ScriptEnded{};
 }
 
+// A stalled answer, if one is due: the recorder takes nothing.
+bool Stalled(uint32_t& stalls) {
+  if (stalls == 0) return false;
+  --stalls;
+  ++gHost.printerNotReady;
+  return true;
+}
+
 uint16_t WriteRecorder(const uint8_t* bytes, uint16_t count) {
+  if (Stalled(gHost.printerStalledWrites)) return kDosNotReady;
   if (gHost.printerFailCode != 0) {
     uint16_t code = gHost.printerFailCode;
     if (gHost.printerFailOnce) gHost.printerFailCode = 0;
@@ -92,6 +104,7 @@ posix::FileTableHooks FileHooks() {
   };
   hooks.printer.write = WriteRecorder;
   hooks.printer.close = [](bool keep) {
+    if (keep && Stalled(gHost.printerStalledCloses)) return static_cast<uint16_t>(kDosNotReady);
     gHost.printerClose = keep ? PrinterClose::Kept : PrinterClose::Abandoned;
     return static_cast<uint16_t>(kDosOk);
   };
@@ -159,6 +172,11 @@ void FailPrinterWrites(uint16_t code, bool once) {
   gHost.printerFailOnce = once;
 }
 PrinterClose LastPrinterClose() { return gHost.printerClose; }
+void StallPrinter(uint32_t writes, uint32_t closes) {
+  gHost.printerStalledWrites = writes;
+  gHost.printerStalledCloses = closes;
+}
+uint32_t PrinterNotReadyAnswers() { return gHost.printerNotReady; }
 const std::string& StandardOutputBytes() { return gHost.standardOutput; }
 
 namespace {

@@ -80,6 +80,10 @@ void FailPrinterWrites(uint16_t code, bool once = false);
 // How the recorder's last print run was closed: kept (handed on) or abandoned (cancelled).
 enum class PrinterClose : uint8_t { None, Kept, Abandoned };
 PrinterClose LastPrinterClose();
+// The recorder answers not ready, taking nothing, to its next `writes` writes and `closes`
+// kept closes (as a stalled printer, or a spooler command still running, does).
+void StallPrinter(uint32_t writes, uint32_t closes = 0);
+uint32_t PrinterNotReadyAnswers();  // not-ready answers given since power on
 // Everything written to the standard output target.
 const std::string& StandardOutputBytes();
 

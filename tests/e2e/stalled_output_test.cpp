@@ -1,13 +1,15 @@
 // Outputs that take no bytes never hold the reader: a printer pipe that nobody reads (Esc
 // cancels the run, Ctrl-C and the signals end the program at once), a terminal whose output
 // is stopped (the signals still end it, the modes restored), and a printer whose writes fail
-// (the run ends with "Printer error"); an export to such a pipe as well.
+// (the run ends with "Printer error"); an export to such a pipe as well, and a command
+// that takes the run and does not end.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 
 #include "tests/e2e/reader_fixture.h"
 
@@ -132,6 +134,33 @@ TEST_P(StalledExportTest, TheKeyboardAndTheSignalsStillAct) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, StalledExportTest, ::testing::Values("Esc", "CtrlC", "Term"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// A command that takes the run and does not end: the close waits for it with the banner
+// shown, and Esc cancels the run there as anywhere in it: no message, the command stopped,
+// the reader goes on. Ctrl-C ends the program at once.
+class StalledCommandTest : public StalledPrinterTest {};
+
+TEST_P(StalledCommandTest, TheKeyboardStillActs) {
+  const std::string action = GetParam();
+  Spawn s = Printing();
+  s.env["TAVRIN_LPT1"] = "|echo $$ > '" + dir_ + "/pid'; exec sleep 60";
+  PtyTerminal t(s);
+  ASSERT_TRUE(t.WaitForRow(1, "Stalled printer"));
+  ASSERT_TRUE(StartPrintRun(t));
+  ASSERT_TRUE(t.WaitUntil([&] { return std::ifstream(dir_ + "/pid").peek() != EOF; }, 5000)) << "the command runs";
+  pid_t pid = 0;
+  std::ifstream(dir_ + "/pid") >> pid;
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(t.RowText(25).find("PRINTING"), 2u) << "the banner stays while the close waits";
+  ActOnStalledRun(t, action, "Printer error");
+  if (action == "Esc") {
+    EXPECT_NE(kill(pid, 0), 0) << "the command was stopped";
+  }
+  kill(pid, SIGKILL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, StalledCommandTest, ::testing::Values("Esc", "CtrlC"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // The terminal takes no more output while the reader writes to it: the signals end the

@@ -1,6 +1,6 @@
 // The print run on the printer, compared byte for byte: the page-length command, headers,
 // the text lines of each page, form feeds, the end fill; links, Epson codes, the pause
-// question and Esc.
+// question and Esc; a printer that is not ready for a while.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -243,6 +243,112 @@ INSTANTIATE_TEST_SUITE_P(Table, RunEndTest,
                                            EndCase{"StoppedAtAPageEnd", "W\rYYN", false, script::PrinterClose::Kept},
                                            EndCase{"Cancelled", "W\rNY", true, script::PrinterClose::Abandoned}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A printer that takes nothing for a while answers not ready; the run tries again between its
+// Esc tests. What reaches the printer is exactly what a run without the stall sends, whether
+// the stall comes mid-run, at the flush before the pause's question, or at the close (a
+// spooler's command still running), and the question comes only when all before it is sent.
+struct StallCase {
+  const char* name;
+  std::string document;
+  std::string keys;  // after P
+  uint32_t writes;   // not-ready answers to writes
+  uint32_t closes;   // and to the close
+};
+
+void PrintTo(const StallCase& c, std::ostream* os) { *os << c.name; }
+
+// Runs the case, stalled or not; `atQuestion` gets what had reached the printer when the
+// first pause question came.
+std::string RunStalled(const StallCase& c, bool stall, std::string& atQuestion) {
+  script::Reset();
+  fixture::SetDocument(c.document);
+  atQuestion.clear();
+  script::SetOnKeyWait([&] {
+    if (atQuestion.empty() && script::RowText(25).rfind("Continue with next page", 0) == 0)
+      atQuestion = script::PrinterBytes();
+  });
+  if (stall) script::StallPrinter(c.writes, c.closes);
+  script::QueueText("P" + c.keys);
+  EXPECT_EQ(script::RunProgram(), -1);
+  return script::PrinterBytes();
+}
+
+class StalledPrinterRunTest : public ::testing::TestWithParam<StallCase> {};
+
+TEST_P(StalledPrinterRunTest, SendsTheSameBytesAsWithoutTheStall) {
+  const StallCase& c = GetParam();
+  std::string questionBefore, questionAfter;
+  const std::string full = RunStalled(c, false, questionBefore);
+  EXPECT_EQ(RunStalled(c, true, questionAfter), full);
+  EXPECT_EQ(questionAfter, questionBefore);
+  EXPECT_EQ(script::PrinterNotReadyAnswers(), c.writes + c.closes);
+  EXPECT_EQ(script::LastPrinterClose(), script::PrinterClose::Kept);
+  EXPECT_TRUE(script::Pauses().empty()) << "no message";
+  EXPECT_EQ(script::TextAt(9, 25, 9), "<P>rint, ");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StalledPrinterRunTest,
+    ::testing::Values(StallCase{"OnceMidRun", fixture::NumberedLines(300, kPrinterOnly), "W\rNY", 1, 0},
+                      StallCase{"ThreeTimesMidRun", fixture::NumberedLines(300, kPrinterOnly), "W\rNY", 3, 0},
+                      StallCase{"BeforeThePauseQuestion", fixture::NumberedLines(3, kPrinterOnly), "W13\rYYYY", 2, 0},
+                      StallCase{"AtTheClose", fixture::NumberedLines(300, kPrinterOnly), "W\rNY", 0, 3},
+                      StallCase{"MidRunAndAtTheClose", fixture::NumberedLines(300, kPrinterOnly), "W\rNY", 2, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Keys typed while the printer is not ready go to the run's Esc test as at any character: Esc
+// cancels (Alt-] too, its scan code judged at the next test), with no message, the run not
+// handed on and the Esc not left for the main loop; another key is consumed and the run goes
+// on. A cancel at the close is a cancel too, not a printer error.
+struct StalledKeyCase {
+  const char* name;
+  uint32_t writes, closes;
+  std::vector<script::Key> typed;  // at the first test after a not-ready answer
+  bool cancels;
+};
+
+void PrintTo(const StalledKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class StalledKeyTest : public ::testing::TestWithParam<StalledKeyCase> {};
+
+TEST_P(StalledKeyTest, TheRunsEscTestDecides) {
+  const StalledKeyCase& c = GetParam();
+  const std::string document = fixture::NumberedLines(300, kPrinterOnly);
+  const std::string full = Print(document, "W\rNY");
+  script::Reset();
+  fixture::SetDocument(document);
+  script::StallPrinter(c.writes, c.closes);
+  bool typed = false;
+  script::SetOnPoll([&] {
+    if (typed || script::PrinterNotReadyAnswers() == 0) return;
+    typed = true;
+    script::QueueKeys(c.typed, Arrival::OnPoll);
+  });
+  script::QueueText("PW\rNY");
+  EXPECT_EQ(script::RunProgram(), -1) << "the reader goes on in the main loop";
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(script::LastPrinterClose(), c.cancels ? script::PrinterClose::Abandoned : script::PrinterClose::Kept);
+  if (c.cancels && c.writes > 0) {
+    EXPECT_EQ(script::PrinterBytes(), "") << "the printer took nothing";
+  } else {
+    EXPECT_EQ(script::PrinterBytes(), full);
+  }
+  EXPECT_TRUE(script::Pauses().empty()) << "no message";
+  EXPECT_EQ(script::TextAt(9, 25, 9), "<P>rint, ");
+  EXPECT_EQ(script::PendingKeys(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StalledKeyTest,
+    ::testing::Values(
+        StalledKeyCase{"EscWhileWriting", 1000, 0, {Char(keys::kEsc)}, true},
+        StalledKeyCase{"AltCloseBracketWhileWriting", 1000, 0, {script::Extended(keys::kAltCloseBracket)}, true},
+        StalledKeyCase{"OtherKeysThenEsc", 1000, 0, {Char('x'), script::Extended(keys::kDown), Char(keys::kEsc)}, true},
+        StalledKeyCase{"EscWhileTheCloseWaits", 0, 1000, {Char(keys::kEsc)}, true},
+        StalledKeyCase{"AnotherKeyIsConsumed", 3, 0, {Char('x')}, false},
+        StalledKeyCase{"AnotherKeyAtTheClose", 0, 3, {Char('x')}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A failed write does not stop the run: every later byte is still sent, and the run ends with
 // the bell and "Printer error" for two seconds, then the command line.

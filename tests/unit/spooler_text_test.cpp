@@ -76,7 +76,9 @@ TEST(SpoolerJobTest, OnlyTheTextJobLeavesOutTheCodes) {
     ASSERT_EQ(
         posix::WritePrinterJob(job, Bytes(run) + split, static_cast<uint16_t>(run.size() - split), posix::PollOnly),
         kDosOk);
-    ASSERT_EQ(posix::FinishPrinterJob(job, true, posix::PollOnly), kDosOk);
+    uint16_t code = posix::FinishPrinterJob(job, true, posix::PollOnly);
+    while (code == kDosNotReady) code = posix::FinishPrinterJob(job, true, posix::PollOnly);  // cat still runs
+    ASSERT_EQ(code, kDosOk);
     EXPECT_EQ(dir.Read(textJob ? "text" : "own"), textJob ? "      1.\r\nbold caf\u00e9\r\n\014next" : run);
   }
 }

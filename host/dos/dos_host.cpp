@@ -1,8 +1,9 @@
 // The host services of a DOS program: the command tail of the PSP as the parameters, the
-// pause on the BIOS timer, Ctrl-Break, and the exit through interrupt 21h function 4Ch.
+// pause on the BIOS timer, the break vectors, and the exit through interrupt 21h function 4Ch.
 #include "host/dos/dos_host.h"
 
-#include "screen/console.h"
+#include "host/dos/hooks.h"
+#include "host/dos/pc_interface.h"
 #include "screen/host_services.h"
 
 extern "C" void DosBiosBreakHandler();
@@ -57,12 +58,6 @@ uint16_t CodeSegment() {
 
 uint16_t OffsetOf(void (*handler)()) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(handler)); }
 
-void EmptyKeyBuffer() {
-  MaskInterrupts();
-  MemoryStoreWord(kBiosDataSegment, kKeyHeadOffset, MemoryLoadWord(kBiosDataSegment, kKeyTailOffset));
-  UnmaskInterrupts();
-}
-
 // Finds the parameter n (1-based) in the tail: its start and length; false when missing.
 bool FindArgument(uint8_t n, uint8_t& start, uint8_t& length) {
   uint8_t i = 0;
@@ -90,19 +85,6 @@ void StartHost() {
 
 void RestoreVectors() {
   SetVector(kBiosBreak, static_cast<uint16_t>(gSavedBiosBreak >> 16), static_cast<uint16_t>(gSavedBiosBreak));
-}
-
-// Ctrl-Break: the key buffer emptied, "^C" and a line end at the cursor (unless DOS wrote
-// them), exit code 255, without the viewer's shut-down.
-void TakeBreak() {
-  uint8_t from = gBreakRequested;
-  if (from == 0) return;
-  gBreakRequested = 0;
-  EmptyKeyBuffer();
-  constexpr uint8_t kBreakText[] = {'^', 'C', '\r', '\n'};
-  if (from != kBreakFromDos)
-    for (uint8_t c : kBreakText) ConsoleWriteChar(c);
-  Terminate(kExitBreak);
 }
 
 }  // namespace dos

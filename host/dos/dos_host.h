@@ -1,45 +1,12 @@
-// What the parts of the DOS host share: the raw DOS calls, the Ctrl-Break flag, and the
-// points at which a test build of the program takes its scripted keys and records screens.
+// The host's start and the interrupt vectors it changes (dos_host.cpp), for the entry point
+// and the test build's exit.
 #pragma once
-#include <cstdint>
-
-#include "screen/pc_interface.h"
 
 namespace dos {
-
-inline constexpr uint8_t kDosInterrupt = 0x21;
-inline constexpr uint16_t kCarryFlag = 0x0001;
-inline constexpr uint16_t kBiosDataSegment = 0x0040;
-// The keyboard buffer's head and tail pointers in the BIOS data segment.
-inline constexpr uint16_t kKeyHeadOffset = 0x1A, kKeyTailOffset = 0x1C;
-
-// Set by the Ctrl-Break handlers, read and cleared by the host: 0 none, kBreakFromBios
-// (interrupt 1Bh), kBreakFromDos (interrupt 23h: DOS has shown "^C" already).
-extern "C" volatile uint8_t gBreakRequested;
-inline constexpr uint8_t kBreakFromBios = 1, kBreakFromDos = 2;
-
-// Interrupt 21h: the function in AH with the other registers as given; the carry flag of
-// the result says an error, whose DOS code is then in AX. ES is the program's segment, and
-// so is DS when the block leaves it 0 (no call here takes data from segment 0).
-RegisterBlock CallDos(RegisterBlock regs);
-bool Failed(const RegisterBlock& regs);
-
-// Sleeps until the next interrupt: a timer tick or a key.
-void Halt();
 
 // Start-up of the host: the command tail, the break and critical-error handlers.
 void StartHost();
 // Puts back the vectors that the host changed; DOS restores 23h and 24h itself, not 1Bh.
 void RestoreVectors();
-// Ends the program as Ctrl-Break does when a break was requested; else returns.
-void TakeBreak();
-
-// Hooks of the build: no-ops in the shipped program, the script and the screen recorder
-// in the test build.
-void HookStart();
-void HookKeyWait();  // the program is about to wait for a key that is not there
-bool HookPause();    // at each pause; false skips the wait
-void HookPortWrite(uint16_t port, uint8_t value);
-void HookExit(uint8_t exitCode);  // just before the program ends
 
 }  // namespace dos

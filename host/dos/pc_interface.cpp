@@ -3,7 +3,11 @@
 // each interrupt a pending Ctrl-Break ends the program; a wait for a key that is not there
 // yet first passes the test build's hook, then sleeps until a key comes (the BIOS's own
 // wait may spin).
-#include "host/dos/dos_host.h"
+#include "host/dos/pc_interface.h"
+
+#include "host/dos/hooks.h"
+#include "screen/console.h"
+#include "screen/host_services.h"
 
 // Written in assembly (start.cpp): its arguments on the stack, whatever the build passes in registers.
 extern "C" __attribute__((regparm(0))) void DosInterrupt(uint32_t number, RegisterBlock* regs);
@@ -13,6 +17,13 @@ namespace {
 bool KeyBufferEmpty() {
   return MemoryLoadWord(dos::kBiosDataSegment, dos::kKeyHeadOffset) ==
          MemoryLoadWord(dos::kBiosDataSegment, dos::kKeyTailOffset);
+}
+
+void EmptyKeyBuffer() {
+  MaskInterrupts();
+  MemoryStoreWord(dos::kBiosDataSegment, dos::kKeyHeadOffset,
+                  MemoryLoadWord(dos::kBiosDataSegment, dos::kKeyTailOffset));
+  UnmaskInterrupts();
 }
 
 bool IsIdleCall(uint8_t number, const RegisterBlock& regs) {
@@ -106,5 +117,18 @@ RegisterBlock CallDos(RegisterBlock regs) {
 bool Failed(const RegisterBlock& regs) { return (regs.flags & kCarryFlag) != 0; }
 
 void Halt() { asm volatile("sti\n\thlt" ::: "memory"); }
+
+// Ctrl-Break: the key buffer emptied, "^C" and a line end at the cursor (unless DOS wrote
+// them), exit code 255, without the viewer's shut-down.
+void TakeBreak() {
+  uint8_t from = gBreakRequested;
+  if (from == 0) return;
+  gBreakRequested = 0;
+  EmptyKeyBuffer();
+  constexpr uint8_t kBreakText[] = {'^', 'C', '\r', '\n'};
+  if (from != kBreakFromDos)
+    for (uint8_t c : kBreakText) ConsoleWriteChar(c);
+  Terminate(kExitBreak);
+}
 
 }  // namespace dos

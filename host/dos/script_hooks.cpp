@@ -6,6 +6,8 @@
 // VGA's blink bit, 1 or 0, or FFh without EGA or VGA); pauses skipped; RESULT.BIN written
 // at the exit.
 #include "host/dos/dos_host.h"
+#include "host/dos/hooks.h"
+#include "host/dos/pc_interface.h"
 #include "navigate/search_state.h"
 #include "screen/adapter.h"
 #include "screen/colors.h"

@@ -1,5 +1,5 @@
 // The hooks of the shipped program: it takes its keys from the keyboard and records nothing.
-#include "host/dos/dos_host.h"
+#include "host/dos/hooks.h"
 
 namespace dos {
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "host/terminal/glyphs.h"
 #include "host/terminal/screen_window.h"
@@ -19,10 +20,19 @@ constexpr uint8_t kVisibleOnBlank = kReverse | kUnderline;  // the flags a blank
 
 bool IsPlainBlank(const TermCell& c) { return c.glyph == ' ' && (c.style.flags & kVisibleOnBlank) == 0; }
 
+// A cell's four bytes as one value, so that the common case, a cell unchanged, is one
+// comparison.
+uint32_t Bits(const TermCell& c) {
+  static_assert(sizeof(TermCell) == sizeof(uint32_t), "a cell is its glyph and three style bytes");
+  uint32_t bits;
+  std::memcpy(&bits, &c, sizeof bits);
+  return bits;
+}
+
 bool SameLook(const TermCell& a, const TermCell& b) {
+  if (Bits(a) == Bits(b)) return a.glyph != kUnknownGlyph;
   if (a.glyph == kUnknownGlyph || b.glyph == kUnknownGlyph) return false;
-  if (IsPlainBlank(a) && IsPlainBlank(b)) return a.style.bg == b.style.bg;
-  return a.glyph == b.glyph && a.style == b.style;
+  return IsPlainBlank(a) && IsPlainBlank(b) && a.style.bg == b.style.bg;
 }
 
 TermCell BlankCell(uint8_t bg) { return TermCell{' ', CellStyle{kDefaultColor, bg, 0}}; }
@@ -296,6 +306,13 @@ struct Painter {
     return changed;
   }
 
+  // False when ClearIfWorthIt surely leaves the terminal as it is.
+  bool ClearMayCome(const Frame& frame) const {
+    if (!st.frontKnown) return true;
+    if (caps.clear.empty()) return false;
+    return ChangedCells(frame) > static_cast<int>(frame.grid.cells.size()) * 3 / 4;
+  }
+
   void ClearIfWorthIt(const Frame& frame) {
     const Grid& want = frame.grid;
     if (caps.clear.empty()) {
@@ -481,27 +498,42 @@ struct Painter {
     return n;
   }
 
+  // A scroll tried on a copy of the state, with the rest of the frame drawn after it. The
+  // copies are kept from one presentation to the next, so that a copy reuses the memory of
+  // the one before.
+  struct ScrollTrial {
+    TerminalState state;
+    std::string out;
+    bool whole = false;  // no clear could come between the scroll and the rest of the frame
+  };
+  static ScrollTrial& Trial() {
+    static ScrollTrial trial;
+    return trial;
+  }
+
   bool ScrollPays(const Frame& frame, const pc::ScrollHint& h) const {
-    // Trials run on copies kept from one presentation to the next, so that a copy reuses
-    // the memory of the one before.
-    static TerminalState trial;
-    static std::string scrolledOut, plainOut;
-    trial = st;
-    scrolledOut.clear();
-    Painter b{caps, options, trial, scrolledOut};
+    ScrollTrial& t = Trial();
+    t.state = st;
+    t.out.clear();
+    Painter b{caps, options, t.state, t.out};
     b.Scroll(h.top, h.bottom, h.lines, h.fill);
+    t.whole = !b.ClearMayCome(frame);
     b.Finish(frame);
     // The difference alone only needs to be followed until it costs more; it costs at least
     // a byte for each character it must write.
-    if (CharactersToWrite(frame, scrolledOut.size()) > scrolledOut.size()) return true;
-    trial = st;
+    if (CharactersToWrite(frame, t.out.size()) > t.out.size()) return true;
+    static TerminalState plain;
+    static std::string plainOut;
+    plain = st;
     plainOut.clear();
-    Painter a{caps, options, trial, plainOut};
-    a.Finish(frame, scrolledOut.size());
-    return scrolledOut.size() < plainOut.size();
+    Painter a{caps, options, plain, plainOut};
+    a.Finish(frame, t.out.size());
+    return t.out.size() < plainOut.size();
   }
 
-  void ReplayHints(const Frame& want, const pc::ScrollHint* hints, int count) {
+  // Replays the scrolls that pay. True when the last of them was tried with everything that
+  // follows it in this presentation, which then is the trial's: the frame is drawn.
+  bool ReplayHints(const Frame& want, const pc::ScrollHint* hints, int count) {
     for (int i = 0; i < count;) {
       pc::ScrollHint h = hints[i++];
       // Consecutive scrolls of one region in one direction become one.
@@ -511,8 +543,14 @@ struct Painter {
         h.lines = static_cast<int8_t>(h.lines + hints[i++].lines);
       }
       if (!Replayable(h) || !ScrollPays(want, h)) continue;
+      if (i == count && Trial().whole) {
+        std::swap(st, Trial().state);
+        out += Trial().out;
+        return true;
+      }
       Scroll(h.top, h.bottom, h.lines, h.fill);
     }
+    return false;
   }
 
   // --- cursor visibility ---
@@ -706,11 +744,13 @@ void Present(const Capabilities& caps, const PresentOptions& options, const Fram
   if (state.front.rows != frame.grid.rows || state.front.columns != frame.grid.columns)
     ResetTerminalState(state, frame.grid.rows, frame.grid.columns);
   KeepStrings(caps, state);
-  if (state.frontKnown) p.ReplayHints(frame, hints, hintCount);
-  // A screen of unknown content may also have a scroll region left over: the full screen.
-  if (!state.frontKnown && !state.regionKnown && !caps.csr.empty()) p.SetRegion(0, frame.grid.rows - 1);
-  p.ClearIfWorthIt(frame);
-  p.Finish(frame);
+  bool drawn = state.frontKnown && p.ReplayHints(frame, hints, hintCount);
+  if (!drawn) {
+    // A screen of unknown content may also have a scroll region left over: the full screen.
+    if (!state.frontKnown && !state.regionKnown && !caps.csr.empty()) p.SetRegion(0, frame.grid.rows - 1);
+    p.ClearIfWorthIt(frame);
+    p.Finish(frame);
+  }
   for (int r = 0; r < frame.grid.rows; ++r) state.rowSource[static_cast<size_t>(r)] = r;  // the frame is shown
 }
 

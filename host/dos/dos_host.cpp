@@ -3,7 +3,7 @@
 #include "host/dos/dos_host.h"
 
 #include "host/dos/hooks.h"
-#include "host/dos/pc_interface.h"
+#include "host/dos/real_pc.h"
 #include "screen/host_services.h"
 
 extern "C" void DosBiosBreakHandler();

@@ -7,7 +7,7 @@
 // at the exit.
 #include "host/dos/dos_host.h"
 #include "host/dos/hooks.h"
-#include "host/dos/pc_interface.h"
+#include "host/dos/real_pc.h"
 #include "navigate/search_state.h"
 #include "screen/adapter.h"
 #include "screen/colors.h"

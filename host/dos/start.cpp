@@ -3,7 +3,7 @@
 // segment that DOS gives a .COM: CS = DS = ES = SS = the PSP's segment.
 #include <cstdint>
 
-#include "host/dos/pc_interface.h"
+#include "host/dos/real_pc.h"
 
 // _start: needs the whole 64 KiB segment (the PSP's word at 2 is the first paragraph past
 // the program's memory); puts the stack at its top with the upper half of ESP clear, since

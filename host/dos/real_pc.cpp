@@ -3,7 +3,7 @@
 // each interrupt a pending Ctrl-Break ends the program; a wait for a key that is not there
 // yet first passes the test build's hook, then sleeps until a key comes (the BIOS's own
 // wait may spin).
-#include "host/dos/pc_interface.h"
+#include "host/dos/real_pc.h"
 
 #include "host/dos/hooks.h"
 #include "screen/console.h"

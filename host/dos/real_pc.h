@@ -1,4 +1,4 @@
-// What the DOS host adds to the PC's interfaces (pc_interface.cpp): the raw DOS call, the
+// What the DOS host adds to the PC's interfaces (real_pc.cpp): the raw DOS call, the
 // sleep until the next interrupt, and Ctrl-Break, which every interrupt call looks at.
 #pragma once
 #include <cstdint>

@@ -25,9 +25,11 @@ GlyphSet MakeGlyphSet() {
 
 }  // namespace
 
-const Glyph& GlyphOf(uint8_t code, bool utf8) {
+const Glyph* GlyphTable(bool utf8) {
   static const GlyphSet kGlyphs = MakeGlyphSet();
-  return utf8 ? kGlyphs.utf8[code] : kGlyphs.ascii[code];
+  return utf8 ? kGlyphs.utf8 : kGlyphs.ascii;
 }
+
+const Glyph& GlyphOf(uint8_t code, bool utf8) { return GlyphTable(utf8)[code]; }
 
 }  // namespace terminal

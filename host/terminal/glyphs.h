@@ -13,5 +13,7 @@ struct Glyph {
 };
 
 const Glyph& GlyphOf(uint8_t code, bool utf8);
+// The 256 glyphs at once, indexed by the screen byte: for one who draws many.
+const Glyph* GlyphTable(bool utf8);
 
 }  // namespace terminal

@@ -18,7 +18,9 @@ constexpr int kPcColumns = pc::kColumns;
 constexpr int kPcRows = pc::kRows;
 constexpr uint8_t kVisibleOnBlank = kReverse | kUnderline;  // the flags a blank shows
 
-bool IsPlainBlank(const TermCell& c) { return c.glyph == ' ' && (c.style.flags & kVisibleOnBlank) == 0; }
+// The cell tests below run for every cell compared: inline, so that a comparison stays a few
+// instructions.
+inline bool IsPlainBlank(const TermCell& c) { return c.glyph == ' ' && (c.style.flags & kVisibleOnBlank) == 0; }
 
 // A cell's four bytes as one value, so that the common case, a cell unchanged, is one
 // comparison.
@@ -29,7 +31,7 @@ uint32_t Bits(const TermCell& c) {
   return bits;
 }
 
-bool SameLook(const TermCell& a, const TermCell& b) {
+inline bool SameLook(const TermCell& a, const TermCell& b) {
   if (Bits(a) == Bits(b)) return a.glyph != kUnknownGlyph;
   if (a.glyph == kUnknownGlyph || b.glyph == kUnknownGlyph) return false;
   return IsPlainBlank(a) && IsPlainBlank(b) && a.style.bg == b.style.bg;
@@ -37,12 +39,50 @@ bool SameLook(const TermCell& a, const TermCell& b) {
 
 TermCell BlankCell(uint8_t bg) { return TermCell{' ', CellStyle{kDefaultColor, bg, 0}}; }
 
+// Bytes to send as a few pieces, each a string sent some times: a cursor move or a scroll is
+// weighed by its length, and only the one chosen is written out. The strings are the
+// capabilities' and the filled-in ones of TermStrings, which stay in place.
+class Pieces {
+ public:
+  Pieces& Add(const std::string& text, int times = 1) {
+    piece_[count_++] = Piece{&text, times};
+    length_ += text.size() * static_cast<size_t>(times);
+    return *this;
+  }
+  Pieces& Add(const Pieces& more) {
+    for (int i = 0; i < more.count_; ++i) Add(*more.piece_[i].text, more.piece_[i].times);
+    return *this;
+  }
+  size_t Length() const { return length_; }
+  bool Empty() const { return length_ == 0; }
+  void AppendTo(std::string& out) const {
+    for (int i = 0; i < count_; ++i)
+      for (int n = 0; n < piece_[i].times; ++n) out += *piece_[i].text;
+  }
+
+ private:
+  struct Piece {
+    const std::string* text;
+    int times;
+  };
+  Piece piece_[4];  // the most a move takes: a vertical and a horizontal part of two each
+  int count_ = 0;
+  size_t length_ = 0;
+};
+
+// Where a cursor stands, if that is known.
+struct CursorPlace {
+  int row, column;
+  bool known;
+};
+
 // The output of one presentation with what it knows of the terminal.
 struct Painter {
   const Capabilities& caps;
   const PresentOptions& options;
   TerminalState& st;
   std::string& out;
+  const Glyph* glyphs = GlyphTable(options.utf8);
 
   int Rows() const { return st.front.rows; }
   int Columns() const { return st.front.columns; }
@@ -118,80 +158,88 @@ struct Painter {
 
   // --- cursor ---
 
-  static void Keep(std::string& best, std::string candidate) {
-    if (!candidate.empty() && candidate.size() < best.size()) best = std::move(candidate);
-  }
-  static std::string Repeat(const std::string& s, int n) {
-    std::string r;
-    for (int i = 0; i < n; ++i) r += s;
-    return r;
+  static void Keep(Pieces& best, const Pieces& candidate) {
+    if (!candidate.Empty() && candidate.Length() < best.Length()) best = candidate;
   }
 
   // The cheapest sequence that moves the cursor along its row, from one column to another;
   // empty when none (or none is needed).
-  std::string Horizontal(int from, int to) const {
-    if (from == to) return {};
-    std::string best = S(ParamCap::Hpa, to);
+  Pieces Horizontal(int from, int to) const {
+    Pieces best;
+    if (from == to) return best;
+    best.Add(S(ParamCap::Hpa, to));
     int d = to - from;
-    if (to == 0) Keep(best, caps.cr);
-    if (d > 0 && d <= 4 && !caps.cuf1.empty()) Keep(best, Repeat(caps.cuf1, d));
-    if (d > 0) Keep(best, S(ParamCap::Cuf, d));
-    if (d < 0 && d >= -4 && !caps.cub1.empty()) Keep(best, Repeat(caps.cub1, -d));
-    if (d < 0) Keep(best, S(ParamCap::Cub, -d));
+    if (to == 0) Keep(best, Pieces().Add(caps.cr));
+    if (d > 0 && d <= 4 && !caps.cuf1.empty()) Keep(best, Pieces().Add(caps.cuf1, d));
+    if (d > 0) Keep(best, Pieces().Add(S(ParamCap::Cuf, d)));
+    if (d < 0 && d >= -4 && !caps.cub1.empty()) Keep(best, Pieces().Add(caps.cub1, -d));
+    if (d < 0) Keep(best, Pieces().Add(S(ParamCap::Cub, -d)));
     if (d < 0 && to > 0 && to <= 4 && !caps.cr.empty() && !caps.cuf1.empty())
-      Keep(best, caps.cr + Repeat(caps.cuf1, to));
-    if (d < 0 && to > 0 && !caps.cr.empty() && !caps.cuf.empty()) Keep(best, caps.cr + S(ParamCap::Cuf, to));
+      Keep(best, Pieces().Add(caps.cr).Add(caps.cuf1, to));
+    if (d < 0 && to > 0 && !caps.cr.empty() && !caps.cuf.empty())
+      Keep(best, Pieces().Add(caps.cr).Add(S(ParamCap::Cuf, to)));
     return best;
   }
 
-  // The cheapest sequence that moves the cursor to (row, column).
-  std::string MoveSequence(int row, int column) const {
-    if (st.cursorKnown && st.cursorRow == row && st.cursorColumn == column) return {};
-    std::string best = S(ParamCap::Cup, row, column);
-    if (row == 0 && column == 0) Keep(best, caps.home);
-    if (!st.cursorKnown) return best;
-    int from = st.cursorColumn;
-    auto along = [&](std::string vertical, int start) {
-      if (vertical.empty() && row != st.cursorRow) return;
-      std::string h = Horizontal(start, column);
-      if (start != column && h.empty()) return;
-      Keep(best, vertical + h);
+  // The cheapest sequence that moves the cursor to (row, column) from `from`.
+  Pieces MoveFrom(const CursorPlace& from, int row, int column) const {
+    Pieces best;
+    if (from.known && from.row == row && from.column == column) return best;
+    best.Add(S(ParamCap::Cup, row, column));
+    if (row == 0 && column == 0) Keep(best, Pieces().Add(caps.home));
+    if (!from.known) return best;
+    auto along = [&](Pieces vertical, int start) {
+      if (vertical.Empty() && row != from.row) return;
+      Pieces h = Horizontal(start, column);
+      if (start != column && h.Empty()) return;
+      Keep(best, vertical.Add(h));
     };
-    if (row == st.cursorRow) {
-      along({}, from);
+    if (row == from.row) {
+      along(Pieces(), from.column);
       return best;
     }
-    along(S(ParamCap::Vpa, row), from);
+    along(Pieces().Add(S(ParamCap::Vpa, row)), from.column);
     // One row down, where a line feed cannot scroll: not on the region's bottom row.
-    bool belowIsSafe = st.regionKnown && st.cursorRow != st.regionBottom && st.cursorRow < Rows() - 1;
-    if (row == st.cursorRow + 1 && belowIsSafe && !caps.cud1.empty()) {
-      along(caps.cud1, from);
-      if (!caps.cr.empty()) along(caps.cr + caps.cud1, 0);
+    bool belowIsSafe = st.regionKnown && from.row != st.regionBottom && from.row < Rows() - 1;
+    if (row == from.row + 1 && belowIsSafe && !caps.cud1.empty()) {
+      along(Pieces().Add(caps.cud1), from.column);
+      if (!caps.cr.empty()) along(Pieces().Add(caps.cr).Add(caps.cud1), 0);
     }
     return best;
   }
-
-  // Bytes that redraw the unchanged cells from the cursor up to `column` of its row, when
-  // that is possible with the attributes in force; empty otherwise.
-  std::string Redraw(const Grid& want, int row, int column) const {
-    if (!st.cursorKnown || st.cursorRow != row || st.cursorColumn >= column) return {};
-    std::string bytes;
-    for (int c = st.cursorColumn; c < column; ++c) {
-      const TermCell& cell = want.At(row, c);
-      if (!SameLook(cell, st.front.At(row, c)) || !DrawableAsIs(cell)) return {};
-      const Glyph& g = GlyphOf(cell.glyph, options.utf8);
-      bytes.append(g.bytes, g.length);
-    }
-    return bytes;
+  Pieces MoveSequence(int row, int column) const {
+    return MoveFrom(CursorPlace{st.cursorRow, st.cursorColumn, st.cursorKnown}, row, column);
   }
 
-  void MoveTo(const Grid* want, int row, int column) {
-    std::string move = MoveSequence(row, column);
-    if (want != nullptr && !move.empty()) {
-      std::string redraw = Redraw(*want, row, column);
-      if (!redraw.empty() && redraw.size() <= move.size()) move = std::move(redraw);
+  // The bytes that redraw the unchanged cells from the cursor up to `column` of its row,
+  // when that is possible with the attributes in force; 0 otherwise.
+  size_t RedrawLength(const Grid& want, int row, int column) const {
+    if (!st.cursorKnown || st.cursorRow != row || st.cursorColumn >= column) return 0;
+    size_t length = 0;
+    for (int c = st.cursorColumn; c < column; ++c) {
+      const TermCell& cell = want.At(row, c);
+      if (!SameLook(cell, st.front.At(row, c)) || !DrawableAsIs(cell)) return 0;
+      length += glyphs[cell.glyph].length;
     }
-    out += move;
+    return length;
+  }
+  void Redraw(const Grid& want, int row, int column) {
+    for (int c = st.cursorColumn; c < column; ++c) {
+      const Glyph& g = glyphs[want.At(row, c).glyph];
+      out.append(g.bytes, g.length);
+    }
+  }
+
+  // Moves the cursor; along a row of `want`, by redrawing the cells on the way when that is
+  // no dearer.
+  void MoveTo(const Grid* want, int row, int column) {
+    if (st.cursorKnown && st.cursorRow == row && st.cursorColumn == column) return;  // the common case
+    Pieces move = MoveSequence(row, column);
+    size_t redraw = want != nullptr && !move.Empty() ? RedrawLength(*want, row, column) : 0;
+    if (redraw > 0 && redraw <= move.Length())
+      Redraw(*want, row, column);
+    else
+      move.AppendTo(out);
     st.cursorRow = row;
     st.cursorColumn = column;
     st.cursorKnown = true;
@@ -200,7 +248,7 @@ struct Painter {
   // --- cells ---
 
   void PutGlyph(uint8_t glyph) {
-    const Glyph& g = GlyphOf(glyph, options.utf8);
+    const Glyph& g = glyphs[glyph];
     out.append(g.bytes, g.length);
     if (++st.cursorColumn >= Columns()) st.cursorKnown = false;  // a wrap may be pending
   }
@@ -280,7 +328,7 @@ struct Painter {
       if (!SameLook(want.At(row, end), st.front.At(row, end))) lastChanged = end;
     }
     int count = lastChanged - column + 1;
-    std::string erase = S(ParamCap::Ech, count);
+    const std::string& erase = S(ParamCap::Ech, count);
     constexpr int kMoveAfter = 5;  // writing the blanks would have moved the cursor past them
     if (static_cast<size_t>(count) < StyleCost(CellStyle{kDefaultColor, bg, 0}, true) + erase.size() + kMoveAfter)
       return 0;
@@ -383,28 +431,20 @@ struct Painter {
   // One way to scroll: the bytes, the row the cursor must be on, and whether the cursor's
   // column may stay (index and reverse index keep it; line insert and delete may not).
   struct ScrollWay {
-    std::string bytes;
+    Pieces bytes;
     int row;
     bool keepsColumn;
   };
 
-  std::string Times(const std::string& one, const std::string& many, ParamCap which, int n) const {
-    if (!many.empty() && n > 1) return S(which, n);
-    return one.empty() ? std::string() : Repeat(one, n);
+  // The scroll by n rows as the capability `many` with n, or `one` n times.
+  Pieces Times(const std::string& one, const std::string& many, ParamCap which, int n) const {
+    if (!many.empty() && n > 1) return Pieces().Add(S(which, n));
+    return one.empty() ? Pieces() : Pieces().Add(one, n);
   }
 
   // The bytes of the move from where the way leaves the cursor to the start of row `freed`.
-  size_t MoveAfter(const ScrollWay& way, int column, int freed) {
-    int row = st.cursorRow, col = st.cursorColumn;
-    bool known = st.cursorKnown;
-    st.cursorRow = way.row;
-    st.cursorColumn = column;
-    st.cursorKnown = way.keepsColumn;
-    size_t cost = MoveSequence(freed, 0).size();
-    st.cursorRow = row;
-    st.cursorColumn = col;
-    st.cursorKnown = known;
-    return cost;
+  size_t MoveAfter(const ScrollWay& way, int column, int freed) const {
+    return MoveFrom(CursorPlace{way.row, column, way.keepsColumn}, freed, 0).Length();
   }
 
   // Replays one scroll on the terminal and on the front buffer.
@@ -426,9 +466,9 @@ struct Painter {
     // drawing goes on: a way that loses the cursor pays a full move there.
     int freed = lines > 0 ? bottom - n + 1 : top;
     for (const ScrollWay& way : ways) {
-      if (way.bytes.empty()) continue;
+      if (way.bytes.Empty()) continue;
       int column = way.keepsColumn && st.cursorKnown ? st.cursorColumn : 0;
-      size_t cost = MoveSequence(way.row, column).size() + way.bytes.size() + MoveAfter(way, column, freed);
+      size_t cost = MoveSequence(way.row, column).Length() + way.bytes.Length() + MoveAfter(way, column, freed);
       if (best == nullptr || cost < bestCost) {
         best = &way;
         bestCost = cost;
@@ -436,7 +476,7 @@ struct Painter {
     }
     if (best == nullptr) return;
     MoveTo(nullptr, best->row, best->keepsColumn && st.cursorKnown ? st.cursorColumn : 0);
-    out += best->bytes;
+    best->bytes.AppendTo(out);
     if (!best->keepsColumn) st.cursorKnown = false;
     ScrollGrid(st.front, top, bottom, lines, FreedCell());
     ScrollSources(top, bottom, lines);

@@ -54,22 +54,24 @@ bool TermStrings::For(const Capabilities& caps, int rows, int columns) const {
 
 const std::string& TermStrings::Capability(ParamCap which) const { return capabilities_[static_cast<int>(which)]; }
 
-const std::string& TermStrings::Get(ParamCap which, int p1, int p2) {
+const std::string& TermStrings::Fill(ParamCap which, int p1, int p2) {
   Table& t = tables_[static_cast<int>(which)];
   int index = p1 * t.width + p2;
-  if (p1 < 0 || p2 < 0 || p2 >= t.width || index >= t.size) {
-    scratch_ = Param(Capability(which), p1, p2);
-    return scratch_;
+  if (p1 < 0 || p2 < 0 || p2 >= t.width || index >= t.size) return Other(which, p1, p2);
+  if (t.entries.empty()) t.entries.resize(static_cast<size_t>(t.size));
+  Entry& e = t.entries[static_cast<size_t>(index)];
+  if (!e.filled) {
+    e.text = Param(Capability(which), p1, p2);
+    e.filled = true;
   }
-  if (t.values.empty()) {
-    t.values.resize(static_cast<size_t>(t.size));
-    t.filled.assign(static_cast<size_t>(t.size), false);
-  }
-  if (!t.filled[static_cast<size_t>(index)]) {
-    t.values[static_cast<size_t>(index)] = Param(Capability(which), p1, p2);
-    t.filled[static_cast<size_t>(index)] = true;
-  }
-  return t.values[static_cast<size_t>(index)];
+  return e.text;
+}
+
+// Values off the screen are rare; they are kept too, so that each stays in place.
+const std::string& TermStrings::Other(ParamCap which, int p1, int p2) {
+  auto [at, added] = others_.try_emplace(std::make_tuple(static_cast<int>(which), p1, p2));
+  if (added) at->second = Param(Capability(which), p1, p2);
+  return at->second;
 }
 
 }  // namespace terminal

@@ -2,8 +2,10 @@
 // and kept: the presenter weighs several cursor moves and colour changes for every cell it
 // draws, and formatting each candidate anew would cost more than the drawing.
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "host/terminal/capabilities.h"
@@ -16,24 +18,42 @@ class TermStrings {
  public:
   TermStrings(const Capabilities& caps, int rows, int columns);
 
-  // The capability filled in with p1 (and p2), as Param gives it.
+  // The capability filled in with p1 (and p2), as Param gives it. The string stays in place
+  // as long as these strings live, so that several can be held at once.
   const std::string& Get(ParamCap which, int p1, int p2 = 0);
   // True when these are the strings of `caps` on a screen of rows x columns.
   bool For(const Capabilities& caps, int rows, int columns) const;
 
  private:
+  struct Entry {
+    std::string text;
+    bool filled = false;
+  };
   struct Table {
-    std::vector<std::string> values;
-    std::vector<bool> filled;
-    int width = 0;  // values of p2 per value of p1 (1: one parameter)
+    std::vector<Entry> entries;  // made at the first use
+    int width = 0;               // values of p2 per value of p1 (1: one parameter)
     int size = 0;
   };
   const std::string& Capability(ParamCap which) const;
+  const std::string& Fill(ParamCap which, int p1, int p2);
+  const std::string& Other(ParamCap which, int p1, int p2);
 
   std::string name_, capabilities_[static_cast<int>(ParamCap::Count)];
   int rows_, columns_;
   Table tables_[static_cast<int>(ParamCap::Count)];
-  std::string scratch_;  // a value outside the tables, formatted each time
+  std::map<std::tuple<int, int, int>, std::string> others_;  // the values outside the tables
 };
+
+// A string asked for before is taken from its table here; the first time, and a value outside
+// the tables, go through Fill. The presenter asks for several at each cell it moves to.
+inline const std::string& TermStrings::Get(ParamCap which, int p1, int p2) {
+  const Table& t = tables_[static_cast<int>(which)];
+  int index = p1 * t.width + p2;
+  if (p1 >= 0 && p2 >= 0 && p2 < t.width && index < t.size && !t.entries.empty()) {
+    const Entry& e = t.entries[static_cast<size_t>(index)];
+    if (e.filled) return e.text;
+  }
+  return Fill(which, p1, p2);
+}
 
 }  // namespace terminal

@@ -29,16 +29,18 @@ struct RowWriter {
     if (run.length > 0) WriteAt(startColumn, row, attribute, run);
     run.length = 0;
   }
-  // Puts count copies of c from the column on; cells beyond column 80 are dropped.
+  // Puts count copies of c from the column on; cells outside columns 1 to 80 are dropped.
   void Put(uint16_t column, uint8_t attr, uint8_t c, uint16_t count = 1) {
-    for (uint16_t i = 0; i < count && column + i <= kScreenColumns; ++i) {
-      if (run.length == 0 || attr != attribute || startColumn + run.length != column + i) {
-        Flush();
-        startColumn = static_cast<uint8_t>(column + i);
-        attribute = attr;
-      }
-      AppendChar(run, c);
+    if (run.length == 0 || attr != attribute || startColumn + run.length != column) {
+      Flush();
+      startColumn = static_cast<uint8_t>(column);
+      attribute = attr;
     }
+    uint16_t room = column >= 1 && column <= kScreenColumns ? kScreenColumns + 1 - column : 0;
+    if (count > room) count = room;
+    uint8_t* to = &run.chars[run.length];
+    run.length = static_cast<uint8_t>(run.length + count);
+    while (count-- > 0) *to++ = c;
   }
 };
 
@@ -128,16 +130,10 @@ void ShowPageFrom(ViewerState& state, uint16_t top) {
 
 void ScrollBody(uint8_t direction) { ScrollScreenRows(kFirstBodyRow, kLastBodyRow, direction == 0); }
 
+// 18h and 19h are code page 437's arrows up and down.
 void DrawCommandLine(ViewerState&) {
-  String255 line = Replicate(' ', 17);
-  AppendText(line, "<F>ind, <R>epeat, ");
-  AppendText(line, "F1: Help, ");
-  AppendChar(line, 24);
-  AppendChar(line, '/');
-  AppendChar(line, 25);
-  AppendChar(line, ',');
-  AppendText(line, "PgUp/Dn,Hm/End, Esc: quit L:  ");
-  WriteAt(1, kCommandRow, Colors.StatusColor, line);
+  WriteAt(1, kCommandRow, Colors.StatusColor,
+          "                 <F>ind, <R>epeat, F1: Help, \x18/\x19,PgUp/Dn,Hm/End, Esc: quit L:  ");
   if (Block().PrintAllowed || Block().FileAllowed) WriteAt(9, kCommandRow, Colors.StatusColor, "<P>rint, ");
 }
 

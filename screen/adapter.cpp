@@ -91,18 +91,22 @@ void CursorOn() { SetCursorShape(Screen.CursorTopLine, static_cast<uint8_t>(Scre
 
 void CursorOff() { SetCursorShape(14, 0); }
 
+// Without the retrace wait the text is one run of stores; with it, each cell waits for its
+// own moment.
 void WriteAt(uint8_t column, uint8_t row, uint8_t attribute, Text text) {
   if (column < 1 || row < 1) return;
   uint32_t offset = (row - 1) * 160u + (column - 1) * 2u;
-  for (uint8_t i = 0; i < text.length && offset <= kLastCellOffset; ++i, offset += 2) {
-    uint16_t cell = MakeWord(attribute, text.chars[i]);
-    if (!Screen.RetraceWait) {
-      MemoryStoreWord(Screen.ScreenSegment, static_cast<uint16_t>(offset), cell);
-      continue;
-    }
+  if (offset > kLastCellOffset) return;
+  uint32_t room = (kLastCellOffset - offset) / 2 + 1;
+  uint8_t count = text.length < room ? text.length : static_cast<uint8_t>(room);
+  if (!Screen.RetraceWait) {
+    MemoryStoreCells(Screen.ScreenSegment, static_cast<uint16_t>(offset), attribute, text.chars, count);
+    return;
+  }
+  for (uint8_t i = 0; i < count; ++i, offset += 2) {
     MaskInterrupts();
     WaitForRetrace();
-    MemoryStoreWord(Screen.ScreenSegment, static_cast<uint16_t>(offset), cell);
+    MemoryStoreWord(Screen.ScreenSegment, static_cast<uint16_t>(offset), MakeWord(attribute, text.chars[i]));
     UnmaskInterrupts();
   }
 }

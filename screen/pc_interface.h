@@ -30,6 +30,9 @@ void PortWrite(uint16_t port, uint8_t value);
 // is all the system addresses). A store outside the screen page lands nowhere.
 void MemoryStoreWord(uint16_t segment, uint16_t offset, uint16_t word);
 uint16_t MemoryLoadWord(uint16_t segment, uint16_t offset);
+// A run of text screen cells: count words from segment:offset on, each the attribute over
+// one of the characters, as count stores of MemoryStoreWord would leave them.
+void MemoryStoreCells(uint16_t segment, uint16_t offset, uint8_t attribute, const uint8_t* chars, uint16_t count);
 
 void MaskInterrupts();
 void UnmaskInterrupts();

@@ -99,6 +99,16 @@ uint16_t MemoryLoadWord(uint16_t segment, uint16_t offset) {
   return word;
 }
 
+// FS is loaded once for the whole run: no interrupt handler changes it, and nothing here
+// calls an interrupt.
+void MemoryStoreCells(uint16_t segment, uint16_t offset, uint8_t attribute, const uint8_t* chars, uint16_t count) {
+  asm volatile("movw %w0, %%fs" : : "r"(segment));
+  for (; count > 0; --count, offset = static_cast<uint16_t>(offset + 2)) {
+    uint32_t at = offset;
+    asm volatile("movw %w0, %%fs:(%1)" : : "r"(MakeWord(attribute, *chars++)), "r"(at) : "memory");
+  }
+}
+
 void MaskInterrupts() { asm volatile("cli" ::: "memory"); }
 void UnmaskInterrupts() { asm volatile("sti" ::: "memory"); }
 

@@ -119,6 +119,22 @@ void MemoryStoreWord(uint16_t segment, uint16_t offset, uint16_t word) {
   pc::MarkRowChanged(gMachine, (offset + 1) / (pc::kColumns * 2));
 }
 
+// The rows marked are those that the words one by one would have marked: each row that one
+// of the stored bytes lies in.
+void MemoryStoreCells(uint16_t segment, uint16_t offset, uint8_t attribute, const uint8_t* chars, uint16_t count) {
+  if (!pc::IsPageSegment(segment) || offset > pc::kPageBytes - 2) return;
+  uint16_t room = static_cast<uint16_t>((pc::kPageBytes - offset) / 2);  // whole words left in the page
+  if (count > room) count = room;
+  if (count == 0) return;
+  uint8_t* cell = &gMachine.page[offset];
+  for (uint16_t i = 0; i < count; ++i, cell += 2) {
+    cell[0] = chars[i];
+    cell[1] = attribute;
+  }
+  int lastRow = (offset + 2 * count - 1) / (pc::kColumns * 2);
+  for (int row = offset / (pc::kColumns * 2); row <= lastRow; ++row) pc::MarkRowChanged(gMachine, row);
+}
+
 uint16_t MemoryLoadWord(uint16_t segment, uint16_t offset) {
   if (!pc::IsPageSegment(segment) || offset > pc::kPageBytes - 2) return 0xFFFF;
   return MakeWord(gMachine.page[offset + 1], gMachine.page[offset]);

@@ -7,6 +7,7 @@
 
 #include "host/script/script_host.h"
 #include "screen/pc_interface.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -45,6 +46,49 @@ TEST(EmulatedPcTest, ScrollOfARectanglePastTheScreenIsCutToIt) {
   CallInterrupt(kVideoBios, r);
   EXPECT_EQ(script::CharAt(1, 24), 'X');
 }
+
+// A page whose every cell differs from its neighbours, every row its own origin.
+void FillDistinct() {
+  pc::Machine& m = pc::TheMachine();
+  for (int i = 0; i < pc::kPageBytes; ++i) m.page[i] = static_cast<uint8_t>(i * 7 + i / 160);
+  pc::StartPresentation(m);
+}
+
+struct CellRunCase {
+  const char* name;
+  uint16_t segment, offset, count;
+};
+
+class CellRunTest : public ::testing::TestWithParam<CellRunCase> {};
+
+// A run of cells leaves the page and the row marks as its words stored one by one do.
+TEST_P(CellRunTest, StoresAsItsWordsOneByOne) {
+  const CellRunCase& c = GetParam();
+  uint8_t chars[pc::kColumns * pc::kRows + 10];
+  for (size_t i = 0; i < sizeof chars; ++i) chars[i] = static_cast<uint8_t>('!' + i % 90);
+  script::Reset(pc::Adapter::Vga);
+  FillDistinct();
+  for (uint32_t i = 0, at = c.offset; i < c.count && at <= 0xFFFF; ++i, at += 2)
+    MemoryStoreWord(c.segment, static_cast<uint16_t>(at), MakeWord(0x1E, chars[i]));
+  pc::Machine byWords = pc::TheMachine();
+  FillDistinct();
+  MemoryStoreCells(c.segment, c.offset, 0x1E, chars, c.count);
+  EXPECT_EQ(0, memcmp(byWords.page, pc::TheMachine().page, pc::kPageBytes));
+  EXPECT_EQ(0, memcmp(byWords.rows.origin, pc::TheMachine().rows.origin, pc::kRows));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, CellRunTest,
+    ::testing::Values(CellRunCase{"within a row", 0xB800, 170, 12}, CellRunCase{"a whole row", 0xB800, 160 * 23, 80},
+                      CellRunCase{"into the rows below", 0xB800, 150, 200},
+                      CellRunCase{"up to the last cell", 0xB800, 3990, 5},
+                      CellRunCase{"past the last cell", 0xB800, 3990, 9},
+                      CellRunCase{"the whole page and more", 0xB800, 0, pc::kColumns* pc::kRows + 10},
+                      CellRunCase{"odd offset across a row end", 0xB800, 159, 2},
+                      CellRunCase{"odd offset at the page end", 0xB800, 3997, 3},
+                      CellRunCase{"from past the page", 0xB800, 4000, 3}, CellRunCase{"no cells", 0xB800, 0, 0},
+                      CellRunCase{"other segment", 0xB000, 0, 10}),
+    tabletest::RowName());
 
 TEST(EmulatedPcTest, KeyBufferHoldsFifteenKeysInOrder) {
   script::Reset(pc::Adapter::Vga);

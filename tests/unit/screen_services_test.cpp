@@ -143,26 +143,41 @@ TEST(AdapterTest, EgaAnswersOnlyTheInformationProbe) {
   EXPECT_FALSE(HasEgaOrVga());
 }
 
-class WriteAtTest : public ::testing::Test {
+// On every adapter: the CGA's writes wait for the retrace cell by cell, the others store a
+// run at once; both leave the same cells and mark the same rows.
+class WriteAtTest : public ::testing::TestWithParam<pc::Adapter> {
  protected:
   void SetUp() override {
-    script::Reset(pc::Adapter::Cga);  // with the retrace wait
+    script::Reset(GetParam());
     StartConsole();
     DetectScreen();
   }
 };
 
-TEST_F(WriteAtTest, RunsIntoTheNextRowAndStopsAtTheLastCell) {
+TEST_P(WriteAtTest, RunsIntoTheNextRowAndStopsAtTheLastCell) {
   WriteAt(75, 1, 0x1F, "0123456789");
   EXPECT_EQ(script::TextAt(75, 1, 6), "012345");
   EXPECT_EQ(script::TextAt(1, 2, 4), "6789");
   EXPECT_EQ(script::AttrAt(4, 2), 0x1F);
+  EXPECT_EQ(script::CharAt(5, 2), ' ');
   WriteAt(79, 25, 0x70, "abcdef");
   EXPECT_EQ(script::TextAt(79, 25, 2), "ab");
   EXPECT_EQ(script::CharAt(1, 1), ' ') << "nothing wrapped to the top";
+  WriteAt(1, 26, 0x70, "x");
+  WriteAt(81, 25, 0x70, "yz");
+  EXPECT_EQ(script::TextAt(79, 25, 2), "ab") << "nothing written from past the last cell";
 }
 
-TEST_F(WriteAtTest, LeavesCursorAndColourAlone) {
+TEST_P(WriteAtTest, MarksTheRowsItWrites) {
+  pc::Machine& m = pc::TheMachine();
+  pc::StartPresentation(m);
+  WriteAt(75, 3, 0x1F, "0123456789");  // rows 3 and 4
+  WriteAt(1, 7, 0x1F, "");
+  for (int row = 0; row < pc::kRows; ++row)
+    EXPECT_EQ(m.rows.origin[row], row == 2 || row == 3 ? pc::kRowChanged : row) << "row " << row + 1;
+}
+
+TEST_P(WriteAtTest, LeavesCursorAndColourAlone) {
   MoveCursor(10, 5);
   CurrentColor = 0x13;
   WriteAt(1, 25, 0x70, Replicate(' ', 80));
@@ -172,6 +187,10 @@ TEST_F(WriteAtTest, LeavesCursorAndColourAlone) {
   WriteAt(1, 1, 0x70, "");
   EXPECT_EQ(script::AttrAt(1, 1), 0x07) << "an empty text writes nothing";
 }
+
+INSTANTIATE_TEST_SUITE_P(Adapters, WriteAtTest,
+                         ::testing::Values(pc::Adapter::Mda, pc::Adapter::Cga, pc::Adapter::Ega, pc::Adapter::Vga),
+                         [](const auto& info) { return pc::AdapterName(info.param); });
 
 TEST(MakeAttrTest, Values) {
   EXPECT_EQ(MakeAttr(15, 1), 0x1F);

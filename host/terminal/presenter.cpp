@@ -340,26 +340,34 @@ struct Painter {
 
   // --- clearing ---
 
-  // Clears the screen in the background that most wanted blanks have, when the terminal's
-  // content is unknown or most of it changes.
-  // Cells of the frame that the terminal does not show as wanted. Rows known to be the same
-  // count none (the bottom row is counted: its last cell may never be written).
-  int ChangedCells(const Frame& frame) const {
+  // True when the terminal does not show more than three quarters of the frame's cells as
+  // wanted. Rows known to be the same count none (the bottom row is counted: its last cell
+  // may never be written). Nothing is compared when the rows to compare have too few cells,
+  // and the count stops once it is over.
+  bool MostCellsChange(const Frame& frame) const {
     const Grid& want = frame.grid;
+    int most = static_cast<int>(want.cells.size()) * 3 / 4;
+    auto compared = [&](int r) { return r == want.rows - 1 || !RowKnownSame(frame, r); };
+    int rows = 0;
+    for (int r = 0; r < want.rows; ++r) rows += compared(r);
+    if (rows * want.columns <= most) return false;
     int changed = 0;
-    for (int r = 0; r < want.rows; ++r) {
-      if (r != want.rows - 1 && RowKnownSame(frame, r)) continue;
+    for (int r = 0; r < want.rows && changed <= most; ++r) {
+      if (!compared(r)) continue;
       for (int c = 0; c < want.columns; ++c) changed += !SameLook(want.At(r, c), st.front.At(r, c));
     }
-    return changed;
+    return changed > most;
   }
 
   // False when ClearIfWorthIt surely leaves the terminal as it is.
   bool ClearMayCome(const Frame& frame) const {
     if (!st.frontKnown) return true;
     if (caps.clear.empty()) return false;
-    return ChangedCells(frame) > static_cast<int>(frame.grid.cells.size()) * 3 / 4;
+    return MostCellsChange(frame);
   }
+
+  // Clears the screen in the background that most wanted blanks have, when the terminal's
+  // content is unknown or most of it changes.
 
   void ClearIfWorthIt(const Frame& frame) {
     const Grid& want = frame.grid;
@@ -369,7 +377,7 @@ struct Painter {
       return;
     }
     int total = static_cast<int>(want.cells.size());
-    if (st.frontKnown && ChangedCells(frame) <= total * 3 / 4) return;
+    if (st.frontKnown && !MostCellsChange(frame)) return;
     int counts[17] = {};
     for (const TermCell& c : want.cells)
       if (IsPlainBlank(c)) ++counts[c.style.bg == kDefaultColor ? 16 : c.style.bg & 15];
@@ -415,16 +423,17 @@ struct Painter {
     }
   }
 
+  // The rows that stay in the region move as one block; the freed ones take `fill`.
   static void ScrollGrid(Grid& g, int top, int bottom, int lines, const TermCell& fill) {
-    int height = bottom - top + 1;
-    for (int i = 0; i < height; ++i) {
-      int row = lines > 0 ? top + i : bottom - i;
-      int from = row + lines;
-      TermCell* to = &g.At(row, 0);
-      if (from >= top && from <= bottom)
-        std::copy_n(&g.At(from, 0), g.columns, to);
-      else
-        std::fill_n(to, g.columns, fill);
+    int n = lines > 0 ? lines : -lines;
+    int kept = std::max(bottom - top + 1 - n, 0);
+    auto row = [&g](int r) { return g.cells.begin() + static_cast<ptrdiff_t>(r) * g.columns; };
+    if (lines > 0) {
+      std::copy(row(top + n), row(top + n + kept), row(top));
+      std::fill(row(top + kept), row(bottom + 1), fill);
+    } else {
+      std::copy_backward(row(top), row(top + kept), row(bottom + 1));
+      std::fill(row(top), row(bottom + 1 - kept), fill);
     }
   }
 
@@ -522,20 +531,20 @@ struct Painter {
     PlaceCursor(frame);
   }
 
-  // True when the scroll and the difference after it cost fewer bytes than the difference
-  // alone (a page of near-identical lines may be cheaper to patch than to scroll).
-  // The characters (not blanks, which an erase may give) that the difference alone would have
-  // to write, counted until there are more than `enough`: each costs a byte or more.
-  size_t CharactersToWrite(const Frame& frame, size_t enough) const {
+  // True when the difference alone would have to write more than `enough` characters (not
+  // blanks, which an erase may give): each costs a byte or more. Counted row by row until
+  // there are more.
+  bool MoreToWriteThan(const Frame& frame, size_t enough) const {
     size_t n = 0;
-    for (int r = 0; r < frame.grid.rows && n <= enough; ++r) {
+    for (int r = 0; r < frame.grid.rows; ++r) {
       if (RowKnownSame(frame, r)) continue;
       for (int c = 0; c < frame.grid.columns; ++c) {
         const TermCell& cell = frame.grid.At(r, c);
         n += !IsPlainBlank(cell) && !SameLook(cell, st.front.At(r, c)) && Drawable(r, c);
       }
+      if (n > enough) return true;
     }
-    return n;
+    return false;
   }
 
   // A scroll tried on a copy of the state, with the rest of the frame drawn after it. The
@@ -551,6 +560,8 @@ struct Painter {
     return trial;
   }
 
+  // True when the scroll and the difference after it cost fewer bytes than the difference
+  // alone (a page of near-identical lines may be cheaper to patch than to scroll).
   bool ScrollPays(const Frame& frame, const pc::ScrollHint& h) const {
     ScrollTrial& t = Trial();
     t.state = st;
@@ -561,7 +572,7 @@ struct Painter {
     b.Finish(frame);
     // The difference alone only needs to be followed until it costs more; it costs at least
     // a byte for each character it must write.
-    if (CharactersToWrite(frame, t.out.size()) > t.out.size()) return true;
+    if (MoreToWriteThan(frame, t.out.size())) return true;
     static TerminalState plain;
     static std::string plainOut;
     plain = st;

@@ -699,6 +699,37 @@ TermCell BorderCell(const RenderMode& mode) {
   return BlankCell(colours ? kTerminalIndex[0] : kDefaultColor);
 }
 
+// Moves the rows top..top+count-1 of the frame to where frame.origin says, `way` 1 when all
+// moved up, -1 when all moved down, 0 when both. Rows that all moved one way (the scrolls of
+// one step) move in place, in the order that reads each row before it is written; others from
+// a copy of the rows. The rows that moved together go as one block. A row is copied whole:
+// the border beside it is the same on every row.
+void MoveRows(Frame& frame, int top, int count, int way) {
+  std::vector<TermCell>& cells = frame.grid.cells;
+  auto rowStart = [&frame](int row) { return static_cast<ptrdiff_t>(row) * frame.grid.columns; };
+  static std::vector<TermCell> before;  // kept: its memory serves every frame
+  if (way == 0) before.assign(cells.begin() + rowStart(top), cells.begin() + rowStart(top + count));
+  int step = way < 0 ? -1 : 1;
+  for (int k = 0; k < count;) {
+    int r = step > 0 ? top + k : top + count - 1 - k;
+    int from = frame.origin[static_cast<size_t>(r)];
+    // The rows next in this order that moved with row r, from the rows next to its own.
+    int run = 1;
+    while (from >= 0 && k + run < count && from + step * run >= 0 &&
+           frame.origin[static_cast<size_t>(r + step * run)] == from + step * run)
+      ++run;
+    k += run;
+    if (from < 0 || from == r) continue;
+    int first = step > 0 ? r : r - run + 1, firstFrom = step > 0 ? from : from - run + 1;
+    auto source = way == 0 ? before.begin() + rowStart(firstFrom - top) : cells.begin() + rowStart(firstFrom);
+    auto to = cells.begin() + rowStart(first);
+    if (step > 0)
+      std::copy(source, source + rowStart(run), to);
+    else
+      std::copy_backward(source, source + rowStart(run), to + rowStart(run));
+  }
+}
+
 }  // namespace
 
 void BuildFrame(const pc::Machine& m, const PresentOptions& options, int rows, int columns, Frame& frame,
@@ -732,9 +763,7 @@ void UpdateFrame(const pc::Machine& m, const PresentOptions& options, int rows, 
   for (int r = 0; r < rows; ++r) frame.origin[static_cast<size_t>(r)] = r;  // rows around the screen stay black
   int shownRows = std::min(kPcRows - firstRow, rows - w.top);
   // Moved rows first, then the changed ones. A row moved in from a row not shown is
-  // converted too. Rows that all moved one way (the scrolls of one step) move in place, in
-  // the order that reads each row before it is written; others from a copy of the rows. A
-  // row is copied whole: the border beside it is the same on every row.
+  // converted too.
   bool up = false, down = false;
   for (int i = 0; i < shownRows; ++i) {
     int from = m.rows.origin[i + firstRow] - firstRow;
@@ -743,17 +772,7 @@ void UpdateFrame(const pc::Machine& m, const PresentOptions& options, int rows, 
     up = up || (moved && from > i);
     down = down || (moved && from < i);
   }
-  static std::vector<TermCell> before;  // kept: its memory serves every frame
-  auto rowStart = [columns](int row) { return static_cast<ptrdiff_t>(row) * columns; };
-  if (up && down)
-    before.assign(frame.grid.cells.begin() + rowStart(w.top), frame.grid.cells.begin() + rowStart(w.top + shownRows));
-  for (int i = 0; i < shownRows; ++i) {
-    int r = w.top + (down && !up ? shownRows - 1 - i : i);
-    int from = frame.origin[static_cast<size_t>(r)];
-    if (from < 0 || from == r) continue;
-    auto source = up && down ? before.begin() + rowStart(from - w.top) : frame.grid.cells.begin() + rowStart(from);
-    std::copy_n(source, columns, frame.grid.cells.begin() + rowStart(r));
-  }
+  MoveRows(frame, w.top, shownRows, up && down ? 0 : down ? -1 : 1);
   for (int i = 0; i < shownRows; ++i)
     if (frame.origin[static_cast<size_t>(w.top + i)] < 0) ConvertRow(m, cells, i + firstRow, frame, w.top + i, w.left);
   TakeCursor(m, w, frame);

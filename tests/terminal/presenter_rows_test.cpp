@@ -159,6 +159,11 @@ const Step kSteps[] = {
        ScrollRect(true, 1, 1, 0, 10, 79, kBody);
        ScrollRect(false, 2, 12, 0, 23, 79, kBody);
      }},
+    {"the top rows down, the lower ones up",
+     [] {
+       ScrollRect(false, 1, 1, 0, 8, 79, kBody);
+       ScrollRect(true, 1, 12, 0, 23, 79, kBody);
+     }},
     {"half-width scroll", [] { ScrollRect(false, 2, 5, 10, 15, 49, 0x70); }},
     {"a box",
      [] {

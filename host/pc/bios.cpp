@@ -14,11 +14,16 @@ void SetHigh(uint16_t& reg, uint8_t v) { reg = MakeWord(v, LowByte(reg)); }
 
 bool IsEgaClass(Machine& m) { return m.adapter == Adapter::Ega || m.adapter == Adapter::Vga; }
 
+uint8_t* CellAt(Machine& m, int row, int column) { return &m.page[(row * kColumns + column) * 2]; }
+
+// Blanks in the attribute: each cell one copy of the two bytes, which a compiler makes one store.
+void FillCells(uint8_t* cells, int count, uint8_t attr) {
+  const uint8_t blank[2] = {' ', attr};
+  for (int i = 0; i < count; ++i) memcpy(&cells[i * 2], blank, 2);
+}
+
 void ClearPage(Machine& m, uint8_t attr) {
-  for (int i = 0; i < kPageBytes; i += 2) {
-    m.page[i] = ' ';
-    m.page[i + 1] = attr;
-  }
+  FillCells(m.page, kColumns * kRows, attr);
   m.rows = AllRowsChanged();
 }
 
@@ -54,20 +59,20 @@ void ScrollWindow(Machine& m, RegisterBlock& r, bool up) {
   int lines = LowByte(r.ax);
   if (lines == 0 || lines > height) lines = height;
   uint8_t fill = HighByte(r.bx);
-  int width = (right - left + 1) * 2;
-  for (int i = 0; i < height; ++i) {
-    int row = up ? top + i : bottom - i;
-    int from = up ? row + lines : row - lines;
-    bool inside = up ? from <= bottom : from >= top;
-    uint8_t* to = &m.page[(row * kColumns + left) * 2];
-    if (inside) {
-      memcpy(to, &m.page[(from * kColumns + left) * 2], static_cast<size_t>(width));
-      continue;
+  int width = right - left + 1;
+  int kept = height - lines;              // rows that show other rows' cells afterwards
+  int keptTo = up ? top : top + lines;    // where the first of them goes
+  int keptFrom = up ? top + lines : top;  // and where it comes from
+  int freedTop = up ? top + kept : top;   // the first of the freed rows
+  if (width == kColumns) {                // whole rows lie end to end: one move and one fill
+    memmove(CellAt(m, keptTo, 0), CellAt(m, keptFrom, 0), static_cast<size_t>(kept * kColumns * 2));
+    FillCells(CellAt(m, freedTop, 0), lines * kColumns, fill);
+  } else {
+    for (int i = 0; i < kept; ++i) {
+      int n = up ? i : kept - 1 - i;  // each row is read before it is written over
+      memcpy(CellAt(m, keptTo + n, left), CellAt(m, keptFrom + n, left), static_cast<size_t>(width * 2));
     }
-    for (int b = 0; b < width; b += 2) {
-      to[b] = ' ';
-      to[b + 1] = fill;
-    }
+    for (int i = 0; i < lines; ++i) FillCells(CellAt(m, freedTop + i, left), width, fill);
   }
   MarkRowsScrolled(m, top, bottom, left, right, lines == height ? 0 : (up ? lines : -lines));
   if (lines == height) return;  // a clear: no rows move, the difference shows it

@@ -3,6 +3,8 @@
 
 #include <strings.h>
 
+#include <cstring>
+
 #include "screen/pc_interface.h"
 
 namespace pc {
@@ -65,15 +67,17 @@ void MarkRowChanged(Machine& m, int row) {
   if (row >= 0 && row < kRows) m.rows.origin[row] = kRowChanged;
 }
 
+// Rows that move take the origin of the row they come from; the rows freed, and every row
+// of a scroll that is not of whole rows, have changed.
 void MarkRowsScrolled(Machine& m, int top, int bottom, int left, int right, int lines) {
   int height = bottom - top + 1;
+  int shift = lines > 0 ? lines : -lines;
   bool wholeRows = left == 0 && right == kColumns - 1;
-  for (int i = 0; i < height; ++i) {
-    int row = lines > 0 ? top + i : bottom - i;
-    int from = row + lines;
-    bool moved = wholeRows && lines != 0 && from >= top && from <= bottom;
-    m.rows.origin[row] = moved ? m.rows.origin[from] : kRowChanged;
-  }
+  int kept = wholeRows && lines != 0 && shift < height ? height - shift : 0;
+  int keptTo = lines > 0 ? top : top + shift;
+  if (kept > 0) memmove(&m.rows.origin[keptTo], &m.rows.origin[keptTo + lines], static_cast<size_t>(kept));
+  int freedTop = lines > 0 ? top + kept : top, freedBottom = lines > 0 ? bottom : bottom - kept;
+  for (int row = freedTop; row <= freedBottom; ++row) m.rows.origin[row] = kRowChanged;
 }
 
 void StartPresentation(Machine& m) {

@@ -90,6 +90,69 @@ INSTANTIATE_TEST_SUITE_P(
                       CellRunCase{"other segment", 0xB000, 0, 10}),
     tabletest::RowName());
 
+struct ScrollCase {
+  const char* name;
+  bool up;
+  int lines, top, left, bottom, right;  // 0-based, as the BIOS takes them
+};
+
+class ScrollTest : public ::testing::TestWithParam<ScrollCase> {};
+
+// A scroll leaves every cell as a copy cell by cell would, and marks a row as moved exactly
+// when it shows a whole row of the screen from before.
+TEST_P(ScrollTest, MovesAndMarksAsCellByCellCopies) {
+  const ScrollCase& c = GetParam();
+  script::Reset(pc::Adapter::Vga);
+  FillDistinct();
+  pc::Machine before = pc::TheMachine();
+  RegisterBlock r;
+  r.ax = MakeWord(c.up ? 0x06 : 0x07, static_cast<uint8_t>(c.lines));
+  r.bx = MakeWord(0x4E, 0);
+  r.cx = MakeWord(static_cast<uint8_t>(c.top), static_cast<uint8_t>(c.left));
+  r.dx = MakeWord(static_cast<uint8_t>(c.bottom), static_cast<uint8_t>(c.right));
+  CallInterrupt(kVideoBios, r);
+  const pc::Machine& m = pc::TheMachine();
+  int height = c.bottom - c.top + 1;
+  int lines = c.lines == 0 || c.lines > height ? height : c.lines;
+  bool wholeRows = c.left == 0 && c.right == pc::kColumns - 1;
+  for (int row = 0; row < pc::kRows; ++row) {
+    bool inside = row >= c.top && row <= c.bottom;
+    int from = c.up ? row + lines : row - lines;
+    bool moved = inside && from >= c.top && from <= c.bottom;
+    for (int column = 0; column < pc::kColumns; ++column) {
+      int at = (row * pc::kColumns + column) * 2;
+      bool inRect = inside && column >= c.left && column <= c.right;
+      uint8_t ch = before.page[at], attr = before.page[at + 1];
+      if (inRect && moved) {
+        ch = before.page[(from * pc::kColumns + column) * 2];
+        attr = before.page[(from * pc::kColumns + column) * 2 + 1];
+      } else if (inRect) {
+        ch = ' ';
+        attr = 0x4E;
+      }
+      ASSERT_EQ(m.page[at], ch) << "row " << row << " column " << column;
+      ASSERT_EQ(m.page[at + 1], attr) << "row " << row << " column " << column;
+    }
+    int origin = !inside ? row : (moved && wholeRows && lines < height ? from : pc::kRowChanged);
+    EXPECT_EQ(m.rows.origin[row], origin) << "row " << row;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rectangles, ScrollTest,
+                         ::testing::Values(ScrollCase{"body up one", true, 1, 1, 0, 23, 79},
+                                           ScrollCase{"body down one", false, 1, 1, 0, 23, 79},
+                                           ScrollCase{"screen up three", true, 3, 0, 0, 24, 79},
+                                           ScrollCase{"screen down three", false, 3, 0, 0, 24, 79},
+                                           ScrollCase{"rows up all but one", true, 9, 5, 0, 14, 79},
+                                           ScrollCase{"clear by zero lines", true, 0, 2, 0, 20, 79},
+                                           ScrollCase{"clear by more lines", false, 30, 2, 0, 20, 79},
+                                           ScrollCase{"one row", true, 1, 7, 0, 7, 79},
+                                           ScrollCase{"half width up", true, 2, 3, 10, 15, 49},
+                                           ScrollCase{"half width down", false, 2, 3, 10, 15, 49},
+                                           ScrollCase{"from the left edge", true, 1, 0, 0, 24, 78},
+                                           ScrollCase{"to the right edge", false, 1, 0, 1, 24, 79}),
+                         tabletest::RowName());
+
 TEST(EmulatedPcTest, KeyBufferHoldsFifteenKeysInOrder) {
   script::Reset(pc::Adapter::Vga);
   int pushed = 0;

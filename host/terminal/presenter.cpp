@@ -533,12 +533,14 @@ struct Painter {
 
   // True when the difference alone would have to write more than `enough` characters (not
   // blanks, which an erase may give): each costs a byte or more. Counted row by row until
-  // there are more.
+  // there are more, each row up to the end of its content when that is known.
   bool MoreToWriteThan(const Frame& frame, size_t enough) const {
+    bool endsKnown = frame.contentEnd.size() == static_cast<size_t>(frame.grid.rows);
     size_t n = 0;
     for (int r = 0; r < frame.grid.rows; ++r) {
       if (RowKnownSame(frame, r)) continue;
-      for (int c = 0; c < frame.grid.columns; ++c) {
+      int end = endsKnown ? std::min(frame.contentEnd[static_cast<size_t>(r)], frame.grid.columns) : frame.grid.columns;
+      for (int c = 0; c < end; ++c) {
         const TermCell& cell = frame.grid.At(r, c);
         n += !IsPlainBlank(cell) && !SameLook(cell, st.front.At(r, c)) && Drawable(r, c);
       }
@@ -671,15 +673,19 @@ const AttributeCells& CellsOfMode(const RenderMode& mode) {
   return cells;
 }
 
-// Converts screen row `pcRow` into the frame's row `row`, from its column `left` on.
+// Converts screen row `pcRow` into the frame's row `row`, from its column `left` on, and
+// notes where its content ends (the border around the screen is blank).
 void ConvertRow(const pc::Machine& m, const AttributeCells& cells, int pcRow, Frame& frame, int row, int left) {
   int columns = std::min(kPcColumns, frame.grid.columns - left);
+  int end = 0;
   for (int c = 0; c < columns; ++c) {
     TermCell& cell = frame.grid.At(row, left + c);
     uint8_t attr = pc::CellAttr(m, c, pcRow), ch = pc::CellChar(m, c, pcRow);
     cell.style = cells.style[attr];
     cell.glyph = cells.hidden[attr] || ch == 0 ? ' ' : ch;
+    if (!IsPlainBlank(cell)) end = left + c + 1;
   }
+  frame.contentEnd[static_cast<size_t>(row)] = end;
 }
 
 // The cursor is hidden while it stands on a row not shown.
@@ -706,10 +712,22 @@ TermCell BorderCell(const RenderMode& mode) {
 // the border beside it is the same on every row.
 void MoveRows(Frame& frame, int top, int count, int way) {
   std::vector<TermCell>& cells = frame.grid.cells;
+  std::vector<int>& ends = frame.contentEnd;
   auto rowStart = [&frame](int row) { return static_cast<ptrdiff_t>(row) * frame.grid.columns; };
-  static std::vector<TermCell> before;  // kept: its memory serves every frame
-  if (way == 0) before.assign(cells.begin() + rowStart(top), cells.begin() + rowStart(top + count));
+  static std::vector<TermCell> before;  // kept: their memory serves every frame
+  static std::vector<int> endsBefore;
+  if (way == 0) {
+    before.assign(cells.begin() + rowStart(top), cells.begin() + rowStart(top + count));
+    endsBefore.assign(ends.begin() + top, ends.begin() + top + count);
+  }
   int step = way < 0 ? -1 : 1;
+  // Copies n values to `to` in the order that reads each before it is written.
+  auto copy = [step](auto source, ptrdiff_t n, auto to) {
+    if (step > 0)
+      std::copy(source, source + n, to);
+    else
+      std::copy_backward(source, source + n, to + n);
+  };
   for (int k = 0; k < count;) {
     int r = step > 0 ? top + k : top + count - 1 - k;
     int from = frame.origin[static_cast<size_t>(r)];
@@ -721,12 +739,9 @@ void MoveRows(Frame& frame, int top, int count, int way) {
     k += run;
     if (from < 0 || from == r) continue;
     int first = step > 0 ? r : r - run + 1, firstFrom = step > 0 ? from : from - run + 1;
-    auto source = way == 0 ? before.begin() + rowStart(firstFrom - top) : cells.begin() + rowStart(firstFrom);
-    auto to = cells.begin() + rowStart(first);
-    if (step > 0)
-      std::copy(source, source + rowStart(run), to);
-    else
-      std::copy_backward(source, source + rowStart(run), to + rowStart(run));
+    copy(way == 0 ? before.begin() + rowStart(firstFrom - top) : cells.begin() + rowStart(firstFrom), rowStart(run),
+         cells.begin() + rowStart(first));
+    copy(way == 0 ? endsBefore.begin() + (firstFrom - top) : ends.begin() + firstFrom, run, ends.begin() + first);
   }
 }
 
@@ -738,6 +753,7 @@ void BuildFrame(const pc::Machine& m, const PresentOptions& options, int rows, i
   frame.grid.columns = columns;
   RenderMode mode = ModeOf(m, options);
   frame.grid.cells.assign(static_cast<size_t>(rows) * columns, BorderCell(mode));
+  frame.contentEnd.assign(static_cast<size_t>(rows), 0);
   const AttributeCells& cells = CellsOfMode(mode);
   ScreenWindow w = PlaceScreen(rows, columns, firstRow);
   for (int r = firstRow; r < kPcRows && w.top + r - firstRow < rows; ++r)
@@ -753,7 +769,7 @@ void UpdateFrame(const pc::Machine& m, const PresentOptions& options, int rows, 
                  int firstRow) {
   RenderMode mode = ModeOf(m, options);
   if (!frame.ofMachine || frame.grid.rows != rows || frame.grid.columns != columns || !(frame.builtMode == mode) ||
-      frame.builtFirstRow != firstRow) {
+      frame.builtFirstRow != firstRow || frame.contentEnd.size() != static_cast<size_t>(rows)) {
     BuildFrame(m, options, rows, columns, frame, firstRow);
     return;
   }
@@ -805,6 +821,7 @@ void BuildNoticeFrame(int rows, int columns, Frame& frame) {
   }
   frame.cursorVisible = false;
   frame.origin.clear();
+  frame.contentEnd.clear();
   frame.ofMachine = false;
 }
 

@@ -41,6 +41,10 @@ struct Frame {
   // Per row, the row of the frame presented before that this one repeats unchanged, or -1;
   // empty when any row may have changed. Lets a presentation skip the rows it knows.
   std::vector<int> origin;
+  // Per row, the column after its last cell that shows more than its background (a character,
+  // or reverse or underline), 0 when none does; empty when not known. A presentation looks
+  // for characters to write only before it.
+  std::vector<int> contentEnd;
   // What UpdateFrame needs to build on this frame: the mode its cells were converted in.
   bool ofMachine = false;
   RenderMode builtMode;

@@ -21,16 +21,8 @@ void MeasureLink(const TextWalk& walk, TextItem& item) {
   item.stretchEnd = PassDigits(walk, item.stylesEnd);
 }
 
-}  // namespace
-
-TextWalk WalkText(const DocumentText& doc, TextPos from, TextPos last) {
-  TextPos end = LastReadablePos(doc);
-  return TextWalk{&doc, from, last < end ? last : end};
-}
-
-TextWalk WalkText(const DocumentText& doc, TextPos from) { return WalkText(doc, from, doc.TextEnd); }
-
-TextItem PeekItem(const TextWalk& walk) {
+// The item at the walk's position, for both the look ahead and the step.
+inline TextItem ItemAt(const TextWalk& walk) {
   TextItem item;
   if (AtEnd(walk)) return item;
   item.pos = walk.pos;
@@ -41,8 +33,19 @@ TextItem PeekItem(const TextWalk& walk) {
   return item;
 }
 
+}  // namespace
+
+TextWalk WalkText(const DocumentText& doc, TextPos from, TextPos last) {
+  TextPos end = LastReadablePos(doc);
+  return TextWalk{&doc, from, last < end ? last : end};
+}
+
+TextWalk WalkText(const DocumentText& doc, TextPos from) { return WalkText(doc, from, doc.TextEnd); }
+
+TextItem PeekItem(const TextWalk& walk) { return ItemAt(walk); }
+
 TextItem NextItem(TextWalk& walk) {
-  TextItem item = PeekItem(walk);
+  TextItem item = ItemAt(walk);
   if (item.piece != TextPiece::End) walk.pos = item.next;
   return item;
 }

@@ -39,6 +39,22 @@ inline bool SameLook(const TermCell& a, const TermCell& b) {
 
 TermCell BlankCell(uint8_t bg) { return TermCell{' ', CellStyle{kDefaultColor, bg, 0}}; }
 
+// Shifts the rows top..bottom of a table of rows `width` values wide by `lines` (up when > 0)
+// as a terminal scroll does: the rows that stay move as one block, the freed ones take `fill`.
+template <typename T>
+void ScrollRows(std::vector<T>& table, int width, int top, int bottom, int lines, const T& fill) {
+  int n = lines > 0 ? lines : -lines;
+  int kept = std::max(bottom - top + 1 - n, 0);
+  auto row = [&table, width](int r) { return table.begin() + static_cast<ptrdiff_t>(r) * width; };
+  if (lines > 0) {
+    std::copy(row(top + n), row(top + n + kept), row(top));
+    std::fill(row(top + kept), row(bottom + 1), fill);
+  } else {
+    std::copy_backward(row(top), row(top + kept), row(bottom + 1));
+    std::fill(row(top), row(bottom + 1 - kept), fill);
+  }
+}
+
 // Bytes to send as a few pieces, each a string sent some times: a cursor move or a scroll is
 // weighed by its length, and only the one chosen is written out. The strings are the
 // capabilities' and the filled-in ones of TermStrings, which stay in place.
@@ -117,8 +133,17 @@ struct Painter {
     st.sgr.flags |= flag;
   }
 
+  // True when the attributes in force draw `want`; for a plain blank only the background
+  // matters.
+  bool StyleInForce(const CellStyle& want, bool blank) const {
+    if (!st.sgrKnown) return false;
+    if (blank) return (st.sgr.flags & kVisibleOnBlank) == 0 && st.sgr.bg == want.bg;
+    return st.sgr == want;
+  }
+
   // Brings the attributes to `want`. For a plain blank only the background matters.
   void SetStyle(const CellStyle& want, bool blank) {
+    if (StyleInForce(want, blank)) return;  // most cells: nothing to change
     const CellStyle& cur = st.sgr;
     uint8_t dropped = blank ? cur.flags & kVisibleOnBlank : cur.flags & ~want.flags;
     bool reset = !st.sgrKnown || dropped != 0 || (want.bg == kDefaultColor && cur.bg != kDefaultColor) ||
@@ -150,11 +175,7 @@ struct Painter {
   }
 
   // True when the cell can be drawn with the attributes in force.
-  bool DrawableAsIs(const TermCell& c) const {
-    if (!st.sgrKnown) return false;
-    if (IsPlainBlank(c)) return (st.sgr.flags & kVisibleOnBlank) == 0 && st.sgr.bg == c.style.bg;
-    return st.sgr == c.style;
-  }
+  bool DrawableAsIs(const TermCell& c) const { return StyleInForce(c.style, IsPlainBlank(c)); }
 
   // --- cursor ---
 
@@ -423,20 +444,6 @@ struct Painter {
     }
   }
 
-  // The rows that stay in the region move as one block; the freed ones take `fill`.
-  static void ScrollGrid(Grid& g, int top, int bottom, int lines, const TermCell& fill) {
-    int n = lines > 0 ? lines : -lines;
-    int kept = std::max(bottom - top + 1 - n, 0);
-    auto row = [&g](int r) { return g.cells.begin() + static_cast<ptrdiff_t>(r) * g.columns; };
-    if (lines > 0) {
-      std::copy(row(top + n), row(top + n + kept), row(top));
-      std::fill(row(top + kept), row(bottom + 1), fill);
-    } else {
-      std::copy_backward(row(top), row(top + kept), row(bottom + 1));
-      std::fill(row(top), row(bottom + 1 - kept), fill);
-    }
-  }
-
   // One way to scroll: the bytes, the row the cursor must be on, and whether the cursor's
   // column may stay (index and reverse index keep it; line insert and delete may not).
   struct ScrollWay {
@@ -487,23 +494,17 @@ struct Painter {
     MoveTo(nullptr, best->row, best->keepsColumn && st.cursorKnown ? st.cursorColumn : 0);
     best->bytes.AppendTo(out);
     if (!best->keepsColumn) st.cursorKnown = false;
-    ScrollGrid(st.front, top, bottom, lines, FreedCell());
+    ScrollRows(st.front.cells, Columns(), top, bottom, lines, FreedCell());
     ScrollSources(top, bottom, lines);
   }
 
   // The row sources follow a terminal scroll. A row that leaves the bottom row may carry a
   // stale last cell when that cell cannot be written: it is not known any more.
   void ScrollSources(int top, int bottom, int lines) {
-    int height = bottom - top + 1;
-    bool lastRowExact = Drawable(Rows() - 1, Columns() - 1);
-    for (int i = 0; i < height; ++i) {
-      int row = lines > 0 ? top + i : bottom - i;
-      int from = row + lines;
-      bool inside = from >= top && from <= bottom;
-      int source = inside ? st.rowSource[from] : -1;
-      if (inside && from == Rows() - 1 && !lastRowExact) source = -1;
-      st.rowSource[row] = source;
-    }
+    ScrollRows(st.rowSource, 1, top, bottom, lines, -1);
+    int last = Rows() - 1, leftLast = last - lines;
+    if (!Drawable(last, Columns() - 1) && last >= top && last <= bottom && leftLast >= top && leftLast <= bottom)
+      st.rowSource[static_cast<size_t>(leftLast)] = -1;
   }
 
   // True when the terminal's row already shows the frame's row: both repeat the same row of

@@ -222,20 +222,28 @@ void EmitSs3(const std::string& in, size_t at, size_t length, std::vector<Decode
   Emit(out, PcKeyOf(key, modifiers));
 }
 
+// Byte by byte: most key strings part from the input within their first bytes, sooner than
+// a call of memcmp would return.
+bool SameBytes(const char* a, const char* b, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // Matches the terminal's own key strings at `at`: the length of the longest full match,
 // and whether the bytes there are a proper prefix of a longer string.
 size_t MatchKeyString(const KeyDecoder& d, const std::string& in, size_t at, NamedKey& key, bool& prefix) {
   prefix = false;
   size_t rest = in.size() - at;
+  const char* here = in.data() + at;
   for (const KeyString& s : d.strings) {
-    if (s.bytes.size() <= rest) {
-      if (in.compare(at, s.bytes.size(), s.bytes) == 0) {
-        key = s.key;
-        return s.bytes.size();
-      }
-    } else if (s.bytes.compare(0, rest, in, at, rest) == 0) {
+    if (!SameBytes(s.bytes.data(), here, std::min(s.bytes.size(), rest))) continue;
+    if (s.bytes.size() > rest) {
       prefix = true;
+      continue;
     }
+    key = s.key;
+    return s.bytes.size();
   }
   return 0;
 }

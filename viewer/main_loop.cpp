@@ -59,11 +59,12 @@ constexpr bool FoldsAsUpperCase() {
 }
 static_assert(FoldsAsUpperCase(), "one row per scan code 61h to 7Ah, each folded as UpperChar folds it");
 
-// The dispatch code of an extended key: its scan code, folded by the table above.
+// The dispatch code of an extended key: its scan code, folded by the table above, whose rows
+// follow the scan codes without a gap (so a scan code gives its row's index).
 constexpr uint8_t FoldScan(uint8_t scan) {
-  for (FoldedScan row : kFoldedScans)
-    if (row.scan == scan) return row.actsAs;
-  return scan;
+  constexpr uint8_t kFirst = kFoldedScans[0].scan;
+  constexpr int kRows = sizeof(kFoldedScans) / sizeof(kFoldedScans[0]);
+  return scan >= kFirst && scan - kFirst < kRows ? kFoldedScans[scan - kFirst].actsAs : scan;
 }
 
 void DispatchExtended(ViewerState& state, uint8_t code) {

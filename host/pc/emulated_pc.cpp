@@ -12,6 +12,13 @@ namespace pc {
 namespace {
 Machine gMachine;
 
+constexpr RowOrigins UnmovedRows() {
+  RowOrigins r{};
+  for (int row = 0; row < kRows; ++row) r.origin[row] = static_cast<int8_t>(row);
+  return r;
+}
+constexpr RowOrigins kUnmovedRows = UnmovedRows();  // every row its own origin
+
 bool IsPageSegment(uint16_t segment) {
   return segment == (gMachine.adapter == Adapter::Mda ? kMonoSegment : kColorSegment);
 }
@@ -81,7 +88,7 @@ void MarkRowsScrolled(Machine& m, int top, int bottom, int left, int right, int 
 }
 
 void StartPresentation(Machine& m) {
-  for (int r = 0; r < kRows; ++r) m.rows.origin[r] = static_cast<int8_t>(r);
+  m.rows = kUnmovedRows;
   m.hintCount = 0;
   m.hintsOverflowed = false;
 }

@@ -4,6 +4,7 @@
 
 #include "host/script/script_host.h"
 #include "tests/support/document_fixture.h"
+#include "viewer/main_loop.h"
 
 namespace {
 
@@ -89,6 +90,15 @@ INSTANTIATE_TEST_SUITE_P(
         PagingCase{"Full_End", 6998, {kEnd}, 6976, true}, PagingCase{"Full_EndPgUp", 6998, {kEnd, kPgUp}, 6954, false},
         PagingCase{"Full_PgDn", 6998, {kPgDn, kPgDn}, 45, false}),
     [](const auto& info) { return info.param.name; });
+
+// The folding of scan codes as the loop dispatches them: exactly 61h to 7Ah act as the code
+// 20h below, as the upper-casing of characters would have it.
+TEST(PagingTest, OnlyScanCodes61hTo7AhFold) {
+  for (int scan = 0; scan <= 0xFF; ++scan) {
+    int expected = scan >= 0x61 && scan <= 0x7A ? scan - 0x20 : scan;
+    EXPECT_EQ(DispatchCode(KeyCode{static_cast<uint8_t>(scan), true}), expected) << "scan " << scan;
+  }
+}
 
 TEST(PagingTest, EscFromAnyPageEndsWithExitZero) {
   script::Reset(pc::Adapter::Vga);

@@ -15,8 +15,11 @@ namespace {
 constexpr size_t kMaxQueuedKeys = 4096;
 constexpr uint64_t kFreshInputUs = 1000;  // input read to its end this recently is taken as all there is
 
+// The list of keys decoded is the host's spare one, so that a key costs no allocation; a
+// decoding within this one (while a suspension or an output waits) makes its own.
 void Decode(bool timedOut) {
-  std::vector<DecodedKey> keys;
+  std::vector<DecodedKey> keys = std::move(gHost.decodedSpare);
+  keys.clear();
   DecodeKeys(gHost.decoder, gHost.input, timedOut, keys);
   for (const DecodedKey& k : keys) {
     if (k.event == KeyEvent::Break) BreakProgram();
@@ -27,6 +30,7 @@ void Decode(bool timedOut) {
     }
     gHost.queued.push_back(k);  // one read's worth past kMaxQueuedKeys at most
   }
+  gHost.decodedSpare = std::move(keys);
   FeedKeyboard();
 }
 

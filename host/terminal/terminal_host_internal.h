@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "host/pc/emulated_pc.h"
 #include "host/posix/file_table.h"
@@ -30,8 +31,9 @@ struct Host {
   ScreenWindow window;      // the part of the emulated screen shown last
   bool titleShown = false;  // the terminal's title holds the title bar's text
   std::string title;
-  std::string input;              // bytes read and not decoded yet
-  std::deque<DecodedKey> queued;  // keys waiting for room in the keyboard buffer
+  std::string input;                     // bytes read and not decoded yet
+  std::deque<DecodedKey> queued;         // keys waiting for room in the keyboard buffer
+  std::vector<DecodedKey> decodedSpare;  // a decoding's list, kept empty with its storage for the next
   uint64_t lastByteMs = 0;
   uint64_t lastPresentMs = 0;
   uint64_t drainedUs = 0;        // when a read last took all the input there was, 0: not since

@@ -5,6 +5,7 @@
 #include "host/terminal/presenter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -29,6 +30,11 @@ uint32_t Bits(const TermCell& c) {
   uint32_t bits;
   std::memcpy(&bits, &c, sizeof bits);
   return bits;
+}
+
+// The glyph byte in the place it has in a cell's four bytes, the first.
+inline uint32_t GlyphBits(uint8_t glyph) {
+  return std::endian::native == std::endian::little ? glyph : static_cast<uint32_t>(glyph) << 24;
 }
 
 inline bool SameLook(const TermCell& a, const TermCell& b) {
@@ -643,15 +649,19 @@ void ResetTerminalState(TerminalState& state, int rows, int columns) {
 
 namespace {
 
-// The cells of the 256 attribute bytes in one render mode: the glyph of a hidden one is a
-// blank, which `hidden` says.
+// The cells of the 256 attribute bytes in one render mode as the four bytes of a cell with
+// no glyph, and the mask of the glyph byte: 0 where the attribute hides its character.
 struct AttributeCells {
-  CellStyle style[256];
-  bool hidden[256];
+  uint32_t bits[256];
+  uint8_t shows[256];
 };
 
 void FillAttributeCells(const RenderMode& mode, AttributeCells& cells) {
-  for (int a = 0; a < 256; ++a) cells.style[a] = StyleOfAttribute(static_cast<uint8_t>(a), mode, cells.hidden[a]);
+  for (int a = 0; a < 256; ++a) {
+    bool hidden;
+    cells.bits[a] = Bits(TermCell{0, StyleOfAttribute(static_cast<uint8_t>(a), mode, hidden)});
+    cells.shows[a] = hidden ? 0 : 0xFF;
+  }
 }
 
 RenderMode ModeOf(const pc::Machine& m, const PresentOptions& options) {
@@ -678,15 +688,19 @@ const AttributeCells& CellsOfMode(const RenderMode& mode) {
 // notes where its content ends (the border around the screen is blank).
 void ConvertRow(const pc::Machine& m, const AttributeCells& cells, int pcRow, Frame& frame, int row, int left) {
   int columns = std::min(kPcColumns, frame.grid.columns - left);
-  int end = 0;
+  frame.contentEnd[static_cast<size_t>(row)] = 0;
+  if (columns <= 0) return;
+  const uint8_t* from = &m.page[pcRow * kPcColumns * 2];  // character then attribute
+  TermCell* to = &frame.grid.At(row, left);
+#pragma GCC unroll 4
   for (int c = 0; c < columns; ++c) {
-    TermCell& cell = frame.grid.At(row, left + c);
-    uint8_t attr = pc::CellAttr(m, c, pcRow), ch = pc::CellChar(m, c, pcRow);
-    cell.style = cells.style[attr];
-    cell.glyph = cells.hidden[attr] || ch == 0 ? ' ' : ch;
-    if (!IsPlainBlank(cell)) end = left + c + 1;
+    uint8_t attr = from[2 * c + 1], glyph = from[2 * c] & cells.shows[attr];
+    uint32_t bits = cells.bits[attr] | GlyphBits(glyph != 0 ? glyph : ' ');
+    std::memcpy(&to[c], &bits, sizeof bits);
   }
-  frame.contentEnd[static_cast<size_t>(row)] = end;
+  int end = columns;
+  while (end > 0 && IsPlainBlank(to[end - 1])) --end;
+  if (end > 0) frame.contentEnd[static_cast<size_t>(row)] = left + end;
 }
 
 // The cursor is hidden while it stands on a row not shown.

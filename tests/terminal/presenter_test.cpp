@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "host/pc/emulated_pc.h"
 #include "host/terminal/capabilities.h"
@@ -269,6 +272,41 @@ TEST(PresenterTest, ControlBytesOfTheScreenAreDrawnAsGlyphs) {
   }
   EXPECT_NE(out.find("\u263a\u263b\u2665"), std::string::npos);
   EXPECT_NE(out.find("\u2302\u00a2"), std::string::npos);
+}
+
+// A frame's cells: a NUL and the character of an attribute that hides it are blanks, the
+// others keep their byte; a row's content ends after its last cell that shows more than its
+// background (a reverse blank does).
+TEST(PresenterTest, FrameCellsHideWhatTheAttributeHidesAndNoteWhereContentEnds) {
+  struct Case {
+    pc::Adapter adapter;
+    int row;                                         // 1-based
+    std::vector<std::pair<uint8_t, uint8_t>> cells;  // character, attribute from column 1
+    std::string glyphs;
+    int end;
+  };
+  const Case cases[] = {
+      {pc::Adapter::Mda, 3, {{'a', 0x07}, {'x', 0x00}, {'y', 0x08}, {'z', 0x80}, {0, 0x07}, {'b', 0x0F}}, "a    b", 6},
+      {pc::Adapter::Mda, 4, {{'a', 0x07}, {'x', 0x00}, {' ', 0x07}}, "a  ", 1},
+      {pc::Adapter::Mda, 5, {{'x', 0x00}, {' ', 0x70}, {0, 0x07}}, "   ", 2},
+      {pc::Adapter::Vga, 7, {{'x', 0x00}, {0, 0x1B}, {'q', 0x11}, {' ', 0x1B}}, "x q ", 3},
+      {pc::Adapter::Vga, 25, {{0, 0x8A}, {0, 0x07}}, "  ", 0},
+  };
+  for (const Case& c : cases) {
+    pc::ResetMachine(c.adapter);
+    pc::TheMachine().blinkEnabled = false;
+    for (size_t i = 0; i < c.cells.size(); ++i)
+      Put(static_cast<int>(i) + 1, c.row, c.cells[i].second, std::string(1, static_cast<char>(c.cells[i].first)));
+    Frame frame;
+    PresentOptions options;
+    options.mode.adapter = c.adapter;
+    BuildFrame(pc::TheMachine(), options, 25, 80, frame);
+    std::string got;
+    for (size_t i = 0; i < c.cells.size(); ++i)
+      got += static_cast<char>(frame.grid.At(c.row - 1, static_cast<int>(i)).glyph);
+    EXPECT_EQ(got, c.glyphs) << "row " << c.row;
+    EXPECT_EQ(frame.contentEnd[static_cast<size_t>(c.row - 1)], c.end) << "row " << c.row;
+  }
 }
 
 // --- the colour table ---

@@ -149,7 +149,7 @@ struct Params {
   bool valid = true;
 };
 
-Params ParseParams(const std::string& s, size_t from, size_t to) {
+Params ParseParams(std::string_view s, size_t from, size_t to) {
   Params p;
   if (from == to) return p;
   p.count = 1;
@@ -172,10 +172,16 @@ uint8_t ModifiersOf(const Params& p) {
   return static_cast<uint8_t>((p.values[1] - 1) & (kShift | kAlt | kCtrl));
 }
 
-void Emit(std::vector<DecodedKey>& out, DecodedKey key) { out.push_back(key); }
+// The keys decoded so far and the room for them.
+struct KeyOut {
+  DecodedKey* keys;
+  size_t count;
+};
+
+void Emit(KeyOut& out, DecodedKey key) { out.keys[out.count++] = key; }
 
 // A complete CSI sequence from `at` (ESC '[' ...) ending at `end` (its final byte).
-void EmitCsi(const std::string& in, size_t at, size_t end, std::vector<DecodedKey>& out) {
+void EmitCsi(std::string_view in, size_t at, size_t end, KeyOut& out) {
   uint8_t final = static_cast<uint8_t>(in[end]);
   Params p = ParseParams(in, at + 2, end);
   if (!p.valid) return;
@@ -188,7 +194,7 @@ void EmitCsi(const std::string& in, size_t at, size_t end, std::vector<DecodedKe
 }
 
 // Length of the CSI sequence at `at`, 0 when it is not complete yet.
-size_t CsiLength(const std::string& in, size_t at) {
+size_t CsiLength(std::string_view in, size_t at) {
   for (size_t i = at + 2; i < in.size(); ++i) {
     uint8_t c = static_cast<uint8_t>(in[i]);
     if (c >= 0x40 && c <= 0x7E) {
@@ -202,7 +208,7 @@ size_t CsiLength(const std::string& in, size_t at) {
 }
 
 // Length of the SS3 sequence at `at` (ESC 'O' digits;... final), 0 when not complete.
-size_t Ss3Length(const std::string& in, size_t at) {
+size_t Ss3Length(std::string_view in, size_t at) {
   for (size_t i = at + 2; i < in.size(); ++i) {
     uint8_t c = static_cast<uint8_t>(in[i]);
     if (c >= 0x40 && c <= 0x7E) return i + 1 - at;
@@ -211,7 +217,7 @@ size_t Ss3Length(const std::string& in, size_t at) {
   return 0;
 }
 
-void EmitSs3(const std::string& in, size_t at, size_t length, std::vector<DecodedKey>& out) {
+void EmitSs3(std::string_view in, size_t at, size_t length, KeyOut& out) {
   size_t end = at + length - 1;
   uint8_t final = static_cast<uint8_t>(in[end]);
   Params p = ParseParams(in, at + 2, end);
@@ -230,27 +236,40 @@ bool SameBytes(const char* a, const char* b, size_t n) {
   return true;
 }
 
-// Matches the terminal's own key strings at `at`: the length of the longest full match,
-// and whether the bytes there are a proper prefix of a longer string.
-size_t MatchKeyString(const KeyDecoder& d, const std::string& in, size_t at, NamedKey& key, bool& prefix) {
-  prefix = false;
+// Matches the terminal's own key strings at `at` (an Esc): the length of the longest full
+// match, and whether the bytes there are a proper prefix of a longer string. Only the
+// strings of the input's second and third bytes can match; of those of two bytes, the first
+// matches when no longer one does.
+size_t MatchKeyString(const KeyDecoder& d, std::string_view in, size_t at, NamedKey& key, bool& prefix) {
   size_t rest = in.size() - at;
-  const char* here = in.data() + at;
-  for (const KeyString& s : d.strings) {
-    if (!SameBytes(s.bytes.data(), here, std::min(s.bytes.size(), rest))) continue;
-    if (s.bytes.size() > rest) {
-      prefix = true;
-      continue;
+  prefix = rest == 1 && !d.strings.empty();
+  if (rest == 1) return 0;
+  uint16_t group = d.groupOf[static_cast<uint8_t>(in[at + 1])];
+  if (group == 0) return 0;
+  const KeyGroup& g = d.groups[group - 1];
+  if (rest >= 3) {
+    const char* here = in.data() + at;
+    const KeyRun& run = g.byThird[static_cast<uint8_t>(in[at + 2])];
+    for (uint16_t i = run.begin; i < run.end; ++i) {
+      const KeyString& s = d.strings[i];
+      if (!SameBytes(s.bytes.data() + 3, here + 3, std::min(s.bytes.size(), rest) - 3)) continue;
+      if (s.bytes.size() > rest) {
+        prefix = true;
+        continue;
+      }
+      key = s.key;
+      return s.bytes.size();
     }
-    key = s.key;
-    return s.bytes.size();
+  } else {
+    prefix = g.pairs.end - g.pairs.begin < g.all.end - g.all.begin;
   }
-  return 0;
+  if (g.pairs.begin == g.pairs.end) return 0;
+  key = d.strings[g.pairs.begin].key;
+  return 2;
 }
 
 // Decodes what starts with ESC at `at`; returns the bytes used, or 0 to wait for more.
-size_t DecodeEscape(const KeyDecoder& d, const std::string& in, size_t at, bool timedOut,
-                    std::vector<DecodedKey>& out) {
+size_t DecodeEscape(const KeyDecoder& d, std::string_view in, size_t at, bool timedOut, KeyOut& out) {
   NamedKey key;
   bool prefix = false;
   if (size_t n = MatchKeyString(d, in, at, key, prefix)) {
@@ -302,8 +321,7 @@ constexpr char32_t kFirstEighthBitAlt = 0xB0, kLastEighthBitAlt = 0xFF;
 bool EighthBitAlt(char32_t c) { return c >= kFirstEighthBitAlt && c <= kLastEighthBitAlt; }
 
 // Decodes a character from 80h on; returns the bytes used, or 0 to wait for more.
-size_t DecodeHighByte(const KeyDecoder& d, const std::string& in, size_t at, bool timedOut,
-                      std::vector<DecodedKey>& out) {
+size_t DecodeHighByte(const KeyDecoder& d, std::string_view in, size_t at, bool timedOut, KeyOut& out) {
   uint8_t lead = static_cast<uint8_t>(in[at]);
   if (!d.utf8) {
     Emit(out, EighthBitAlt(lead) ? PcAltKeyOf(lead & 0x7F) : DecodedKey{KeyEvent::Key, 0, lead});
@@ -315,7 +333,7 @@ size_t DecodeHighByte(const KeyDecoder& d, const std::string& in, size_t at, boo
   for (size_t i = 1; i < n; ++i)
     if ((static_cast<uint8_t>(in[at + i]) & 0xC0) != 0x80) return i;  // broken: drop the bytes so far
   char32_t c = 0;
-  if (DecodeUtf8(std::string_view(in).substr(at, n), 0, c) == 0) return n;  // an ill-formed value
+  if (DecodeUtf8(in.substr(at, n), 0, c) == 0) return n;  // an ill-formed value
   if (EighthBitAlt(c)) {
     Emit(out, PcAltKeyOf(static_cast<uint8_t>(c & 0x7F)));
     return n;
@@ -331,8 +349,27 @@ KeyDecoder MakeKeyDecoder(std::vector<KeyString> strings, bool utf8) {
   KeyDecoder d;
   for (KeyString& s : strings)
     if (s.bytes.size() >= 2 && static_cast<uint8_t>(s.bytes[0]) == kEsc) d.strings.push_back(std::move(s));
-  std::stable_sort(d.strings.begin(), d.strings.end(),
-                   [](const KeyString& a, const KeyString& b) { return a.bytes.size() > b.bytes.size(); });
+  // Stable: strings of the same bytes keep their order, the first of them is the one taken.
+  auto third = [](const KeyString& s) { return s.bytes.size() >= 3 ? static_cast<uint8_t>(s.bytes[2]) + 1 : 0; };
+  std::stable_sort(d.strings.begin(), d.strings.end(), [&](const KeyString& a, const KeyString& b) {
+    uint8_t secondA = static_cast<uint8_t>(a.bytes[1]), secondB = static_cast<uint8_t>(b.bytes[1]);
+    if (secondA != secondB) return secondA < secondB;
+    if (third(a) != third(b)) return third(a) < third(b);
+    return a.bytes.size() > b.bytes.size();
+  });
+  for (size_t i = 0; i < d.strings.size(); ++i) {
+    const std::string& bytes = d.strings[i].bytes;
+    uint16_t& group = d.groupOf[static_cast<uint8_t>(bytes[1])];
+    if (group == 0) {
+      d.groups.emplace_back();
+      group = static_cast<uint16_t>(d.groups.size());
+      d.groups.back().all.begin = d.groups.back().pairs.begin = d.groups.back().pairs.end = static_cast<uint16_t>(i);
+    }
+    KeyGroup& g = d.groups[group - 1];
+    KeyRun& run = bytes.size() == 2 ? g.pairs : g.byThird[static_cast<uint8_t>(bytes[2])];
+    if (run.begin == run.end) run.begin = static_cast<uint16_t>(i);
+    run.end = g.all.end = static_cast<uint16_t>(i + 1);
+  }
   d.utf8 = utf8;
   return d;
 }
@@ -369,9 +406,11 @@ DecodedKey PcAltKeyOf(uint8_t c) {
   return DecodedKey{KeyEvent::Key, c < 0x80 ? kScan.scan[c] : uint8_t{0}, 0};
 }
 
-void DecodeKeys(const KeyDecoder& d, std::string& in, bool escTimedOut, std::vector<DecodedKey>& out) {
+size_t DecodeKeys(const KeyDecoder& d, std::string_view in, bool escTimedOut, DecodedKey* keys, size_t room,
+                  size_t& count) {
+  KeyOut out{keys, 0};
   size_t at = 0;
-  while (at < in.size()) {
+  while (at < in.size() && out.count < room) {
     uint8_t b = static_cast<uint8_t>(in[at]);
     size_t used;
     if (b == kEsc) {
@@ -385,7 +424,16 @@ void DecodeKeys(const KeyDecoder& d, std::string& in, bool escTimedOut, std::vec
     if (used == 0) break;
     at += used;
   }
-  in.erase(0, at);
+  count = out.count;
+  return at;
+}
+
+void DecodeKeys(const KeyDecoder& d, std::string& in, bool escTimedOut, std::vector<DecodedKey>& out) {
+  size_t had = out.size(), count = 0;
+  out.resize(had + in.size());
+  size_t used = DecodeKeys(d, in, escTimedOut, out.data() + had, in.size(), count);
+  out.resize(had + count);
+  in.erase(0, used);
 }
 
 }  // namespace terminal

@@ -2,6 +2,7 @@
 // terminal's input, the decoding, the queue behind the buffer and the keys typed ahead.
 #include <algorithm>
 #include <csignal>
+#include <string_view>
 #include <vector>
 
 #include "host/terminal/terminal_host_internal.h"
@@ -15,13 +16,15 @@ namespace {
 constexpr size_t kMaxQueuedKeys = 4096;
 constexpr uint64_t kFreshInputUs = 1000;  // input read to its end this recently is taken as all there is
 
-// The list of keys decoded is the host's spare one, so that a key costs no allocation; a
-// decoding within this one (while a suspension or an output waits) makes its own.
-void Decode(bool timedOut) {
-  std::vector<DecodedKey> keys = std::move(gHost.decodedSpare);
-  keys.clear();
-  DecodeKeys(gHost.decoder, gHost.input, timedOut, keys);
-  for (const DecodedKey& k : keys) {
+// Keys that only go into the keyboard buffer go straight in while none waits before them.
+// Among a Ctrl-C, a Ctrl-Z or the Esc that leaves, each key is queued or acted on in turn,
+// the buffer filled after them all: a wait in their handling sees the buffer as it was.
+void TakeKeys(const DecodedKey* keys, size_t count) {
+  bool plain = true;
+  for (size_t i = 0; i < count && plain; ++i) plain = keys[i].event == KeyEvent::Key && !LeavesFromNotice(keys[i]);
+  for (size_t i = 0; i < count; ++i) {
+    const DecodedKey& k = keys[i];
+    if (plain && gHost.queued.empty() && pc::PushKey(k.scan, k.character)) continue;
     if (k.event == KeyEvent::Break) BreakProgram();
     if (LeavesFromNotice(k)) LeaveFromNotice();
     if (k.event == KeyEvent::Suspend) {
@@ -30,8 +33,32 @@ void Decode(bool timedOut) {
     }
     gHost.queued.push_back(k);  // one read's worth past kMaxQueuedKeys at most
   }
-  gHost.decodedSpare = std::move(keys);
   FeedKeyboard();
+}
+
+// Decodes into `keys`, as long as the bytes at most (a key takes one byte or more); returns
+// the bytes used.
+size_t DecodeInto(std::vector<DecodedKey>& keys, std::string_view bytes, bool timedOut, size_t& count) {
+  if (keys.size() < bytes.size()) keys.resize(bytes.size());
+  return DecodeKeys(gHost.decoder, bytes, timedOut, keys.data(), keys.size(), count);
+}
+
+// Decodes the bytes kept with those just read (a read with none kept is decoded where it
+// lies), keeps what may become a longer key, then takes the keys. The list of keys decoded
+// is the host's spare one, so that a key costs no allocation; a decoding within this one
+// (while a suspension or an output waits) makes its own.
+void Decode(bool timedOut, std::string_view read = {}) {
+  std::vector<DecodedKey> keys = std::move(gHost.decodedSpare);
+  size_t count = 0;
+  if (gHost.input.empty()) {
+    size_t used = DecodeInto(keys, read, timedOut, count);
+    if (used < read.size()) gHost.input.assign(read.substr(used));
+  } else {
+    gHost.input.append(read);
+    gHost.input.erase(0, DecodeInto(keys, gHost.input, timedOut, count));
+  }
+  TakeKeys(keys.data(), count);
+  gHost.decodedSpare = std::move(keys);
 }
 
 }  // namespace
@@ -65,11 +92,12 @@ void Pump(int timeoutMs, int otherFd, short otherEvents, bool watchInput) {
     case WaitResult::Ready: break;
     case WaitResult::HungUp: EndOnSignal(SIGHUP);
     case WaitResult::Input: {
-      size_t had = gHost.input.size();
-      if (!ReadAvailable(gHost.session, gHost.input)) EndOnSignal(SIGHUP);
+      char bytes[kReadBytes];
+      size_t got = 0;
+      if (!ReadAvailable(gHost.session, bytes, got)) EndOnSignal(SIGHUP);
       gHost.lastByteMs = MonotonicMs();
-      gHost.drainedUs = gHost.input.size() - had < kReadBytes ? MonotonicUs() : 0;
-      Decode(false);
+      gHost.drainedUs = got < kReadBytes ? MonotonicUs() : 0;
+      Decode(false, std::string_view(bytes, got));
       break;
     }
     case WaitResult::Timeout:

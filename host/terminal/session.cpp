@@ -164,12 +164,12 @@ WaitResult WaitForEvent(const Session& s, int timeoutMs, bool takeInput, int oth
   return WaitResult::Timeout;
 }
 
-bool ReadAvailable(const Session& s, std::string& bytes) {
-  char buffer[kReadBytes];
+bool ReadAvailable(const Session& s, char (&buffer)[kReadBytes], size_t& got) {
+  got = 0;
   for (;;) {
     ssize_t n = read(s.in, buffer, sizeof buffer);
     if (n > 0) {
-      bytes.append(buffer, static_cast<size_t>(n));
+      got = static_cast<size_t>(n);
       return true;
     }
     if (n < 0 && errno == EINTR) continue;

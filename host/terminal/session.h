@@ -56,10 +56,10 @@ enum class WaitResult : uint8_t { Input, Signal, Timeout, HungUp, Ready };
 // descriptor, also until it is ready for its poll events (Ready).
 WaitResult WaitForEvent(const Session& session, int timeoutMs, bool takeInput = true, int otherFd = -1,
                         short otherEvents = 0);
-// Reads what the terminal has, at most kReadBytes at a time; false when it is gone (end of
-// file or an I/O error).
+// Reads what the terminal has, at most kReadBytes, into `buffer`; `got` is the bytes read (0
+// when there were none after all). False when it is gone (end of file or an I/O error).
 inline constexpr size_t kReadBytes = 512;
-bool ReadAvailable(const Session& session, std::string& bytes);
+bool ReadAvailable(const Session& session, char (&buffer)[kReadBytes], size_t& got);
 // Writes all bytes; false when the terminal is gone.
 bool WriteBytes(int fd, const std::string& bytes);
 

@@ -135,6 +135,60 @@ const std::vector<KeyCase> kEscapeKeys = {
     {"keys after a sequence", "\x1bOBq", false, {X(0x50), K(0x10, 'q')}},
 };
 
+// Decoded into room for one key at a time, as the host does when its room runs out: the same
+// keys, and the same bytes left for a longer key.
+void CheckRowsOneAtATime(const KeyDecoder& decoder, const std::vector<KeyCase>& rows) {
+  for (const KeyCase& row : rows) {
+    std::vector<DecodedKey> keys;
+    size_t at = 0, count = 1;
+    while (count == 1) {
+      DecodedKey key;
+      at += DecodeKeys(decoder, std::string_view(row.bytes).substr(at), row.timedOut, &key, 1, count);
+      if (count == 1) keys.push_back(key);
+    }
+    EXPECT_EQ(Show(keys), Show(row.keys)) << row.what;
+    EXPECT_EQ(row.bytes.size() - at, row.left) << row.what;
+  }
+}
+
+TEST(KeyDecoderTest, RoomForOneKeyAtATime) {
+  for (const char* term : {"xterm-256color", "tmux-256color"}) {
+    KeyDecoder d = DecoderFor(term);
+    CheckRowsOneAtATime(d, kPlainKeys);
+    CheckRowsOneAtATime(d, kEscapeKeys);
+  }
+}
+
+// Key strings of a made-up terminal where they overlap: the longest full match wins, even
+// over a longer string the bytes begin; a string of two bytes is taken when no longer one
+// matches; of two strings of the same bytes the first counts.
+TEST(KeyDecoderTest, OverlappingKeyStrings) {
+  KeyDecoder d = MakeKeyDecoder({{"\x1bOA", NamedKey::Up},
+                                 {"\x1bO", NamedKey::F1},
+                                 {"\x1b[5~", NamedKey::PgUp},
+                                 {"\x1b[5~", NamedKey::PgDn},
+                                 {"\x1bxy", NamedKey::F6},
+                                 {"\x1bxyz", NamedKey::F5},
+                                 {"\x1bv12", NamedKey::F7}},
+                                true);
+  const std::vector<KeyCase> rows = {
+      {"longer than the pair", "\x1bOA", false, {X(0x48)}},
+      {"the pair, then a key", "\x1bOZ", false, {X(0x3B), K(0x2C, 'Z')}},
+      {"the pair at once", "\x1bO", false, {X(0x3B)}},
+      {"the first of the same bytes", "\x1b[5~", false, {X(0x49)}},
+      {"the longest", "\x1bxyz", false, {X(0x3F)}},
+      {"the shorter, then a key", "\x1bxyq", false, {X(0x40), K(0x10, 'q')}},
+      {"a full match does not wait for a longer one", "\x1bxy", false, {X(0x40)}},
+      {"a prefix of two bytes waits", "\x1bx", false, {}, 2},
+      {"a prefix of three bytes waits", "\x1bv1", false, {}, 3},
+      {"a prefix after the timeout is Alt with its key", "\x1bv1", true, {X(0x2F), K(0x02, '1')}},
+      {"no string then", "\x1bv2", false, {X(0x2F), K(0x03, '2')}},
+      {"Esc alone waits", "\x1b", false, {}, 1},
+  };
+  CheckRows(d, rows);
+  CheckRowsOneAtATime(d, rows);
+}
+
 TEST(KeyDecoderTest, PlainKeys) { CheckRows(DecoderFor("xterm-256color"), kPlainKeys); }
 TEST(KeyDecoderTest, EscapeSequencesOfXterm) { CheckRows(DecoderFor("xterm-256color"), kEscapeKeys); }
 TEST(KeyDecoderTest, EscapeSequencesOfTmux) { CheckRows(DecoderFor("tmux-256color"), kEscapeKeys); }

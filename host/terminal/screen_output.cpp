@@ -121,8 +121,11 @@ void ForgetShownScreen() {
   if (gHost.entered) ResetTerminalState(gHost.term, gHost.rows, gHost.columns);
 }
 
+// The bytes go into the host's spare string, so that a frame costs no allocation; a
+// presentation within this one (while its output waits) makes its own.
 void PresentNow() {
-  std::string out;
+  std::string out = std::move(gHost.frameSpare);
+  out.clear();
   EnterScreen(out);
   pc::Machine& m = pc::TheMachine();
   gHost.window = WindowFor(gHost.rows, gHost.columns);
@@ -141,9 +144,11 @@ void PresentNow() {
   pc::StartPresentation(m);
   gHost.presented = true;
   gHost.lastPresentMs = MonotonicMs();
-  if (out.empty()) return;
-  WriteOut(out);
-  PaceFrame(out.size());
+  if (!out.empty()) {
+    WriteOut(out);
+    PaceFrame(out.size());
+  }
+  gHost.frameSpare = std::move(out);
 }
 
 }  // namespace terminal

@@ -34,6 +34,7 @@ struct Host {
   std::string input;                     // bytes read and not decoded yet
   std::deque<DecodedKey> queued;         // keys waiting for room in the keyboard buffer
   std::vector<DecodedKey> decodedSpare;  // a decoding's list, kept with its storage for the next
+  std::string frameSpare;                // a presentation's bytes, kept with its storage for the next
   uint64_t lastByteMs = 0;
   uint64_t lastPresentMs = 0;
   uint64_t drainedUs = 0;        // when a read last took all the input there was, 0: not since

@@ -168,6 +168,7 @@ struct Painter {
 
   // Cost in bytes of SetStyle, without sending anything.
   size_t StyleCost(const CellStyle& want, bool blank) {
+    if (StyleInForce(want, blank)) return 0;  // SetStyle sends nothing
     std::string kept;
     kept.swap(out);
     CellStyle sgr = st.sgr;
@@ -261,12 +262,18 @@ struct Painter {
   // no dearer.
   void MoveTo(const Grid* want, int row, int column) {
     if (st.cursorKnown && st.cursorRow == row && st.cursorColumn == column) return;  // the common case
-    Pieces move = MoveSequence(row, column);
-    size_t redraw = want != nullptr && !move.Empty() ? RedrawLength(*want, row, column) : 0;
-    if (redraw > 0 && redraw <= move.Length())
+    size_t redraw = want != nullptr ? RedrawLength(*want, row, column) : 0;
+    // A move is empty only when cup gives nothing, and else takes a byte or more: a redraw of
+    // one byte, the blank between two words, needs no weighing.
+    if (redraw == 1 && !S(ParamCap::Cup, row, column).empty()) {
       Redraw(*want, row, column);
-    else
-      move.AppendTo(out);
+    } else {
+      Pieces move = MoveSequence(row, column);
+      if (redraw > 0 && !move.Empty() && redraw <= move.Length())
+        Redraw(*want, row, column);
+      else
+        move.AppendTo(out);
+    }
     st.cursorRow = row;
     st.cursorColumn = column;
     st.cursorKnown = true;
@@ -299,37 +306,41 @@ struct Painter {
     st.front.At(row, column) = cell;
   }
 
-  // Erase to the end of the row fills with the current background with bce, else with the
-  // default one; true when that draws the rest of the row as wanted.
-  bool CanEraseRest(const Grid& want, int row, int column, uint8_t& bg) const {
-    if (caps.el.empty()) return false;
-    bg = want.At(row, column).style.bg;
-    if (!caps.bce && bg != kDefaultColor) return false;
-    for (int c = column; c < Columns(); ++c) {
-      const TermCell& cell = want.At(row, c);
-      if (!IsPlainBlank(cell) || cell.style.bg != bg) return false;
-    }
-    return true;
-  }
-
   void EraseRest(int row, int column, uint8_t bg) {
     SetStyle(CellStyle{kDefaultColor, bg, 0}, true);
     out += caps.el;
     for (int c = column; c < Columns(); ++c) st.front.At(row, c) = BlankCell(st.sgr.bg);
   }
 
-  // Draws the changed cells of one row.
+  // True when EraseRun surely erases nothing at a cell: no ech, not a plain blank, or a
+  // background an erase cannot give.
+  bool NoEraseRunAt(const TermCell& c) const {
+    return caps.ech.empty() || !IsPlainBlank(c) || (!caps.bce && c.style.bg != kDefaultColor);
+  }
+
+  // Draws the changed cells of one row. Erase to the end of the row fills with the current
+  // background with bce, else with the default one: it can draw the rest of the row from
+  // any column where the row is plain blanks of one background up to its end.
   void DiffRow(const Grid& want, int row) {
-    int last = Columns() - 1;
-    while (last >= 0 && SameLook(want.At(row, last), st.front.At(row, last))) --last;
+    int columns = Columns();
+    const TermCell* w = &want.At(row, 0);
+    TermCell* f = &st.front.At(row, 0);
+    int last = columns - 1;
+    while (last >= 0 && SameLook(w[last], f[last])) --last;
+    if (last < 0) return;
+    int rest = columns;  // from here on the row can be erased to its end
+    uint8_t restBg = w[columns - 1].style.bg;
+    if (!caps.el.empty() && (caps.bce || restBg == kDefaultColor))
+      while (rest > 0 && IsPlainBlank(w[rest - 1]) && w[rest - 1].style.bg == restBg) --rest;
+    int undrawable = Drawable(row, columns - 1) ? columns : columns - 1;
+    int scrolls = WriteScrolls(row, columns - 1) ? columns - 1 : columns;  // the cell whose write scrolls
     for (int c = 0; c <= last; ++c) {
-      if (SameLook(want.At(row, c), st.front.At(row, c)) || !Drawable(row, c)) continue;
-      uint8_t bg;
-      if (CanEraseRest(want, row, c, bg)) {
-        size_t eraseCost = StyleCost(CellStyle{kDefaultColor, bg, 0}, true) + caps.el.size();
+      if (SameLook(w[c], f[c]) || c == undrawable) continue;
+      if (c >= rest) {
+        size_t eraseCost = StyleCost(CellStyle{kDefaultColor, restBg, 0}, true) + caps.el.size();
         if (eraseCost < static_cast<size_t>(last - c + 1)) {
           MoveTo(&want, row, c);
-          EraseRest(row, c, bg);
+          EraseRest(row, c, restBg);
           return;
         }
       }
@@ -338,8 +349,37 @@ struct Painter {
         c += erased - 1;
         continue;
       }
-      DrawCell(want.At(row, c), row, c);
+      DrawCell(w[c], row, c);
+      // The changed cells right after it that are drawn as they are where the cursor now
+      // stands (no erase, no move, no change of attributes) go out as one piece.
+      int from = c + 1, to = from;
+      while (to <= last && to < rest && to < scrolls && to < undrawable && st.cursorKnown && st.cursorColumn == to &&
+             !SameLook(w[to], f[to]) && NoEraseRunAt(w[to]) && DrawableAsIs(w[to])) {
+        ++to;
+        ++st.cursorColumn;
+      }
+      if (to == from) continue;
+      if (st.cursorColumn >= columns) st.cursorKnown = false;  // a wrap may be pending
+      AppendGlyphs(w + from, to - from);
+      std::copy(w + from, w + to, f + from);
+      c = to - 1;
     }
+  }
+
+  // The glyphs of n cells, gathered before they are appended.
+  void AppendGlyphs(const TermCell* cells, int n) {
+    char buffer[256];
+    size_t used = 0;
+    for (int i = 0; i < n; ++i) {
+      const Glyph& g = glyphs[cells[i].glyph];
+      if (used + sizeof g.bytes > sizeof buffer) {
+        out.append(buffer, used);
+        used = 0;
+      }
+      std::memcpy(buffer + used, g.bytes, sizeof g.bytes);
+      used += g.length;
+    }
+    out.append(buffer, used);
   }
 
   // Erases a run of wanted blanks from the cursor's cell (row, column) with ech when that

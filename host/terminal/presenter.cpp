@@ -43,6 +43,11 @@ inline bool SameLook(const TermCell& a, const TermCell& b) {
   return IsPlainBlank(a) && IsPlainBlank(b) && a.style.bg == b.style.bg;
 }
 
+// A cell's four bytes keep, under this mask, only what makes it a plain blank of a background:
+// the glyph, the background and the flags a blank shows; BlankLook is what they then are.
+constexpr uint32_t kBlankLookMask = std::bit_cast<uint32_t>(TermCell{0xFF, CellStyle{0, 0xFF, kVisibleOnBlank}});
+constexpr uint32_t BlankLook(uint8_t bg) { return std::bit_cast<uint32_t>(TermCell{' ', CellStyle{0, bg, 0}}); }
+
 TermCell BlankCell(uint8_t bg) { return TermCell{' ', CellStyle{kDefaultColor, bg, 0}}; }
 
 // Shifts the rows top..bottom of a table of rows `width` values wide by `lines` (up when > 0)
@@ -325,13 +330,21 @@ struct Painter {
     int columns = Columns();
     const TermCell* w = &want.At(row, 0);
     TermCell* f = &st.front.At(row, 0);
+    uint8_t restBg = w[columns - 1].style.bg;
+    uint32_t restLook = BlankLook(restBg);
+    // The row's last cells that are wanted and shown as plain blanks of its last cell's
+    // background look the same; from `blanks` on the wanted cells are such blanks.
     int last = columns - 1;
+    while (last >= 0 && (Bits(w[last]) & kBlankLookMask) == restLook && (Bits(f[last]) & kBlankLookMask) == restLook)
+      --last;
+    int blanks = last + 1;
     while (last >= 0 && SameLook(w[last], f[last])) --last;
     if (last < 0) return;
     int rest = columns;  // from here on the row can be erased to its end
-    uint8_t restBg = w[columns - 1].style.bg;
-    if (!caps.el.empty() && (caps.bce || restBg == kDefaultColor))
-      while (rest > 0 && IsPlainBlank(w[rest - 1]) && w[rest - 1].style.bg == restBg) --rest;
+    if (!caps.el.empty() && (caps.bce || restBg == kDefaultColor)) {
+      rest = blanks;
+      while (rest > 0 && (Bits(w[rest - 1]) & kBlankLookMask) == restLook) --rest;
+    }
     int undrawable = Drawable(row, columns - 1) ? columns : columns - 1;
     int scrolls = WriteScrolls(row, columns - 1) ? columns - 1 : columns;  // the cell whose write scrolls
     for (int c = 0; c <= last; ++c) {
@@ -414,10 +427,14 @@ struct Painter {
   bool MostCellsChange(const Frame& frame) const {
     const Grid& want = frame.grid;
     int most = static_cast<int>(want.cells.size()) * 3 / 4;
-    auto compared = [&](int r) { return r == want.rows - 1 || !RowKnownSame(frame, r); };
-    int rows = 0;
-    for (int r = 0; r < want.rows; ++r) rows += compared(r);
-    if (rows * want.columns <= most) return false;
+    const int* origins = Origins(frame);
+    auto compared = [&](int r) { return r == want.rows - 1 || !KnownSame(origins, r); };
+    if (want.columns <= 0) return false;
+    // Too few when more rows are known the same than leave most / columns + 1 to compare.
+    int skipped = 0, skippable = want.rows - (most / want.columns + 1);
+    for (int r = 0; r < want.rows; ++r)
+      if (!compared(r) && ++skipped > skippable) return false;
+    if (skippable < 0) return false;
     int changed = 0;
     for (int r = 0; r < want.rows && changed <= most; ++r) {
       if (!compared(r)) continue;
@@ -555,10 +572,13 @@ struct Painter {
 
   // True when the terminal's row already shows the frame's row: both repeat the same row of
   // the frame presented last, which the terminal was brought to.
-  bool RowKnownSame(const Frame& frame, int row) const {
-    if (frame.origin.size() != static_cast<size_t>(frame.grid.rows)) return false;
-    int origin = frame.origin[row];
-    return origin >= 0 && st.rowSource[row] == origin;
+  bool RowKnownSame(const Frame& frame, int row) const { return KnownSame(Origins(frame), row); }
+  // The frame's row origins, null when it has none; for loops over the rows.
+  static const int* Origins(const Frame& frame) {
+    return frame.origin.size() == static_cast<size_t>(frame.grid.rows) ? frame.origin.data() : nullptr;
+  }
+  bool KnownSame(const int* origins, int row) const {
+    return origins != nullptr && origins[row] >= 0 && st.rowSource[static_cast<size_t>(row)] == origins[row];
   }
 
   bool Replayable(const pc::ScrollHint& h) const {
@@ -571,8 +591,9 @@ struct Painter {
   // Draws what differs from the frame and places the cursor. Stops once the output is over
   // `budget` bytes (a trial that has already lost).
   void Finish(const Frame& frame, size_t budget = SIZE_MAX) {
+    const int* origins = Origins(frame);
     for (int r = 0; r < frame.grid.rows; ++r) {
-      if (!RowKnownSame(frame, r)) DiffRow(frame.grid, r);
+      if (!KnownSame(origins, r)) DiffRow(frame.grid, r);
       if (out.size() > budget) return;
     }
     PlaceCursor(frame);
@@ -583,14 +604,16 @@ struct Painter {
   // there are more, each row up to the end of its content when that is known.
   bool MoreToWriteThan(const Frame& frame, size_t enough) const {
     bool endsKnown = frame.contentEnd.size() == static_cast<size_t>(frame.grid.rows);
+    const int* origins = Origins(frame);
     size_t n = 0;
+    int columns = frame.grid.columns;
     for (int r = 0; r < frame.grid.rows; ++r) {
-      if (RowKnownSame(frame, r)) continue;
-      int end = endsKnown ? std::min(frame.contentEnd[static_cast<size_t>(r)], frame.grid.columns) : frame.grid.columns;
-      for (int c = 0; c < end; ++c) {
-        const TermCell& cell = frame.grid.At(r, c);
-        n += !IsPlainBlank(cell) && !SameLook(cell, st.front.At(r, c)) && Drawable(r, c);
-      }
+      if (KnownSame(origins, r)) continue;
+      int end = endsKnown ? std::min(frame.contentEnd[static_cast<size_t>(r)], columns) : columns;
+      int undrawable = Drawable(r, Columns() - 1) ? -1 : Columns() - 1;  // the one cell that may be
+      const TermCell* want = &frame.grid.cells[static_cast<size_t>(r) * columns];
+      for (int c = 0; c < end; ++c)
+        n += !IsPlainBlank(want[c]) && !SameLook(want[c], st.front.At(r, c)) && c != undrawable;
       if (n > enough) return true;
     }
     return false;
@@ -696,6 +719,16 @@ struct AttributeCells {
   uint8_t shows[256];
 };
 
+// The glyph a cell shows for a screen byte: a NUL is a blank.
+struct ShownGlyphs {
+  uint8_t of[256];
+};
+constexpr ShownGlyphs kShownGlyph = [] {
+  ShownGlyphs g{};
+  for (int b = 0; b < 256; ++b) g.of[b] = b == 0 ? ' ' : static_cast<uint8_t>(b);
+  return g;
+}();
+
 void FillAttributeCells(const RenderMode& mode, AttributeCells& cells) {
   for (int a = 0; a < 256; ++a) {
     bool hidden;
@@ -734,8 +767,8 @@ void ConvertRow(const pc::Machine& m, const AttributeCells& cells, int pcRow, Fr
   TermCell* to = &frame.grid.At(row, left);
 #pragma GCC unroll 4
   for (int c = 0; c < columns; ++c) {
-    uint8_t attr = from[2 * c + 1], glyph = from[2 * c] & cells.shows[attr];
-    uint32_t bits = cells.bits[attr] | GlyphBits(glyph != 0 ? glyph : ' ');
+    uint8_t attr = from[2 * c + 1];
+    uint32_t bits = cells.bits[attr] | GlyphBits(kShownGlyph.of[from[2 * c] & cells.shows[attr]]);
     std::memcpy(&to[c], &bits, sizeof bits);
   }
   int end = columns;
@@ -831,21 +864,23 @@ void UpdateFrame(const pc::Machine& m, const PresentOptions& options, int rows, 
   const AttributeCells& cells = CellsOfMode(mode);
   ScreenWindow w = PlaceScreen(rows, columns, firstRow);
   frame.origin.resize(static_cast<size_t>(rows));
-  for (int r = 0; r < rows; ++r) frame.origin[static_cast<size_t>(r)] = r;  // rows around the screen stay black
+  int* origin = frame.origin.data();
   int shownRows = std::min(kPcRows - firstRow, rows - w.top);
+  for (int r = 0; r < rows; ++r) origin[r] = r;  // rows around the screen stay black
   // Moved rows first, then the changed ones. A row moved in from a row not shown is
   // converted too.
   bool up = false, down = false;
+  int changed[kPcRows], changes = 0;
   for (int i = 0; i < shownRows; ++i) {
     int from = m.rows.origin[i + firstRow] - firstRow;
-    bool moved = m.rows.origin[i + firstRow] >= 0 && from >= 0 && from < shownRows;
-    frame.origin[static_cast<size_t>(w.top + i)] = moved ? w.top + from : -1;
-    up = up || (moved && from > i);
-    down = down || (moved && from < i);
+    bool moved = from >= 0 && from < shownRows;  // a changed row's origin is below 0
+    origin[w.top + i] = moved ? w.top + from : -1;
+    if (!moved) changed[changes++] = i;
+    up |= moved && from > i;
+    down |= moved && from < i;
   }
   MoveRows(frame, w.top, shownRows, up && down ? 0 : down ? -1 : 1);
-  for (int i = 0; i < shownRows; ++i)
-    if (frame.origin[static_cast<size_t>(w.top + i)] < 0) ConvertRow(m, cells, i + firstRow, frame, w.top + i, w.left);
+  for (int k = 0; k < changes; ++k) ConvertRow(m, cells, changed[k] + firstRow, frame, w.top + changed[k], w.left);
   TakeCursor(m, w, frame);
 }
 

@@ -52,17 +52,28 @@ TermCell BlankCell(uint8_t bg) { return TermCell{' ', CellStyle{kDefaultColor, b
 
 // Shifts the rows top..bottom of a table of rows `width` values wide by `lines` (up when > 0)
 // as a terminal scroll does: the rows that stay move as one block, the freed ones take `fill`.
+// With a `source`, the table becomes that table scrolled, in one copy.
 template <typename T>
-void ScrollRows(std::vector<T>& table, int width, int top, int bottom, int lines, const T& fill) {
+void ScrollRows(std::vector<T>& table, int width, int top, int bottom, int lines, const T& fill,
+                const std::vector<T>* source = nullptr) {
   int n = lines > 0 ? lines : -lines;
   int kept = std::max(bottom - top + 1 - n, 0);
-  auto row = [&table, width](int r) { return table.begin() + static_cast<ptrdiff_t>(r) * width; };
+  auto row = [width](auto& t, int r) { return t.begin() + static_cast<ptrdiff_t>(r) * width; };
+  const std::vector<T>& from = source != nullptr ? *source : table;
+  if (source != nullptr) {  // the rows outside the region as they are
+    table.resize(from.size());
+    std::copy(from.begin(), row(from, top), table.begin());
+    std::copy(row(from, bottom + 1), from.end(), row(table, bottom + 1));
+  }
   if (lines > 0) {
-    std::copy(row(top + n), row(top + n + kept), row(top));
-    std::fill(row(top + kept), row(bottom + 1), fill);
+    std::copy(row(from, top + n), row(from, top + n + kept), row(table, top));
+    std::fill(row(table, top + kept), row(table, bottom + 1), fill);
   } else {
-    std::copy_backward(row(top), row(top + kept), row(bottom + 1));
-    std::fill(row(top), row(bottom + 1 - kept), fill);
+    if (source != nullptr)
+      std::copy(row(from, top), row(from, top + kept), row(table, bottom + 1 - kept));
+    else
+      std::copy_backward(row(table, top), row(table, top + kept), row(table, bottom + 1));
+    std::fill(row(table, top), row(table, bottom + 1 - kept), fill);
   }
 }
 
@@ -110,6 +121,9 @@ struct Painter {
   TerminalState& st;
   std::string& out;
   const Glyph* glyphs = GlyphTable(options.utf8);
+  // Set for a scroll trial: the cells the front buffer is to be made of when the scroll moves
+  // them; until then the front buffer's cells are not read.
+  const std::vector<TermCell>* frontFrom = nullptr;
 
   int Rows() const { return st.front.rows; }
   int Columns() const { return st.front.columns; }
@@ -557,7 +571,8 @@ struct Painter {
     MoveTo(nullptr, best->row, best->keepsColumn && st.cursorKnown ? st.cursorColumn : 0);
     best->bytes.AppendTo(out);
     if (!best->keepsColumn) st.cursorKnown = false;
-    ScrollRows(st.front.cells, Columns(), top, bottom, lines, FreedCell());
+    ScrollRows(st.front.cells, Columns(), top, bottom, lines, FreedCell(), frontFrom);
+    frontFrom = nullptr;
     ScrollSources(top, bottom, lines);
   }
 
@@ -636,10 +651,18 @@ struct Painter {
   // alone (a page of near-identical lines may be cheaper to patch than to scroll).
   bool ScrollPays(const Frame& frame, const pc::ScrollHint& h) const {
     ScrollTrial& t = Trial();
+    // The state is copied without its cells, which the scroll copies as it moves them.
+    std::vector<TermCell> shown, kept;
+    shown.swap(st.front.cells);
+    kept.swap(t.state.front.cells);  // its memory serves again
     t.state = st;
+    st.front.cells.swap(shown);
+    t.state.front.cells.swap(kept);
     t.out.clear();
     Painter b{caps, options, t.state, t.out};
+    b.frontFrom = &st.front.cells;
     b.Scroll(h.top, h.bottom, h.lines, h.fill);
+    if (b.frontFrom != nullptr) t.state.front.cells = st.front.cells;  // nothing was scrolled
     t.whole = !b.ClearMayCome(frame);
     b.Finish(frame);
     // The difference alone only needs to be followed until it costs more; it costs at least

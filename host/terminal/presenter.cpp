@@ -792,7 +792,7 @@ void ConvertRow(const pc::Machine& m, const AttributeCells& cells, int pcRow, Fr
   for (int c = 0; c < columns; ++c) {
     uint8_t attr = from[2 * c + 1];
     uint32_t bits = cells.bits[attr] | GlyphBits(kShownGlyph.of[from[2 * c] & cells.shows[attr]]);
-    std::memcpy(&to[c], &bits, sizeof bits);
+    std::memcpy(static_cast<void*>(&to[c]), &bits, sizeof bits);  // a cell is trivially copyable
   }
   int end = columns;
   while (end > 0 && IsPlainBlank(to[end - 1])) --end;

@@ -10,6 +10,7 @@
 
 #include "tests/e2e/reader_fixture.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/test_terminfo.h"
 
 namespace e2e {
 namespace {
@@ -58,19 +59,6 @@ TEST(StartUpTest, ATypeWithoutAnEntryIsDrivenAsAnXtermWithoutAMessage) {
   EXPECT_TRUE(t.ModesRestored());
 }
 
-// A compiled terminfo entry without cursor addressing, in a directory of its own that goes
-// when the tests end.
-std::string NoCursorTerminfo() {
-  static const scratch::ScratchDirectory dir(scratch::ScratchDirectory::Entry::StayOutside);
-  std::string source = dir.path() + "/nocursor.src";
-  std::ofstream(source)
-      << "nocursor|a terminal that cannot address the cursor,\n\tcols#80, lines#25, bel=^G, cr=\\r,\n";
-  int code = -1;
-  RunShell("tic -x -o " + dir.path() + " " + source + " 2>&1", code);
-  EXPECT_EQ(code, 0) << "tic compiles the entry";
-  return dir.path();
-}
-
 // Where the screen cannot be drawn, the document goes out as plain text, as to a pipe.
 struct PlainCase {
   const char* name;
@@ -87,7 +75,7 @@ TEST_P(PlainTerminalTest, WritesTheDocumentAsPlainTextAndEndsWithZero) {
   Spawn s = SpawnOf(ReaderWith("plain10", Document{NumberedDocument(10)}));
   s.env.erase("TERM");
   if (c.term != nullptr) s.env["TERM"] = c.term;
-  if (c.ownTerminfo) s.env["TERMINFO"] = NoCursorTerminfo();
+  if (c.ownTerminfo) s.env["TERMINFO"] = testterm::NoCursorTerminfo();
   PtyTerminal t(s);
   EXPECT_EQ(t.WaitExit(), 0);
   std::string lines;

@@ -12,6 +12,7 @@
 
 #include "tests/e2e/reader_fixture.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/test_terminfo.h"
 
 namespace e2e {
 namespace {
@@ -205,24 +206,8 @@ struct TermCase {
   const char* env;  // NAME=VALUE settings separated by blanks, or empty
   Look status, body;
   int altScreen;             // 1 or 0; -1: not checked (the emulator does not report mode 47)
-  bool ownTerminfo = false;  // the type is one of DirectColourTerminfo's
+  bool ownTerminfo = false;  // the type is one of testterm::DirectColourTerminfo's
 };
-
-// Compiled entries of xterm-256color with the flags that announce 24-bit colour: terminfo's
-// RGB (tavrin-rgb) and tmux's Tc (tavrin-tc), in a directory of their own that goes when the
-// tests end.
-std::string DirectColourTerminfo() {
-  static const scratch::ScratchDirectory dir(scratch::ScratchDirectory::Entry::StayOutside);
-  static const bool compiled = [] {
-    std::string source = dir.path() + "/entries.src";
-    std::ofstream(source) << "tavrin-rgb|24-bit test entry,\n\tRGB, use=xterm-256color,\n"
-                          << "tavrin-tc|24-bit test entry,\n\tTc, use=xterm-256color,\n";
-    EXPECT_EQ(std::system(("tic -x -o " + dir.path() + " " + source).c_str()), 0) << "tic compiles the entries";
-    return true;
-  }();
-  (void)compiled;
-  return dir.path();
-}
 
 void PrintTo(const TermCase& c, std::ostream* os) { *os << c.name; }
 
@@ -233,7 +218,7 @@ TEST_P(TermTypeTest, ColoursAndScrollAsTheTerminalAllows) {
   Spawn s = SpawnOf(Numbered40(), c.term);
   std::istringstream settings(c.env);
   for (std::string env; settings >> env;) s.env[env.substr(0, env.find('='))] = env.substr(env.find('=') + 1);
-  if (c.ownTerminfo) s.env["TERMINFO"] = DirectColourTerminfo();
+  if (c.ownTerminfo) s.env["TERMINFO"] = testterm::DirectColourTerminfo();
   PtyTerminal t(s);
   ASSERT_TRUE(t.WaitForRow(1, "Test document"));
   if (c.altScreen >= 0) {

@@ -13,6 +13,7 @@
 #include "host/terminal/capabilities.h"
 #include "host/terminal/presenter.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/test_terminfo.h"
 #include "tests/terminal/load_terminal.h"
 
 namespace terminal {
@@ -38,23 +39,8 @@ TEST(PaletteTest, TerminalColourIndexesGetTheirPcColoursShade) {
   EXPECT_EQ(DirectColorSequence(false, 3), "\x1b[48;2;170;85;0m") << "index 3 is PC colour 6, brown";
 }
 
-// Entries with the flags of 24-bit colour, compiled into a directory of their own that goes
-// when the tests end.
-std::string DirectEntries() {
-  static const scratch::ScratchDirectory dir(scratch::ScratchDirectory::Entry::StayOutside);
-  static const bool compiled = [] {
-    std::string source = dir.path() + "/entries.src";
-    std::ofstream(source) << "tavrin-rgb|test,\n\tRGB, use=xterm-256color,\n"
-                          << "tavrin-tc|test,\n\tTc, use=xterm-256color,\n";
-    EXPECT_EQ(std::system(("tic -x -o " + dir.path() + " " + source).c_str()), 0);
-    return true;
-  }();
-  (void)compiled;
-  return dir.path();
-}
-
 TEST(PaletteTest, ThePaletteOfEachTerminal) {
-  setenv("TERMINFO", DirectEntries().c_str(), 1);
+  setenv("TERMINFO", testterm::DirectColourTerminfo().c_str(), 1);
   struct {
     const char* term;
     const char* colorTerm;

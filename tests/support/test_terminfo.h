@@ -1,0 +1,46 @@
+// Terminal types of the tests' own: terminfo entries compiled by tic into a scratch
+// directory that lasts as long as the test program. A test names the directory in TERMINFO.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "tests/support/scratch_directory.h"
+
+namespace testterm {
+
+// xterm-256color with the flags that announce 24-bit colour: terminfo's RGB (tavrin-rgb) and
+// tmux's Tc (tavrin-tc).
+inline constexpr const char* kDirectColourEntries =
+    "tavrin-rgb|24-bit test entry,\n\tRGB, use=xterm-256color,\n"
+    "tavrin-tc|24-bit test entry,\n\tTc, use=xterm-256color,\n";
+
+// A terminal that cannot address the cursor.
+inline constexpr const char* kNoCursorEntry =
+    "nocursor|a terminal that cannot address the cursor,\n\tcols#80, lines#25, bel=^G, cr=\\r,\n";
+
+// Compiles the entries into the directory and gives its path.
+inline std::string CompileEntries(const scratch::ScratchDirectory& dir, const std::string& entries) {
+  std::string source = dir.path() + "/entries.src";
+  std::ofstream(source) << entries;
+  EXPECT_EQ(std::system(("tic -x -o " + dir.path() + " " + source).c_str()), 0) << "tic compiles the entries";
+  return dir.path();
+}
+
+// The directory of the 24-bit entries, compiled at the first call.
+inline std::string DirectColourTerminfo() {
+  static const scratch::ScratchDirectory dir(scratch::ScratchDirectory::Entry::StayOutside);
+  static const std::string path = CompileEntries(dir, kDirectColourEntries);
+  return path;
+}
+
+// The directory of the entry without cursor addressing, compiled at the first call.
+inline std::string NoCursorTerminfo() {
+  static const scratch::ScratchDirectory dir(scratch::ScratchDirectory::Entry::StayOutside);
+  static const std::string path = CompileEntries(dir, kNoCursorEntry);
+  return path;
+}
+
+}  // namespace testterm

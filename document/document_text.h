@@ -36,8 +36,9 @@ struct DocumentText {
   TextPos FirstTextPos = 1;          // first position of the body, after the header line (ReadHeader)
   TextPos TextEnd = 0;               // last position of the text: DocLength - 1, or the end of line MaxLines (start-up)
   uint16_t LineCount = 0;            // body lines, 0 to MaxLines (BuildLineIndex)
-  // The line index, entries 1 to MaxLines + 2: the document layer's one static table
-  // (BuildLineIndex), which as zero-initialised data takes no room in the program file.
+  // The line index, entries 1 to MaxLines + 2 (BuildLineIndex): for a block text the document
+  // layer's static table, which as zero-initialised data takes no room in the program file;
+  // for a larger text the host's table, given with the text (OpenText).
   TextPos* LineStart = nullptr;
   // Bit k (bit k mod 8 of byte k div 8) set: body line k holds a style code or a link marker.
   // Null where it is not kept (the DOS build) or cannot be told (a style code of 32 or more).
@@ -61,6 +62,6 @@ inline TextPos LastReadablePos(const DocumentText& text) {
 }
 
 // Points the record at the document: the block's text, or for a block in the larger form the
-// text that the host gives (a short notice when it gives none); sets TextSize, MaxLines and
-// TextEnd. Called once by start-up, before ReadHeader.
+// text that the host gives with the table for its index (a short notice when it gives none);
+// sets TextSize, MaxLines, TextEnd and LineStart. Called once by start-up, before ReadHeader.
 void OpenText(DocumentText& text);

@@ -18,6 +18,7 @@ inline constexpr uint32_t kLargerTextSize = 1048576;  // characters, header line
 inline constexpr uint16_t kLargerMaxLines = 65000;    // body lines; the page's last row stays below 65536
 inline constexpr uint16_t kLargerFormDocLength = 0;   // the block's DocLength for a text after the program
 inline constexpr uint32_t kTrailerSize = 16;
+inline constexpr uint32_t kLargerIndexEntries = kLargerMaxLines + 3;  // the line index's entries 0 to 65002
 inline constexpr uint8_t kTrailerMark[8] = {'T', 'A', 'V', 'R', 'T', 'E', 'X', 'T'};
 
 // Reads a 32-bit little-endian number.
@@ -35,8 +36,10 @@ inline constexpr bool IsTextTrailer(const uint8_t* trailer, uint64_t fileSize) {
   return length >= 1 && length <= kLargerTextSize && uint64_t{offset} + length + kTrailerSize == fileSize;
 }
 
-// The larger text as the host has it (POSIX and web hosts): where it lies and its length,
-// asked once at start-up when the block's DocLength is kLargerFormDocLength. False when the
-// host has none, or the file does not hold it whole. Hosts of the block alone (DOS) never
-// define it and are never asked.
-bool HostLargerText(const uint8_t*& text, uint32_t& length);
+// The larger text as the host has it (POSIX and web hosts): where it lies, its length, and a
+// table of kLargerIndexEntries positions for its line index, which the host keeps for as long
+// as the text. Asked once at start-up when the block's DocLength is kLargerFormDocLength, so
+// that a reader whose text fits the block takes no room for either. False when the host has
+// none, the file does not hold it whole, or there is no room for the index. Hosts of the block
+// alone (DOS) never define it and are never asked.
+bool HostLargerText(const uint8_t*& text, uint32_t& length, uint32_t*& index);

@@ -14,8 +14,10 @@ constexpr char kMissingText[] =
 void OpenLargerText(DocumentText& text) {
   const uint8_t* larger = nullptr;
   uint32_t length = 0;
-  if (HostLargerText(larger, length) && larger && length >= 1 && length <= kLargerTextSize) {
+  uint32_t* index = nullptr;
+  if (HostLargerText(larger, length, index) && larger && index && length >= 1 && length <= kLargerTextSize) {
     text.TextRef = larger;
+    text.LineStart = index;
     text.TextSize = length;
     text.MaxLines = kLargerMaxLines;
   } else {
@@ -33,6 +35,7 @@ void OpenText(DocumentText& text) {
   text.TextSize = kDocTextSize;
   text.MaxLines = kMaxLines;
   text.TextEnd = static_cast<TextPos>(DocLength() - 1);
+  text.LineStart = nullptr;  // the block's index (BuildLineIndex)
 #if !defined(TAVRIN_BLOCK_ONLY)
   const DocumentBlock& b = Block();
   if ((b.DocLength[0] | b.DocLength[1] << 8) == kLargerFormDocLength) OpenLargerText(text);

@@ -1,6 +1,7 @@
 #include "host/posix/program_text.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,9 +23,20 @@ bool ReadAt(int fd, uint8_t* into, size_t count, off_t offset) {
   return true;
 }
 
+// The text's pages, from the page that holds its first byte; null when they cannot be mapped.
+const uint8_t* MapText(int fd, uint32_t offset, uint32_t length) {
+  long pageSize = sysconf(_SC_PAGESIZE);
+  if (pageSize <= 0) return nullptr;
+  off_t start = static_cast<off_t>(offset) - static_cast<off_t>(offset % static_cast<unsigned long>(pageSize));
+  size_t size = static_cast<size_t>(offset - start) + length;
+  void* at = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, start);
+  if (at == MAP_FAILED) return nullptr;
+  return static_cast<const uint8_t*>(at) + (offset - start);
+}
+
 }  // namespace
 
-bool ReadTrailingText(const char* path, uint8_t* table, uint32_t capacity, uint32_t& length) {
+bool MapTrailingText(const char* path, const uint8_t*& text, uint32_t& length) {
   int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info;
@@ -32,12 +44,12 @@ bool ReadTrailingText(const char* path, uint8_t* table, uint32_t capacity, uint3
   bool ok = fstat(fd, &info) == 0 && info.st_size >= static_cast<off_t>(kTrailerSize) &&
             ReadAt(fd, trailer, kTrailerSize, info.st_size - kTrailerSize) &&
             IsTextTrailer(trailer, static_cast<uint64_t>(info.st_size));
-  if (ok) {
-    length = ReadLittle32(trailer);
-    ok = length <= capacity && ReadAt(fd, table, length, static_cast<off_t>(ReadLittle32(trailer + 4)));
-  }
-  close(fd);
-  return ok;
+  const uint8_t* mapped = ok ? MapText(fd, ReadLittle32(trailer + 4), ReadLittle32(trailer)) : nullptr;
+  close(fd);  // the mapping stays
+  if (mapped == nullptr) return false;
+  text = mapped;
+  length = ReadLittle32(trailer);
+  return true;
 }
 
 }  // namespace posix

@@ -1,13 +1,13 @@
-// The larger text at the end of a reader's own program file, read into a table of the
-// caller's (document/larger_text.h gives the layout).
+// The larger text at the end of a reader's own program file, mapped where it lies
+// (document/larger_text.h gives the layout).
 #pragma once
 #include <cstdint>
 
 namespace posix {
 
-// Reads the text that the trailer at the end of the file at `path` describes into `table`
-// (`capacity` bytes). False, with nothing promised of the table, when the file cannot be read,
-// has no valid trailer, or holds a text larger than the table.
-bool ReadTrailingText(const char* path, uint8_t* table, uint32_t capacity, uint32_t& length);
+// Maps the text that the trailer at the end of the file at `path` describes, read-only, for the
+// rest of the process: only the pages that are read are ever fetched. False when the file
+// cannot be read or mapped, or has no valid trailer.
+bool MapTrailingText(const char* path, const uint8_t*& text, uint32_t& length);
 
 }  // namespace posix

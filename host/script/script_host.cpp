@@ -234,9 +234,11 @@ void PauseMs(uint16_t milliseconds) {
 
 void Terminate(uint8_t exitCode) { throw script::ProgramExit{exitCode}; }
 
-bool HostLargerText(const uint8_t*& text, uint32_t& length) {
+bool HostLargerText(const uint8_t*& text, uint32_t& length, uint32_t*& index) {
   if (!script::gHasLargerText) return false;
+  static std::vector<uint32_t> table(kLargerIndexEntries);
   text = reinterpret_cast<const uint8_t*>(script::gLargerText.data());
   length = static_cast<uint32_t>(script::gLargerText.size());
+  index = table.data();
   return true;
 }

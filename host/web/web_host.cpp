@@ -181,18 +181,20 @@ namespace {
 // page, and the page fills only as much as the text needs.
 uint8_t gLargerText[kLargerTextSize + kTrailerSize];
 uint32_t gLargerSize = 0;
+uint32_t gLargerIndex[kLargerIndexEntries];  // its line index
 
 }  // namespace
 
 // The larger text, when the element held one whose trailer checks out: the element is the
 // block's bytes followed by these, so the trailer's offset counts the block too.
-bool HostLargerText(const uint8_t*& text, uint32_t& length) {
+bool HostLargerText(const uint8_t*& text, uint32_t& length, uint32_t*& index) {
   if (gLargerSize < kTrailerSize) return false;
   const uint8_t* trailer = gLargerText + gLargerSize - kTrailerSize;
   if (!IsTextTrailer(trailer, uint64_t{kBlockSize} + gLargerSize) || ReadLittle32(trailer + 4) != kBlockSize)
     return false;
   text = gLargerText;
   length = ReadLittle32(trailer);
+  index = gLargerIndex;
   return true;
 }
 

@@ -28,5 +28,18 @@ found=$(grep -E "$pattern" <<<"$symbols" | head -5)
 [ -z "$found" ] || fail "the viewer links iostreams or locale facets, for example:
 $found"
 
-[ "$failed" = 0 ] && echo "reader: $size bytes (bound $bound); no iostreams or locale facets in the viewer"
+# A reader whose text fits its block takes no address space for the larger form: the larger
+# text and its index are mapped only when the block says the text follows the program. Its
+# zero-filled data stays small, and it runs whole within 2,600 KB of address space (with the
+# 1 MiB table of old it died at exec under that limit).
+bss_bound=262144
+bss=$(size -A "$viewer" | awk '$1 == ".bss" { print $2 }')
+[ -n "$bss" ] && [ "$bss" -le "$bss_bound" ] || fail "the viewer's zero-filled data is ${bss:-unknown} bytes, over $bss_bound"
+whole=$("$reader" </dev/null 2>&1) || fail "the reader's plain output fails without a limit"
+limited=$(ulimit -v 2600 && "$reader" </dev/null 2>&1)
+status=$?
+[ "$status" = 0 ] || fail "the reader exits with $status within 2,600 KB of address space"
+[ "$limited" = "$whole" ] || fail "the reader's plain output within 2,600 KB of address space differs"
+
+[ "$failed" = 0 ] && echo "reader: $size bytes (bound $bound), zero-filled data $bss bytes; no iostreams or locale facets in the viewer"
 exit "$failed"

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "host/script/script_host.h"
 #include "screen/console.h"
 #include "tests/support/document_fixture.h"
@@ -119,6 +121,54 @@ TEST(MenuPickTest, Line99CountsLine100DoesNot) {
   EXPECT_EQ(Block().MenuPickCount, 1);
   Index(lines98 + "\r" + Marker(1) + "\r");
   EXPECT_EQ(Block().MenuPickCount, 0);
+}
+
+// The index as defined, byte by byte: each CR ends a line, and a line is coded when it holds a
+// link marker or a style code.
+struct ReferenceIndex {
+  std::vector<TextPos> starts{0, 1};
+  std::vector<bool> coded{false, false};
+};
+ReferenceIndex IndexByteByByte(const std::string& body) {
+  ReferenceIndex r;
+  for (size_t i = 0; i < body.size(); ++i) {
+    uint8_t c = static_cast<uint8_t>(body[i]);
+    if (c == kCR) {
+      r.starts.push_back(static_cast<TextPos>(i + 2));
+      r.coded.push_back(false);
+    } else if (c == kLinkMarker || IsStyleCode(c)) {
+      r.coded.back() = true;
+    }
+  }
+  return r;
+}
+
+// The index is found many characters at a time: every line end and code is found wherever it
+// lies in a stretch, beside the bytes just above and below the blank, high bytes and 7Fh, and
+// at the text's last positions, where a stretch no longer fits.
+TEST(LineIndexTest, FindsEveryLineEndAndCodeWhereverItLies) {
+  const uint8_t neighbours[] = {' ', 0x21, 0x1F, 0x7F, 0x80, 0x9F, 0xA0, 0xDF, 0xE0, 0xFF, 'a'};
+  const uint8_t codes[] = {kCR, kLinkMarker, kBoldOn, kItalicOff, kTab, 0x01};
+  for (uint8_t neighbour : neighbours) {
+    for (uint8_t code : codes) {
+      std::string body;
+      for (size_t gap = 0; gap < 40; ++gap) {
+        body.append(gap, static_cast<char>(neighbour));
+        body += static_cast<char>(code);
+        body += static_cast<char>(kCR);
+      }
+      for (size_t tail = 0; tail < 20; ++tail) {  // a code in each of the last positions
+        std::string text = body + std::string(tail, static_cast<char>(neighbour)) + static_cast<char>(code) + "\r";
+        DocumentText& s = Index(text);
+        ReferenceIndex r = IndexByteByByte(text);
+        ASSERT_EQ(s.LineCount, r.starts.size() - 2) << int{neighbour} << " " << int{code} << " " << tail;
+        for (uint16_t k = 1; k <= s.LineCount + 1; ++k)
+          ASSERT_EQ(s.LineStart[k], r.starts[k]) << "line " << k << ", " << int{neighbour} << " " << int{code};
+        for (uint16_t k = 1; k <= s.LineCount; ++k)
+          ASSERT_EQ(LineHasCodes(s, k), r.coded[k]) << "line " << k << ", " << int{neighbour} << " " << int{code};
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -194,7 +194,7 @@ std::string CheckLineIndex(const ViewerState& s) {
     if (!lastWithoutEnd && DocChar(s, static_cast<uint16_t>(s.LineStart[k + 1] - 1)) != kCR)
       return "line " + std::to_string(k) + " does not end with a line end";
   }
-  if (lines + 2 <= kLineStartEntries && s.LineStart[lines + 2] != kSentinel)
+  if (lines + 2 <= kBlockLineEntries && s.LineStart[lines + 2] != kSentinel)
     return "the entry after the last line start is not the sentinel";
   uint8_t picks = Block().MenuPickCount;
   if (picks > kMaxMenuPicks) return "MenuPickCount " + std::to_string(picks) + " is above 9";

@@ -53,7 +53,7 @@ class PageChecker {
   Cells start_{};
   ViewerState fixed_{};
   uint8_t blockCopy_[kBlockSize]{};
-  TextPos lineStartCopy_[kLineStartEntries + 1]{};  // the index as start-up left it
+  TextPos lineStartCopy_[kBlockLineEntries + 1]{};  // the block's index as start-up left it
   bool closedRuns_ = true;
   bool hitMask_[pc::kRows][pc::kColumns]{};  // cells that may still show a search hit
 };

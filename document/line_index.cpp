@@ -94,7 +94,7 @@ void BuildLineIndex(DocumentText& doc) {
   const TextPos sentinel = SentinelOf(doc);
   // The block's table is small and filled whole; a larger one only where it is read (below).
   if (blockText)
-    for (uint16_t k = 0; k <= kBlockLineEntries; ++k) doc.LineStart[k] = sentinel;
+    for (TextPos* entry = gLineIndex; entry != gLineIndex + kBlockLineEntries + 1; ++entry) *entry = sentinel;
   doc.LineStart[0] = sentinel;
   Block().MenuPickCount = 0;
   uint16_t n = 1;

@@ -1,10 +1,13 @@
 // Terminfo through libtinfo: setupterm for the entry, tigetstr/tigetnum/tigetflag for what
-// it says, tiparm to fill in parameters. Padding ($<n>) is removed: the terminals of today
-// need none and the presenter writes bytes, not timed output.
+// it says; parameters are filled in by the host's own FillParameters, and by tiparm only for
+// the rare forms it leaves. Padding ($<n>) is removed: the terminals of today need none and
+// the presenter writes bytes, not timed output.
 #include "host/terminal/capabilities.h"
 
 #include <curses.h>
 #include <term.h>
+
+#include "host/terminal/term_format.h"
 
 namespace terminal {
 namespace {
@@ -140,8 +143,30 @@ Capabilities BuiltInXterm(const char* term) {
 
 std::string Param(const std::string& capability, int p1, int p2) {
   if (capability.empty()) return {};
+  std::string out;
+  switch (FillParameters(capability, p1, p2, out)) {
+    case Filled::Done: return out.find("$<") == std::string::npos ? out : WithoutPadding(out.c_str());
+    case Filled::Refused: return {};
+    case Filled::Unsupported: break;
+  }
+  if (UnsafeParameters(capability) != nullptr) return {};
   const char* filled = tiparm(capability.c_str(), p1, p2);
   return filled != nullptr ? WithoutPadding(filled) : std::string();
+}
+
+std::string UnsafeCapability(const Capabilities& caps) {
+  struct {
+    const std::string& text;
+    const char* name;
+  } parameterised[] = {
+      {caps.cup, "cup"},   {caps.csr, "csr"},   {caps.indn, "indn"},   {caps.rin, "rin"},
+      {caps.il, "il"},     {caps.dl, "dl"},     {caps.setaf, "setaf"}, {caps.setab, "setab"},
+      {caps.setf, "setf"}, {caps.setb, "setb"}, {caps.hpa, "hpa"},     {caps.vpa, "vpa"},
+      {caps.cuf, "cuf"},   {caps.cub, "cub"},   {caps.ech, "ech"},     {caps.tsl, "tsl"},
+  };
+  for (const auto& c : parameterised)
+    if (const char* why = UnsafeParameters(c.text)) return std::string(c.name) + ": " + why;
+  return {};
 }
 
 ColorDepth DepthOf(const Capabilities& caps) {

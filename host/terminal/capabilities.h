@@ -42,8 +42,13 @@ bool LoadCapabilities(const char* term, Capabilities& caps, std::string& error);
 // alternate screen, the common key strings, xterm's title.
 Capabilities BuiltInXterm(const char* term);
 
-// The capability with its parameters filled in, without padding.
+// The capability with its parameters filled in, without padding; empty for a capability that
+// UnsafeCapability would name.
 std::string Param(const std::string& capability, int p1, int p2 = 0);
+
+// The first parameterised string of the entry that cannot be filled in safely, with the reason
+// ("setaf: it takes a string parameter"); empty when there is none.
+std::string UnsafeCapability(const Capabilities& caps);
 
 ColorDepth DepthOf(const Capabilities& caps);
 

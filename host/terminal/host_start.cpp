@@ -15,8 +15,12 @@ namespace terminal {
 
 // What the message quotes (a setting's value) is shown as the generator shows it, never as
 // the control sequence it may hold.
-void Fail(const std::string& message, int exitCode) {
+void Warn(const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), ShownSafely(message, LocaleIsUtf8()).c_str());
+}
+
+void Fail(const std::string& message, int exitCode) {
+  Warn(message);
   std::exit(exitCode);
 }
 

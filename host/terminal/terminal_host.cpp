@@ -31,7 +31,12 @@ bool StartTerminalHost(int argc, char** argv) {
   std::string error;
   const char* term = std::getenv("TERM");
   if (!DrawableTerminalType(term)) return false;
-  if (!LoadCapabilities(term, gHost.caps, error)) gHost.caps = BuiltInXterm(term);
+  if (!LoadCapabilities(term, gHost.caps, error)) {
+    gHost.caps = BuiltInXterm(term);
+  } else if (std::string unsafe = UnsafeCapability(gHost.caps); !unsafe.empty()) {
+    Warn("the terminfo entry of " + std::string(term) + " cannot be used (" + unsafe + "); xterm's strings are used");
+    gHost.caps = BuiltInXterm(term);
+  }
   if (gHost.caps.cup.empty()) return false;
   gHost.options.utf8 = LocaleIsUtf8();
   gHost.options.mode.depth = NoColorAsked() ? ColorDepth::None : DepthOf(gHost.caps);

@@ -121,6 +121,8 @@ void KeepLastWords();
 // --- start-up shared with the plain output (host_start.cpp) ---
 
 [[noreturn]] void Fail(const std::string& message, int exitCode = 1);
+// One line on standard error, before the screen is taken: the program's name and the message.
+void Warn(const std::string& message);
 // The adapter of the emulated PC: TAVRIN_ADAPTER, else by the terminal's colours.
 pc::Adapter ChooseAdapter(bool colorTerminal);
 // The palette that TAVRIN_PALETTE and the terminal give; a value that names none is refused.

@@ -105,6 +105,37 @@ TEST(StartUpTest, ABadAdapterIsRefusedByNameBeforeAnythingIsDrawn) {
   EXPECT_TRUE(t.ModesRestored());
 }
 
+// A broken entry is no end: one with a string parameter in setaf is set aside for the built-in
+// description, saying so in one line before the screen is taken; one whose arithmetic would trap
+// is filled in safely. Either way the reader works and ends as it should.
+TEST(StartUpTest, ABrokenTerminfoEntryGivesAWorkingReader) {
+  struct Case {
+    const char* term;
+    bool named;
+  } cases[] = {{"tavrin-strparam", true}, {"tavrin-intmin", false}};
+  std::string program = Numbered40();
+  for (const Case& c : cases) {
+    Spawn s = SpawnOf(program, c.term);
+    s.env["TERMINFO"] = testterm::BrokenTerminfo();
+    PtyTerminal t(s);
+    ASSERT_TRUE(t.WaitForRow(25, " More..")) << c.term << "\n" << t.ScreenText();
+    EXPECT_EQ(t.RowText(2).substr(0, 6), "Line 1") << c.term;
+    t.Send(keys::kPgDn);
+    ASSERT_TRUE(t.WaitForRow(24, "Line 40")) << c.term;
+    t.Send(keys::kEsc);
+    EXPECT_EQ(t.WaitExit(), 0) << c.term;
+    EXPECT_TRUE(t.ModesRestored()) << c.term;
+    std::string rows;
+    for (int row = 1; row <= t.Rows(); ++row) rows += t.RowText(row);
+    std::string message = BaseName(program) + ": the terminfo entry of " + c.term +
+                          " cannot be used (setaf: it takes a string parameter); xterm's strings are used";
+    if (c.named)
+      EXPECT_EQ(rows.rfind(message, 0), 0u) << t.ScreenText();
+    else
+      EXPECT_EQ(rows.find("terminfo"), std::string::npos) << t.ScreenText();
+  }
+}
+
 TEST(StartUpTest, ABadAdapterIsRefusedWithPlainOutputToo) {
   std::string program = Numbered40();
   int code = -1;

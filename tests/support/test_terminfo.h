@@ -21,6 +21,14 @@ inline constexpr const char* kDirectColourEntries =
 inline constexpr const char* kNoCursorEntry =
     "nocursor|a terminal that cannot address the cursor,\n\tcols#80, lines#25, bel=^G, cr=\\r,\n";
 
+// Broken entries as a damaged database may hold them: setaf with a string parameter, which
+// tiparm would read from the number given (tavrin-strparam), and setaf dividing INT_MIN by -1,
+// which traps in tiparm (tavrin-intmin).
+inline constexpr const char* kBrokenEntries =
+    "tavrin-strparam|setaf with a string parameter,\n\tsetaf=\\E[%p1%sm, use=xterm-256color,\n"
+    "tavrin-intmin|setaf dividing INT_MIN by -1,\n"
+    "\tsetaf=\\E[%p1%{2147483647}%-%{1}%-%{0}%{1}%-%/%dm, use=xterm-256color,\n";
+
 // Compiles the entries into the directory and gives its path.
 inline std::string CompileEntries(const scratch::ScratchDirectory& dir, const std::string& entries) {
   std::string source = dir.path() + "/entries.src";
@@ -40,6 +48,13 @@ inline std::string DirectColourTerminfo() {
 inline std::string NoCursorTerminfo() {
   static const scratch::ScratchDirectory dir(scratch::ScratchDirectory::Entry::StayOutside);
   static const std::string path = CompileEntries(dir, kNoCursorEntry);
+  return path;
+}
+
+// The directory of the broken entries, compiled at the first call.
+inline std::string BrokenTerminfo() {
+  static const scratch::ScratchDirectory dir(scratch::ScratchDirectory::Entry::StayOutside);
+  static const std::string path = CompileEntries(dir, kBrokenEntries);
   return path;
 }
 

@@ -799,6 +799,73 @@ std::string LargerTable(const LargerFigures& f, int runs, bool& allMet) {
 bool MakeReader(const std::string& tavrin, const std::string& doc, const std::string& out);
 
 // Writes the two documents, makes their readers, runs the steps on the four programs.
+// --- instructions, counted by callgrind ---
+
+// The instructions a program runs from exec to its exit, under callgrind: the first screen,
+// then `downs` Downs each sent when the page of the one before is shown, then quit. 0 when
+// valgrind is not there or a page did not come. Instructions do not move with the machine's
+// load as times do.
+uint64_t Instructions(const Program& p, const std::vector<std::string>& lines, int downs, const std::string& dir) {
+  std::string out = dir + "/callgrind.out";
+  Program q = p;
+  q.path = "valgrind";
+  q.args = {"-q", "--tool=callgrind", "--callgrind-out-file=" + out, p.path};
+  q.args.insert(q.args.end(), p.args.begin(), p.args.end());
+  bool ok = true;
+  {
+    Session s(q, lines, SpawnOf(q), NowUs());
+    ok = s.Step(
+              "", [&] { return s.PageShows(1, true); }, 300, true)
+             .ok;
+    for (int i = 1; ok && i <= downs; ++i)
+      ok = s.Step(
+                kDown, [&] { return s.PageShows(1 + i, true); }, 0)
+               .ok;
+    s.Term().Send(p.quit);
+    ok = s.Term().WaitExit(30000) == 0 && ok;
+  }
+  std::ifstream in(out);
+  std::string line;
+  uint64_t total = 0;
+  while (std::getline(in, line))
+    if (line.rfind("summary: ", 0) == 0 || line.rfind("totals: ", 0) == 0)
+      total = std::stoull(line.substr(line.find(' ') + 1));
+  unlink(out.c_str());
+  return ok ? total : 0;
+}
+
+// Start-up and a paced Down in instructions, for the reader and less on the small and the
+// larger text.
+std::string InstructionsTable(const Program& reader, const Program& less, const std::string& largeReader,
+                              const std::string& largePath, const std::vector<std::string>& smallLines,
+                              const std::vector<std::string>& largeLines, const std::string& dir) {
+  constexpr int kDowns = 40;
+  Program readerLarge = reader, lessLarge = less;
+  readerLarge.path = largeReader;
+  lessLarge.args = {largePath};
+  auto perKey = [&](const Program& p, const std::vector<std::string>& lines, uint64_t start) {
+    uint64_t held = Instructions(p, lines, kDowns, dir);
+    return held > start && start > 0 ? (held - start) / kDowns : 0;
+  };
+  uint64_t rs = Instructions(reader, smallLines, 0, dir), ls = Instructions(less, smallLines, 0, dir);
+  uint64_t rl = Instructions(readerLarge, largeLines, 0, dir), ll = Instructions(lessLarge, largeLines, 0, dir);
+  uint64_t rk = perKey(reader, smallLines, rs), lk = perKey(less, smallLines, ls);
+  uint64_t rkl = perKey(readerLarge, largeLines, rl), lkl = perKey(lessLarge, largeLines, ll);
+  auto m = [](uint64_t n) { return n ? Fixed(n / 1e6, 3) + " M" : std::string("(none)"); };
+  auto k = [](uint64_t n) { return n ? Fixed(n / 1e3, 1) + " k" : std::string("(none)"); };
+  auto ratio = [](uint64_t a, uint64_t b) { return a && b ? Fixed(double(a) / double(b)) : std::string("-"); };
+  std::ostringstream o;
+  o << "Instructions (callgrind, from exec to exit; a Down is the difference that " << kDowns
+    << " paced Downs from the first page make, divided by " << kDowns << "): \n\n";
+  o << "| | reader, small | reader, larger | less, small | less, larger | reader/less, larger | target |\n";
+  o << "|---|---:|---:|---:|---:|---:|---|\n";
+  o << "| start-up: first screen and quit | " << m(rs) << " | " << m(rl) << " | " << m(ls) << " | " << m(ll) << " | "
+    << ratio(rl, ll) << " | larger at most 2 M" << Met(rl && rl <= 2000000) << " |\n";
+  o << "| a paced Down | " << k(rk) << " | " << k(rkl) << " | " << k(lk) << " | " << k(lkl) << " | " << ratio(rkl, lkl)
+    << " | at most 15 k" << Met(rk && rk <= 15000) << " |\n";
+  return o.str();
+}
+
 std::string RunLarger(const std::string& tavrin, const std::string& lessPath, const std::vector<std::string>& docLines,
                       const std::string& dir, int runs, bool& allMet) {
   std::string smallText, words;
@@ -839,8 +906,10 @@ std::string RunLarger(const std::string& tavrin, const std::string& lessPath, co
   f.readerLarge = MedianRun(rl);
   f.lessSmall = MedianRun(ls);
   f.lessLarge = MedianRun(ll);
+  fprintf(stderr, "instructions under callgrind\n");
+  std::string instructions = InstructionsTable(reader, less, largeReader, largePath, smallLines, largeLines, dir);
   for (const std::string& path : {smallPath, largePath, smallReader, largeReader}) unlink(path.c_str());
-  return LargerTable(f, runs, allMet);
+  return LargerTable(f, runs, allMet) + "\n" + instructions;
 }
 
 bool MakeReader(const std::string& tavrin, const std::string& doc, const std::string& out) {

@@ -212,8 +212,8 @@ const char* UnsafeParameters(std::string_view s) {
     char c = s[++at];
     if (c == '%') continue;
     bool allowMinus = false;  // flags as a conversion reads them: '-' only after ':'
-    while (at + 1 < s.size() && (c == ':' || c == '#' || c == ' ' || c == '.' || (c >= '0' && c <= '9') ||
-                                 (c == '-' && allowMinus))) {
+    while (at + 1 < s.size() &&
+           (c == ':' || c == '#' || c == ' ' || c == '.' || (c >= '0' && c <= '9') || (c == '-' && allowMinus))) {
       allowMinus = allowMinus || c == ':';
       c = s[++at];
     }
@@ -223,7 +223,8 @@ const char* UnsafeParameters(std::string_view s) {
   }
   if (!divides) return nullptr;
   std::string scratch;
-  if (leftToLibrary || FillParameters(s, 0, 0, scratch) == Filled::Unsupported) return "it divides in a form left unchecked";
+  if (leftToLibrary || FillParameters(s, 0, 0, scratch) == Filled::Unsupported)
+    return "it divides in a form left unchecked";
   return nullptr;
 }
 

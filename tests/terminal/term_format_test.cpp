@@ -81,24 +81,24 @@ TEST(TermFormatTest, FillsEveryInstalledEntryAsTiparmDoes) {
 TEST(TermFormatTest, FillsEachFormOfTheLanguageAsTiparmDoes) {
   const char* forms[] = {
       "\x1b[%p1%dm",
-      "%p1%c%p2%c",                   // a character; 0 is sent as 200 octal
-      "%p1%02d|%p2%03d",              // widths with zeros
-      "%p1%:-4d|%p2%4d|",             // left-aligned after ':', right-aligned
+      "%p1%c%p2%c",        // a character; 0 is sent as 200 octal
+      "%p1%02d|%p2%03d",   // widths with zeros
+      "%p1%:-4d|%p2%4d|",  // left-aligned after ':', right-aligned
       "%p1%x %p1%X %p1%o %p1%#x %p1%#o",
       "%p1%.3d %p1%5.2d",
-      "%{300}%p1%-%d %'A'%p1%+%c",    // constants
+      "%{300}%p1%-%d %'A'%p1%+%c",  // constants
       "%p1%p2%*%d",
       "%p1%{3}%/%d %p1%{3}%m%d %p1%{0}%/%d %p1%{0}%m%d",  // a division by 0 gives 0
       "%p1%p2%&%d %p1%p2%|%d %p1%p2%^%d",
       "%p1%p2%=%d %p1%p2%>%d %p1%p2%<%d",
       "%p1%p2%A%d %p1%p2%O%d %p1%!%d %p1%~%d",
-      "%i\x1b[%p1%d;%p2%dH",          // %i counts from 1
+      "%i\x1b[%p1%d;%p2%dH",  // %i counts from 1
       "%i%i%p1%d %p2%d",
       "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m",
-      "%?%p1%t%?%p2%tA%eB%;%eC%;.",   // nested choices
+      "%?%p1%t%?%p2%tA%eB%;%eC%;.",  // nested choices
       "%?%p1%{1}%=%tone%e%p1%{2}%=%ttwo%e%p1%{3}%=%tthree%eother%;",
-      "%p1%Pa%p2%Pz%ga%gz%+%d %gb%d",  // dynamic variables, unset ones 0
-      "%p1%Pa%d%d%c|",                // an empty stack gives 0
+      "%p1%Pa%p2%Pz%ga%gz%+%d %gb%d",                                             // dynamic variables, unset ones 0
+      "%p1%Pa%d%d%c|",                                                            // an empty stack gives 0
       "%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p2%p2%d %d",  // beyond 20 deep
       "100%% done%",
       "\x1b[%p1%{40}%+%dm$<5>",
@@ -118,13 +118,13 @@ TEST(TermFormatTest, RefusesStringParametersAndNamesTheUnsafe) {
     Filled filled;
     bool unsafe;
   } cases[] = {
-      {"\x1b[%p1%sm", Filled::Refused, true},                    // tiparm would read the number as a string
-      {"\x1b[%p1%l%dm", Filled::Refused, true},                  // the length of a string
-      {"\x1b[%?%p1%t%p1%s%;m", Filled::Refused, true},           // even in a branch
-      {"\x1b[%p1%PA%gA%{2}%/%dm", Filled::Unsupported, true},    // left to tiparm, and divides
-      {"\x1b[%p1%PA%gA%dm", Filled::Unsupported, false},         // left to tiparm, safe there
-      {"\x1b[%p1%{2}%/%dm", Filled::Done, false},                // divides here, guarded
-      {"100%%s", Filled::Done, false},                           // a percent sign and an s
+      {"\x1b[%p1%sm", Filled::Refused, true},                  // tiparm would read the number as a string
+      {"\x1b[%p1%l%dm", Filled::Refused, true},                // the length of a string
+      {"\x1b[%?%p1%t%p1%s%;m", Filled::Refused, true},         // even in a branch
+      {"\x1b[%p1%PA%gA%{2}%/%dm", Filled::Unsupported, true},  // left to tiparm, and divides
+      {"\x1b[%p1%PA%gA%dm", Filled::Unsupported, false},       // left to tiparm, safe there
+      {"\x1b[%p1%{2}%/%dm", Filled::Done, false},              // divides here, guarded
+      {"100%%s", Filled::Done, false},                         // a percent sign and an s
   };
   for (const Case& c : cases) {
     std::string out;

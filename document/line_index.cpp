@@ -41,45 +41,51 @@ void RecordMenuPick(DocumentText& doc, TextPos position) {
 // A position past any text of the document's form: FFF0h for the block's.
 TextPos SentinelOf(const DocumentText& doc) { return doc.MaxLines > kMaxLines ? kLargerSentinel : kSentinel; }
 
+// Calls on(p) for each position p from `from` to `last` whose character lies below the blank
+// (line ends, link markers and style codes), in order, until on returns false.
 #if defined(TAVRIN_BLOCK_ONLY)
-// The first position from i to last whose character lies below the blank; last + 1 when none
-// does. Byte by byte: the block's text is small, and 16-bit code has no wide words.
-inline TextPos NextControl(const uint8_t* text, TextPos i, TextPos last) {
-  while (i <= last && text[i - 1] >= ' ') ++i;
-  return i;
+// Byte by byte: the block's text is small, and 16-bit code has no wide words.
+template <typename On>
+inline void ForEachControl(const uint8_t* text, TextPos from, TextPos last, On on) {
+  for (TextPos i = from; i <= last; ++i)
+    if (text[i - 1] < ' ' && !on(i)) return;
 }
 #elif defined(__SSE2__)
-// The same, sixteen characters at a time: a character lies below the blank when the lesser of
-// it and 1Fh is itself.
-inline TextPos NextControl(const uint8_t* text, TextPos i, TextPos last) {
+// Thirty-two characters at a time: a character lies below the blank when the lesser of it
+// and 1Fh is itself; each set bit of the stretch's mask is one such character.
+inline unsigned ControlMask(const uint8_t* at) {
   const __m128i below = _mm_set1_epi8(0x1F);
-  for (; i + 15 <= last; i += 16) {
-    __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i - 1));
-    unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(chars, below), chars)));
-    if (found != 0) return i + static_cast<TextPos>(__builtin_ctz(found));
+  __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(chars, below), chars)));
+}
+template <typename On>
+inline void ForEachControl(const uint8_t* text, TextPos from, TextPos last, On on) {
+  TextPos i = from;
+  for (; i + 31 <= last; i += 32) {
+    uint32_t found = ControlMask(text + i - 1) | ControlMask(text + i + 15) << 16;
+    for (; found != 0; found &= found - 1)
+      if (!on(i + static_cast<TextPos>(__builtin_ctz(found)))) return;
   }
-  while (i <= last && text[i - 1] >= ' ') ++i;
-  return i;
+  for (; i <= last; ++i)
+    if (text[i - 1] < ' ' && !on(i)) return;
 }
 #else
-// The same, eight characters at a time: a word holds a character below the blank when the
-// test below sets a high bit. A borrow can set a false bit only above a true one, so the lowest
-// set bit (on a little-endian machine) is the first such character.
-inline TextPos NextControl(const uint8_t* text, TextPos i, TextPos last) {
+// Eight characters at a time: a word holds a character below the blank when the test below
+// sets a high bit. A borrow can set a false bit only above a true one, so each set bit is
+// checked against its character.
+template <typename On>
+inline void ForEachControl(const uint8_t* text, TextPos from, TextPos last, On on) {
   constexpr uint64_t kBlanks = 0x2020202020202020u, kHighBits = 0x8080808080808080u;
+  TextPos i = from;
   for (; i + 7 <= last; i += 8) {
     uint64_t word;
     __builtin_memcpy(&word, text + i - 1, sizeof word);
-    uint64_t below = (word - kBlanks) & ~word & kHighBits;
-    if (below == 0) continue;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    return i + static_cast<TextPos>(__builtin_ctzll(below) >> 3);
-#else
-    break;
-#endif
+    if (((word - kBlanks) & ~word & kHighBits) == 0) continue;
+    for (TextPos p = i; p < i + 8; ++p)
+      if (text[p - 1] < ' ' && !on(p)) return;
   }
-  while (i <= last && text[i - 1] >= ' ') ++i;
-  return i;
+  for (; i <= last; ++i)
+    if (text[i - 1] < ' ' && !on(i)) return;
 }
 #endif
 
@@ -106,23 +112,26 @@ void BuildLineIndex(DocumentText& doc) {
   // Positions past the text's last character read as 0 and mean nothing here.
   const uint8_t* text = doc.TextRef;
   const TextPos last = LastReadablePos(doc);
+  TextPos* const starts = doc.LineStart;
+  const uint16_t maxLines = doc.MaxLines;
   // Line ends, link markers and style codes lie below the blank; the rest is passed over.
-  for (TextPos i = NextControl(text, doc.FirstTextPos, last); i <= last; i = NextControl(text, i + 1, last)) {
+  ForEachControl(text, doc.FirstTextPos, last, [&](TextPos i) {
     uint8_t c = text[i - 1];
     if (c == kCR) {
-      doc.LineStart[++n] = i + 1;
-      if (n > doc.MaxLines) {  // the index is full: the text ends with this line
+      starts[++n] = i + 1;
+      if (n > maxLines) {  // the index is full: the text ends with this line
         doc.TextEnd = i;
-        break;
+        return false;
       }
-      continue;
+      return true;
     }
     if (c == kLinkMarker && n <= kMenuPickLines) RecordMenuPick(doc, i);
 #if !defined(TAVRIN_BLOCK_ONLY)
     if (coded && (c == kLinkMarker || IsStyleCode(c)))
       coded[n >> 3] = static_cast<uint8_t>(coded[n >> 3] | 1 << (n & 7));
 #endif
-  }
+    return true;
+  });
   doc.LineStart[n + 1] = sentinel;
   if (doc.FirstTextPos <= doc.TextEnd && DocChar(doc, doc.TextEnd) != kCR) {
     // The last line has no CR: it ends where a CR would have stood.

@@ -33,8 +33,24 @@ uint32_t Bits(const TermCell& c) {
 }
 
 // The glyph byte in the place it has in a cell's four bytes, the first.
-inline uint32_t GlyphBits(uint8_t glyph) {
+constexpr uint32_t GlyphBits(uint8_t glyph) {
   return std::endian::native == std::endian::little ? glyph : static_cast<uint32_t>(glyph) << 24;
+}
+
+// Two cells' eight bytes as one value, for the scans that pass over runs of cells.
+inline uint64_t PairBits(const TermCell* c) {
+  uint64_t bits;
+  std::memcpy(&bits, c, sizeof bits);
+  return bits;
+}
+constexpr uint64_t Twice(uint32_t v) { return v | uint64_t{v} << 32; }
+
+// True when cells a[0..1] and b[0..1] are the same bit for bit and known (a glyph other than
+// kUnknownGlyph): then each pair looks the same, as SameLook says.
+inline bool SamePair(const TermCell* a, const TermCell* b) {
+  uint64_t bits = PairBits(a);
+  constexpr uint64_t kFirstGlyph = GlyphBits(0xFF), kSecondGlyph = uint64_t{GlyphBits(0xFF)} << 32;
+  return bits == PairBits(b) && (bits & kFirstGlyph) != 0 && (bits & kSecondGlyph) != 0;
 }
 
 inline bool SameLook(const TermCell& a, const TermCell& b) {
@@ -349,6 +365,10 @@ struct Painter {
     // The row's last cells that are wanted and shown as plain blanks of its last cell's
     // background look the same; from `blanks` on the wanted cells are such blanks.
     int last = columns - 1;
+    const uint64_t pairMask = Twice(kBlankLookMask), pairLook = Twice(restLook);
+    while (last >= 1 && (PairBits(w + last - 1) & pairMask) == pairLook &&
+           (PairBits(f + last - 1) & pairMask) == pairLook)
+      last -= 2;
     while (last >= 0 && (Bits(w[last]) & kBlankLookMask) == restLook && (Bits(f[last]) & kBlankLookMask) == restLook)
       --last;
     int blanks = last + 1;
@@ -362,6 +382,8 @@ struct Painter {
     int undrawable = Drawable(row, columns - 1) ? columns : columns - 1;
     int scrolls = WriteScrolls(row, columns - 1) ? columns - 1 : columns;  // the cell whose write scrolls
     for (int c = 0; c <= last; ++c) {
+      while (c < last && SamePair(w + c, f + c)) c += 2;  // cells that look the same, passed over
+      if (c > last) break;
       if (SameLook(w[c], f[c]) || c == undrawable) continue;
       if (c >= rest) {
         size_t eraseCost = StyleCost(CellStyle{kDefaultColor, restBg, 0}, true) + caps.el.size();
@@ -627,8 +649,12 @@ struct Painter {
       int end = endsKnown ? std::min(frame.contentEnd[static_cast<size_t>(r)], columns) : columns;
       int undrawable = Drawable(r, Columns() - 1) ? -1 : Columns() - 1;  // the one cell that may be
       const TermCell* want = &frame.grid.cells[static_cast<size_t>(r) * columns];
-      for (int c = 0; c < end; ++c)
-        n += !IsPlainBlank(want[c]) && !SameLook(want[c], st.front.At(r, c)) && c != undrawable;
+      const TermCell* shown = &st.front.At(r, 0);
+      for (int c = 0; c < end; ++c) {
+        while (c + 1 < end && SamePair(want + c, shown + c)) c += 2;  // nothing to write there
+        if (c >= end) break;
+        n += !IsPlainBlank(want[c]) && !SameLook(want[c], shown[c]) && c != undrawable;
+      }
       if (n > enough) return true;
     }
     return false;

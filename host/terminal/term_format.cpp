@@ -126,9 +126,12 @@ Filled FillParameters(std::string_view s, int p1, int p2, std::string& out) {
       continue;
     }
     if (++at >= s.size()) break;  // a '%' that ends the string prints nothing
-    flags.clear();
-    if (!ReadFlags(s, at, flags)) return Filled::Unsupported;
     char c = s[at];
+    flags.clear();
+    if (c == ':' || c == '#' || c == ' ' || c == '.' || (c >= '0' && c <= '9')) {  // flags: rare
+      if (!ReadFlags(s, at, flags)) return Filled::Unsupported;
+      c = s[at];
+    }
     switch (c) {
       case '%': out += '%'; break;
       case 'd':

@@ -640,7 +640,8 @@ std::string MemoryTable(const Summary& reader, const Summary& less, bool& allMet
   return out.str();
 }
 
-std::string SlowLineTable(const std::vector<SlowLine>& reader, const std::vector<SlowLine>& less, bool& allMet) {
+std::string SlowLineTable(const std::vector<SlowLine>& reader, const std::vector<SlowLine>& less, bool& allMet,
+                          const std::string& text = "") {
   auto median = [](const std::vector<SlowLine>& runs, bool bytes) {
     std::vector<double> v;
     for (const SlowLine& r : runs) v.push_back(bytes ? static_cast<double>(r.bytesAfter) : r.ms);
@@ -654,7 +655,8 @@ std::string SlowLineTable(const std::vector<SlowLine>& reader, const std::vector
   allMet = allMet && met;
   std::ostringstream out;
   out << "| " << kSlowLineBits << " bit/s, Down held " << kHoldMs / 1000 << " s (a key every " << kRepeatMs << " ms, "
-      << (reader.empty() ? 0 : reader[0].keys) << " keys) | reader | less | target |\n|---|---:|---:|---|\n";
+      << (reader.empty() ? 0 : reader[0].keys) << " keys)" << text
+      << " | reader | less | target |\n|---|---:|---:|---|\n";
   out << "| from the last key to the final screen, ms | " << Fixed(r, 0) << " | " << Fixed(l, 0) << " | ≤ 1000"
       << Met(met) << " |\n";
   out << "| bytes the line carried after the last key | " << Fixed(median(reader, true), 0) << " | "
@@ -666,7 +668,8 @@ std::string SlowLineTable(const std::vector<SlowLine>& reader, const std::vector
 struct AllFigures {
   Summary reader, less, reader24, less24;
   std::vector<SlowLine> readerSlow, lessSlow;
-  double floorMs = 0;  // median CPU of the floor program for 1000 keys
+  std::vector<SlowLine> readerDense, lessDense;  // the slow line on a page of full lines
+  double floorMs = 0;                            // median CPU of the floor program for 1000 keys
 };
 
 std::string Report(const AllFigures& all, int runs, bool& allMet) {
@@ -690,6 +693,8 @@ std::string Report(const AllFigures& all, int runs, bool& allMet) {
     out << "the reader does not show its page on 24 rows (it shows the notice of the size it needs).\n";
   }
   out << "\n" << SlowLineTable(all.readerSlow, all.lessSlow, allMet);
+  if (!all.readerDense.empty())
+    out << "\n" << SlowLineTable(all.readerDense, all.lessDense, allMet, ", on the dense text: lines of 79 columns");
   for (const Summary* s : {&all.reader, &all.reader24})
     for (const std::string& problem : s->problems) out << "\nreader: " << problem;
   for (const Summary* s : {&all.less, &all.less24})
@@ -986,6 +991,18 @@ int main(int argc, char** argv) {
 
   Program reader = TheReader(readerPath);
   Program less = Less(lessPath, doc);
+  // The dense text: the document's prose folded to 79 columns, so that every row of a page is
+  // full, for the slow line, where the catch-up frame after a held key is nearly a page.
+  std::string densePath = std::string(dir) + "/dense.txt", denseReaderPath = std::string(dir) + "/dense";
+  {
+    std::string prose;
+    for (const std::string& line : lines) prose += line + "\n";
+    std::ofstream(densePath, std::ios::binary) << largetext::FoldedProse(largetext::Words(prose), 40 * 1024, 79);
+  }
+  std::vector<std::string> denseLines = ReadLines(densePath);
+  bool dense = MakeReader(tavrin, densePath, denseReaderPath);
+  if (!dense) fprintf(stderr, "bench_vs_less: the dense text's reader could not be made\n");
+  Program denseReader = TheReader(denseReaderPath), denseLess = Less(lessPath, densePath);
   std::vector<Figures> readerRuns, lessRuns, reader24Runs, less24Runs;
   AllFigures all;
   std::vector<double> floors;
@@ -998,10 +1015,16 @@ int main(int argc, char** argv) {
     less24Runs.push_back(RunOnce(On24Rows(less), lines, word, false));
     all.readerSlow.push_back(RunSlowLine(reader, lines));
     all.lessSlow.push_back(RunSlowLine(less, lines));
+    if (dense) {
+      all.readerDense.push_back(RunSlowLine(denseReader, denseLines));
+      all.lessDense.push_back(RunSlowLine(denseLess, denseLines));
+    }
     floors.push_back(FloorCpuMs(TAVRIN_BENCH_FLOOR));
   }
   all.floorMs = Median(floors);
   unlink(readerPath.c_str());
+  unlink(denseReaderPath.c_str());
+  unlink(densePath.c_str());
   all.reader = Summarise(readerRuns);
   all.less = Summarise(lessRuns);
   all.reader24 = Summarise(reader24Runs);

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "tests/e2e/reader_fixture.h"
 #include "tests/support/large_texts.h"
@@ -111,6 +113,68 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LargerReaderTest,
                                                       largetext::ManualPage("BIG", largetext::kMebibyte - 30000)},
                                            LargerCase{"lines65000", largetext::NumberedLines(65000)}),
                          [](const ::testing::TestParamInfo<LargerCase>& info) { return std::string(info.param.name); });
+
+// The text is mapped from the reader's own file where its trailer says: a file cut or changed
+// after it was made, so that the trailer no longer describes the bytes before it, shows the
+// notice of a missing document instead, and ends as usual.
+TEST(LargerReaderDamageTest, AReaderWhoseTrailerNoLongerFitsShowsTheNotice) {
+  std::string dir = ::testing::TempDir() + "tavrin-damaged-" + std::to_string(getpid());
+  ASSERT_EQ(std::system(("mkdir -p " + dir).c_str()), 0);
+  std::ofstream(dir + "/doc.txt") << largetext::NumberedLines(8000);
+  ASSERT_EQ(std::system((std::string(TAVRIN_E2E_GENERATOR) + " make " + dir + "/doc.txt -o " + dir + "/doc").c_str()),
+            0);
+  std::ifstream in(dir + "/doc", std::ios::binary);
+  std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(whole.size(), 100000u);
+  auto little32 = [](std::string& s, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  size_t trailer = whole.size() - 16;
+  uint32_t length = 0, offset = 0;
+  for (int i = 3; i >= 0; --i) {
+    length = length << 8 | static_cast<uint8_t>(whole[trailer + i]);
+    offset = offset << 8 | static_cast<uint8_t>(whole[trailer + 4 + i]);
+  }
+  struct Damage {
+    const char* name;
+    std::string file;
+  } damages[] = {
+      {"cut by a byte", whole.substr(0, trailer - 1) + whole.substr(trailer)},
+      {"a byte added after it", whole + "x"},
+      {"its offset one further",
+       [&] {
+         std::string s = whole;
+         little32(s, trailer + 4, offset + 1);
+         return s;
+       }()},
+      {"its length past the file",
+       [&] {
+         std::string s = whole;
+         little32(s, trailer, length + 4096);
+         return s;
+       }()},
+      {"its length 0",
+       [&] {
+         std::string s = whole;
+         little32(s, trailer, 0);
+         return s;
+       }()},
+  };
+  for (const Damage& d : damages) {
+    std::string path = dir + "/damaged";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << d.file;
+    ASSERT_EQ(std::system(("chmod +x " + path).c_str()), 0);
+    int status = std::system((path + " > " + dir + "/out.txt 2>&1").c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << d.name;
+    std::string out = OutputOf("cat " + dir + "/out.txt");
+    EXPECT_NE(out.find("This reader's document is missing"), std::string::npos) << d.name << ": " << out.substr(0, 200);
+    EXPECT_EQ(out.find("Line 1\n"), std::string::npos) << d.name;
+  }
+  std::string out = OutputOf(dir + "/doc");
+  EXPECT_EQ(out.rfind("Line 1\nLine 2\n", 0), 0u) << "the reader as made";
+  EXPECT_NE(out.find("\nLine 8000\n"), std::string::npos);
+  ASSERT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
+}
 
 }  // namespace
 }  // namespace e2e

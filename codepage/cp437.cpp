@@ -114,13 +114,26 @@ static_assert(AlikesAreNoGlyphs(), "a look-alike never hides a glyph of its own"
 
 bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F; }
 
+// Printable ASCII is its own glyph, byte for byte: the common case needs no search.
+constexpr bool IsPrintableAscii(char32_t c) { return c >= 0x20 && c < 0x7F; }
+constexpr bool AsciiIsItself() {
+  for (char32_t c = 0x20; c < 0x7F; ++c)
+    if (Find(kGlyphs, c) != static_cast<int>(c)) return false;
+  return true;
+}
+static_assert(AsciiIsItself(), "the printable ASCII characters are the bytes of their glyphs");
+
 }  // namespace
 
 char32_t Cp437ToUnicode(uint8_t b) { return kCp437[b].unicode; }
 
-int Cp437OfGlyph(char32_t c) { return IsControl(c) ? -1 : Find(kGlyphs, c); }
+int Cp437OfGlyph(char32_t c) {
+  if (IsPrintableAscii(c)) return static_cast<int>(c);
+  return IsControl(c) ? -1 : Find(kGlyphs, c);
+}
 
 int UnicodeToCp437(char32_t c) {
+  if (IsPrintableAscii(c)) return static_cast<int>(c);
   int b = Cp437OfGlyph(c);
   return b >= 0 || IsControl(c) ? b : Find(kAlikes, c);
 }

@@ -653,9 +653,8 @@ struct Painter {
       for (int c = 0; c < end; ++c) {
         while (c + 1 < end && SamePair(want + c, shown + c)) c += 2;  // nothing to write there
         if (c >= end) break;
-        n += !IsPlainBlank(want[c]) && !SameLook(want[c], shown[c]) && c != undrawable;
+        if (!IsPlainBlank(want[c]) && !SameLook(want[c], shown[c]) && c != undrawable && ++n > enough) return true;
       }
-      if (n > enough) return true;
     }
     return false;
   }

@@ -813,7 +813,7 @@ bool MakeReader(const std::string& tavrin, const std::string& doc, const std::st
 uint64_t Instructions(const Program& p, const std::vector<std::string>& lines, int downs, const std::string& dir) {
   std::string out = dir + "/callgrind.out";
   Program q = p;
-  q.path = "valgrind";
+  q.path = "/usr/bin/valgrind";
   q.args = {"-q", "--tool=callgrind", "--callgrind-out-file=" + out, p.path};
   q.args.insert(q.args.end(), p.args.begin(), p.args.end());
   bool ok = true;
@@ -828,6 +828,8 @@ uint64_t Instructions(const Program& p, const std::vector<std::string>& lines, i
                .ok;
     s.Term().Send(p.quit);
     ok = s.Term().WaitExit(30000) == 0 && ok;
+    if (!ok) fprintf(stderr, "%s under callgrind: a page did not come; the screen shows:\n%s", p.name.c_str(),
+                     s.Term().ScreenText().c_str());
   }
   std::ifstream in(out);
   std::string line;

@@ -58,13 +58,10 @@ const std::string& TermStrings::Fill(ParamCap which, int p1, int p2) {
   Table& t = tables_[static_cast<int>(which)];
   int index = p1 * t.width + p2;
   if (p1 < 0 || p2 < 0 || p2 >= t.width || index >= t.size) return Other(which, p1, p2);
-  if (t.entries.empty()) t.entries.resize(static_cast<size_t>(t.size));
-  Entry& e = t.entries[static_cast<size_t>(index)];
-  if (!e.filled) {
-    e.text = Param(Capability(which), p1, p2);
-    e.filled = true;
-  }
-  return e.text;
+  if (t.entries.empty()) t.entries.assign(static_cast<size_t>(t.size), nullptr);
+  const std::string*& e = t.entries[static_cast<size_t>(index)];
+  if (e == nullptr) e = &filled_.emplace_back(Param(Capability(which), p1, p2));
+  return *e;
 }
 
 // Values off the screen are rare; they are kept too, so that each stays in place.

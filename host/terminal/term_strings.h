@@ -2,6 +2,7 @@
 // and kept: the presenter weighs several cursor moves and colour changes for every cell it
 // draws, and formatting each candidate anew would cost more than the drawing.
 #pragma once
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,8 @@ enum class ParamCap : uint8_t { Cup, Csr, Hpa, Vpa, Cuf, Cub, Ech, Indn, Rin, Il
 class TermStrings {
  public:
   TermStrings(const Capabilities& caps, int rows, int columns);
+  TermStrings(const TermStrings&) = delete;  // the tables point into filled_
+  TermStrings& operator=(const TermStrings&) = delete;
 
   // The capability filled in with p1 (and p2), as Param gives it. The string stays in place
   // as long as these strings live, so that several can be held at once.
@@ -25,13 +28,9 @@ class TermStrings {
   bool For(const Capabilities& caps, int rows, int columns) const;
 
  private:
-  struct Entry {
-    std::string text;
-    bool filled = false;
-  };
   struct Table {
-    std::vector<Entry> entries;  // made at the first use
-    int width = 0;               // values of p2 per value of p1 (1: one parameter)
+    std::vector<const std::string*> entries;  // made at the first use; null: not filled in yet
+    int width = 0;                            // values of p2 per value of p1 (1: one parameter)
     int size = 0;
   };
   const std::string& Capability(ParamCap which) const;
@@ -41,6 +40,7 @@ class TermStrings {
   std::string name_, capabilities_[static_cast<int>(ParamCap::Count)];
   int rows_, columns_;
   Table tables_[static_cast<int>(ParamCap::Count)];
+  std::deque<std::string> filled_;  // the strings of the tables, each in place for good
   std::map<std::tuple<int, int, int>, std::string> others_;  // the values outside the tables
 };
 
@@ -50,8 +50,7 @@ inline const std::string& TermStrings::Get(ParamCap which, int p1, int p2) {
   const Table& t = tables_[static_cast<int>(which)];
   int index = p1 * t.width + p2;
   if (p1 >= 0 && p2 >= 0 && p2 < t.width && index < t.size && !t.entries.empty()) {
-    const Entry& e = t.entries[static_cast<size_t>(index)];
-    if (e.filled) return e.text;
+    if (const std::string* filled = t.entries[static_cast<size_t>(index)]) return *filled;
   }
   return Fill(which, p1, p2);
 }

@@ -828,8 +828,9 @@ uint64_t Instructions(const Program& p, const std::vector<std::string>& lines, i
                .ok;
     s.Term().Send(p.quit);
     ok = s.Term().WaitExit(30000) == 0 && ok;
-    if (!ok) fprintf(stderr, "%s under callgrind: a page did not come; the screen shows:\n%s", p.name.c_str(),
-                     s.Term().ScreenText().c_str());
+    if (!ok)
+      fprintf(stderr, "%s under callgrind: a page did not come; the screen shows:\n%s", p.name.c_str(),
+              s.Term().ScreenText().c_str());
   }
   std::ifstream in(out);
   std::string line;

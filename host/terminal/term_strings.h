@@ -40,7 +40,7 @@ class TermStrings {
   std::string name_, capabilities_[static_cast<int>(ParamCap::Count)];
   int rows_, columns_;
   Table tables_[static_cast<int>(ParamCap::Count)];
-  std::deque<std::string> filled_;  // the strings of the tables, each in place for good
+  std::deque<std::string> filled_;                           // the strings of the tables, each in place for good
   std::map<std::tuple<int, int, int>, std::string> others_;  // the values outside the tables
 };
 

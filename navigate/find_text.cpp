@@ -84,7 +84,6 @@ bool ScanItem(SearchScan& scan, TextWalk& walk) {
   return true;
 }
 
-#if !defined(TAVRIN_BLOCK_ONLY)
 // Lines without style codes and link markers hold only characters that the scan compares one
 // by one, tabs and line ends among them, so a match there is the key written out. Over a run
 // of such lines the scan's result is found by skipping as a string search skips (Horspool's
@@ -157,6 +156,7 @@ struct PlainRun {
     return resume ? Scan(checked + 1, index, s + n - 1) : Scan(sync, 1, s + n - 1);
   }
 
+#if !defined(TAVRIN_BLOCK_ONLY)
   // Sixteen windows at a time: the places whose first and last characters are the key's,
   // letters in either case (OR 20h folds them; what else it folds together is checked again).
   // The places up to `to` and a little past it are looked at; the first that the scan matches
@@ -178,13 +178,16 @@ struct PlainRun {
     }
     return 0;
   }
+#endif
 
   // The end of the scan's first match from `from` (where a match begins afresh) to `last`.
   TextPos Find(TextPos from, TextPos last) {
     checked = 0;
     TextPos s = from;
+#if !defined(TAVRIN_BLOCK_ONLY)
     if (last > static_cast<TextPos>(n) + 15)  // the last window's last byte is `last`
       if (TextPos found = FindWide(from, s, last - n - 14)) return found;
+#endif
     for (TextPos end = s + n - 1; end <= last; end += lastShift) {
       for (uint8_t by; end <= last && (by = shift[text[end - 1]]) != 0;) end += by;
       if (end > last) break;
@@ -194,6 +197,34 @@ struct PlainRun {
   }
 };
 
+#if defined(TAVRIN_BLOCK_ONLY)
+// Without the index's code bits (which the block-only build has no room for), the runs are
+// found as the scan goes: a byte test tells line ends, link markers and style codes when every
+// style code lies below the blank.
+bool CodesBelowBlank() {
+  const DocumentBlock& b = Block();
+  for (int i = 4; i < 32; ++i)
+    if (b.StyleCodes[i] != 0) return false;
+  return true;
+}
+
+// The last position of the stretch from p that holds no style code or link marker and ends
+// with a line end (or with `last`, when the text ends first); p - 1 when p's own line holds
+// one before its end.
+TextPos PlainStretchEnd(const DocumentText& doc, TextPos p, TextPos last) {
+  const uint8_t* text = doc.TextRef;
+  TextPos lineEnd = p - 1;
+  for (TextPos q = p; q <= last; ++q) {
+    uint8_t c = text[q - 1];
+    if (c >= ' ') continue;
+    if (c == kCR)
+      lineEnd = q;
+    else if (c == kLinkMarker || IsStyleCode(c))
+      return lineEnd;
+  }
+  return last;
+}
+#else
 // The last position of the run of lines without codes that begins with `line`, or 0 when the
 // line has codes.
 TextPos PlainRunEnd(const ViewerState& state, uint16_t line) {
@@ -210,15 +241,23 @@ TextPos PlainRunEnd(const ViewerState& state, uint16_t line) {
   }
   return state.LineStart[line + 1] - 1;
 }
+#endif
 
 // The scan over the text line by line: runs of lines without codes by PlainRun, the others
 // item by item. A match begins afresh at the start (MatchIndex 1) and after each line end.
 void ScanLines(const ViewerState& state, SearchScan& scan, TextWalk& walk) {
   static PlainRun run;  // static: its tables are large for a command's stack
   run.Prepare(state, Search.SearchKey);
+#if defined(TAVRIN_BLOCK_ONLY)
+  const bool runsKnown = CodesBelowBlank();
+#endif
   while (scan.Searching && !AtEnd(walk)) {
     uint16_t line = LineOf(state, walk.pos);
+#if defined(TAVRIN_BLOCK_ONLY)
+    TextPos end = runsKnown && scan.MatchIndex == 1 ? PlainStretchEnd(state, walk.pos, walk.last) : 0;
+#else
     TextPos end = PlainRunEnd(state, line);
+#endif
     if (end >= walk.pos && scan.MatchIndex == 1) {
       if (end > walk.last) end = walk.last;
       TextPos hit = run.Find(walk.pos, end);
@@ -235,16 +274,13 @@ void ScanLines(const ViewerState& state, SearchScan& scan, TextWalk& walk) {
     }
   }
 }
-#endif
 
 // Leaves Searching false, ScanPos on the last matched character and matchStart on the first
 // when the text is found. The scan stops at the text's last character: the blanks that fill
 // the block after it are not part of the document and must never match.
 void ScanText(const ViewerState& state, SearchScan& scan, TextPos start) {
   TextWalk walk = WalkText(state, start);
-#if !defined(TAVRIN_BLOCK_ONLY)
   if (state.LineCount > 0 && state.LineStart) ScanLines(state, scan, walk);
-#endif
   while (scan.Searching && ScanItem(scan, walk)) {
   }
 }

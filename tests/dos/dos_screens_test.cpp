@@ -260,6 +260,44 @@ TEST_P(DosMachine, MainFlowsGiveTheEmulatedPcsScreens) {
   RecordProperty("stack_bytes", dos.result.stackUsed);
 }
 
+// Searches of every kind, where the block-only build finds the runs without codes as it scans
+// (it keeps no code bits in its index): in plain lines and in lines with codes, across a style
+// code (transparent in a match), across a line end (never a match), the text's last word, a
+// key that is only a prefix at the end, Repeat to the last hit and past it, and none at all
+// (107 keys: the test build takes 128).
+std::vector<Key> SearchKeys() {
+  std::vector<Key> keys;
+  auto find = [&](const std::string& text, int repeats) {
+    std::vector<Key> typed = Typed("f" + text);
+    keys.insert(keys.end(), typed.begin(), typed.end());
+    keys.push_back(Char(keys::kEnter));
+    for (int i = 0; i < repeats; ++i) keys.push_back(Char('r'));
+    keys.push_back(Extended(keys::kHome));
+  };
+  find("needle", 3);
+  find("words to", 2);
+  find("BOLD,", 1);
+  find("row.line", 0);
+  find("row.", 0);
+  find("the row.", 1);
+  find("line 70 of", 0);
+  find("the rowx", 0);
+  find("tab and a", 0);
+  find("zzz", 0);
+  keys.push_back(Char(keys::kEsc));
+  return keys;
+}
+
+TEST_P(DosMachine, SearchesGiveTheEmulatedPcsScreens) {
+  const Machine& machine = GetParam();
+  dosbox::Run dos = RunInDosBox(TAVRIN_DOS_GUIDE, "", SearchKeys());
+  ASSERT_TRUE(dos.hasResult) << dos.log;
+  Emulated emulated = RunEmulated(machine.adapter, BlockOf(TAVRIN_DOS_GUIDE), "", SearchKeys());
+  ExpectSameScreens(dos.screens, emulated.screens);
+  EXPECT_EQ(dos.result.exitCode, 0);
+  EXPECT_GT(dos.screens.size(), 20u) << "a screen at each wait for a key";
+}
+
 TEST_P(DosMachine, RefusedColourParameterShowsItsTextAndEndsWithItsCode) {
   dosbox::Run dos = RunInDosBox(TAVRIN_DOS_GUIDE, "19", {});
   ASSERT_TRUE(dos.hasResult) << dos.log;

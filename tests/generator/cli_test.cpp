@@ -230,8 +230,19 @@ TEST_F(CliTest, CheckReportsTheSpaceUsed) {
   genfix::WriteFile(Path("doc.txt"), "ab\r\n{b}abc{/b}\r\n");
   Result r = Tavrin("check " + Path("doc.txt") + " --title T --margin 4");
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out,
-            Path("doc.txt") + ": 12 of 20000 characters, 2 of 6998 lines, widest line 3 of 76 columns (line 2)\n");
+  // A POSIX reader's limits, and whether a DOS reader would take the text as well.
+  EXPECT_EQ(r.out, Path("doc.txt") +
+                       ": 12 of 1048576 characters, 2 of 65000 lines, widest line 3 of 76 columns (line 2)\n" +
+                       Path("doc.txt") + ": a DOS reader would also hold it (20000 characters, 6998 lines)\n");
+  for (const char* target : {"dos", "web"}) {
+    Result t = Tavrin("check " + Path("doc.txt") + " --title T --margin 4 --target " + target);
+    EXPECT_EQ(t.code, 0) << t.err;
+    EXPECT_EQ(t.out, std::string(target) == "dos"
+                         ? Path("doc.txt") +
+                               ": 12 of 20000 characters, 2 of 6998 lines, widest line 3 of 76 columns (line 2)\n"
+                         : r.out)
+        << target;
+  }
   genfix::WriteFile(Path("wide.txt"), std::string(81, 'x'));
   EXPECT_EQ(Tavrin("check " + Path("wide.txt")).code, 1);
 }
@@ -317,8 +328,9 @@ TEST_F(CliTest, CheckTakesTheTextOptions) {
   EXPECT_EQ(json.err.find("--literal", hint + 1), std::string::npos) << "named once: " << json.err;
   Result literal = Tavrin("check " + Path("code.txt") + " --literal --wrap --strict");
   EXPECT_EQ(literal.code, 0) << literal.err;
-  EXPECT_EQ(literal.out,
-            Path("code.txt") + ": 27 of 20000 characters, 1 of 6998 lines, widest line 24 of 80 columns (line 1)\n");
+  EXPECT_EQ(literal.out, Path("code.txt") +
+                             ": 27 of 1048576 characters, 1 of 65000 lines, widest line 24 of 80 columns (line 1)\n" +
+                             Path("code.txt") + ": a DOS reader would also hold it (20000 characters, 6998 lines)\n");
 }
 
 }  // namespace

@@ -36,17 +36,17 @@ TEST_F(LargerCliTest, CheckSetsALargerTextAgainstTheLargerFormAndTheDosLimit) {
   ASSERT_LT(u.lines, 6998);
   Result r = Tavrin("check " + Path("grep.txt") + kRecipe);
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out, Path("grep.txt") + ": " + std::to_string(u.characters) +
-                       " of 1048576 characters; a DOS reader holds 20000, " + std::to_string(u.lines) +
-                       " of 65000 lines, widest line " + std::to_string(u.widest) + " of 79 columns (line " +
-                       std::to_string(u.widestLine) + ")\n");
+  const std::string dosNot = ": a DOS reader would not hold it (20000 characters, 6998 lines)\n";
+  EXPECT_EQ(r.out, Path("grep.txt") + ": " + std::to_string(u.characters) + " of 1048576 characters, " +
+                       std::to_string(u.lines) + " of 65000 lines, widest line " + std::to_string(u.widest) +
+                       " of 79 columns (line " + std::to_string(u.widestLine) + ")\n" + Path("grep.txt") + dosNot);
 
   genfix::WriteFile(Path("lines.txt"), std::string(8000, '\n'));
   Result lines = Tavrin("check " + Path("lines.txt"));
   EXPECT_EQ(lines.code, 0) << lines.err;
   EXPECT_EQ(lines.out, Path("lines.txt") +
-                           ": 8002 of 1048576 characters, 8000 of 65000 lines; a DOS reader holds 6998, widest "
-                           "line 0 of 80 columns\n");
+                           ": 8002 of 1048576 characters, 8000 of 65000 lines, widest line 0 of 80 columns\n" +
+                           Path("lines.txt") + dosNot);
 
   Result dos = Tavrin("check " + Path("grep.txt") + kRecipe + " --target dos");
   EXPECT_EQ(dos.code, 1);

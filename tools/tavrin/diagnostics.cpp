@@ -10,11 +10,6 @@ int Diagnostics::ErrorCount() const {
   return static_cast<int>(std::count_if(list_.begin(), list_.end(), [](const Diagnostic& d) { return !d.warning; }));
 }
 
-void Diagnostics::MovePlaces(const std::function<SourcePos(SourcePos)>& move) {
-  for (Diagnostic& d : list_)
-    if (d.pos.line > 0) d.pos = move(d.pos);
-}
-
 std::string FormatDiagnostic(const std::string& file, const Diagnostic& d) {
   std::string place = file;
   if (d.pos.line > 0) place += ":" + std::to_string(d.pos.line) + ":" + std::to_string(d.pos.column);

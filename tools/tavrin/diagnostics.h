@@ -2,7 +2,6 @@
 // the way they are printed: "FILE:LINE:COLUMN: error: MESSAGE", as compilers do, so that an
 // editor can jump to the place.
 #pragma once
-#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -42,9 +41,6 @@ class Diagnostics {
                    std::make_move_iterator(other.list_.end()));
     other.list_.clear();
   }
-  // Gives every diagnostic with a place in the text the place that `move` makes of it, as
-  // when the text is folded after they were found.
-  void MovePlaces(const std::function<SourcePos(SourcePos)>& move);
 
  private:
   bool keep_;

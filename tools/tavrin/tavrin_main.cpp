@@ -105,7 +105,7 @@ int RunMake(const CommandLine& c) {
   ProgramKind kind = c.dosTarget ? ProgramKind::DosCom : c.webTarget ? ProgramKind::WebPage : ProgramKind::Elf;
   if (!CheckViewerProgram(image, kind, why)) return Refuse(viewer + ": " + why);
   if (!MakeReaderImage(image, made->text, options, why)) return Refuse(viewer + ": " + why);
-  if (!WriteExecutableAtomically(c.output, image, why)) return Refuse(why);
+  if (!WriteOutputAtomically(c.output, image, kind != ProgramKind::WebPage, why)) return Refuse(why);
   return kExitSuccess;
 }
 
@@ -116,17 +116,18 @@ int RunCheck(const CommandLine& c) {
   if (!made || !made->isText) return kExitRefused;
   const Usage& u = made->usage;
   int columns = kColumns - std::clamp(options.margin, 0, kMaxMargin);
-  // A text that fits the block is measured against it; a larger one against the larger form
-  // (the block's limits for a DOS reader), with the block's limit beside each count past it.
-  bool larger = u.larger && !c.dosTarget;
-  std::string line = c.input + ": " + std::to_string(u.characters) + " of " +
-                     std::to_string(larger ? kMaxLargerLength : kMaxTextLength) + " characters";
-  if (larger && u.characters > kMaxTextLength) line += "; a DOS reader holds " + std::to_string(kMaxTextLength);
-  line += ", " + std::to_string(u.lines) + " of " + std::to_string(larger ? kMaxLargerLines : kMaxBodyLines) + " lines";
-  if (larger && u.lines > kMaxBodyLines) line += "; a DOS reader holds " + std::to_string(kMaxBodyLines);
+  // Counted against the limits of the target's reader; for a POSIX or web reader a second
+  // line says whether a DOS reader, which holds only the block, would take the text too.
+  int maxCharacters = c.dosTarget ? kMaxTextLength : kMaxLargerLength;
+  int maxLines = c.dosTarget ? kMaxBodyLines : kMaxLargerLines;
+  std::string line = c.input + ": " + std::to_string(u.characters) + " of " + std::to_string(maxCharacters) +
+                     " characters, " + std::to_string(u.lines) + " of " + std::to_string(maxLines) + " lines";
   line += ", widest line " + std::to_string(u.widest) + " of " + std::to_string(columns) + " columns";
   if (u.widestLine > 0) line += " (line " + std::to_string(u.widestLine) + ")";
   Say(stdout, line);
+  if (!c.dosTarget)
+    Say(stdout, c.input + ": a DOS reader would " + (u.larger ? "not" : "also") + " hold it (" +
+                    std::to_string(kMaxTextLength) + " characters, " + std::to_string(kMaxBodyLines) + " lines)");
   return FinishOutput(diagnostics.HasErrors() ? kExitRefused : kExitSuccess);
 }
 

@@ -326,10 +326,10 @@ TEST_F(CliTest, CheckTakesTheTextOptions) {
   size_t hint = json.err.find("--literal takes every brace as text");
   EXPECT_NE(hint, std::string::npos) << json.err;
   EXPECT_EQ(json.err.find("--literal", hint + 1), std::string::npos) << "named once: " << json.err;
-  Result literal = Tavrin("check " + Path("code.txt") + " --literal --wrap --strict");
+  Result literal = Tavrin("check " + Path("code.txt") + " --literal --wrap --strict");  // titled "code"
   EXPECT_EQ(literal.code, 0) << literal.err;
   EXPECT_EQ(literal.out, Path("code.txt") +
-                             ": 27 of 1048576 characters, 1 of 65000 lines, widest line 24 of 80 columns (line 1)\n" +
+                             ": 31 of 1048576 characters, 1 of 65000 lines, widest line 24 of 80 columns (line 1)\n" +
                              Path("code.txt") + ": a DOS reader would also hold it (20000 characters, 6998 lines)\n");
 }
 

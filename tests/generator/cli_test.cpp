@@ -94,13 +94,14 @@ TEST_F(CliTest, MakeWritesAnExecutableReaderThatExtractGivesBack) {
 
   Result back = Tavrin("extract " + Path("guide"));
   EXPECT_EQ(back.code, 0) << back.err;
-  EXPECT_EQ(back.out, "Guide\n1{@4} More\n\n{b}More{/b} text\t\xC3\xA9\n{@1}Back\n");
+  // The tab is written as the blanks to its stop, column 16.
+  EXPECT_EQ(back.out, "Guide\n1{@4} More\n\n{b}More{/b} text       \xC3\xA9\n{@1}Back\n");
   Result options = Tavrin("extract " + Path("guide") + " --options");
   EXPECT_EQ(options.out, "--title 'My guide' --allow file --margin 2 --colors 70,07,0F\n");
   Result raw = Tavrin("extract " + Path("guide") + " --raw");
   EXPECT_EQ(raw.out,
             "fMy guide\rGuide\r1\x0F"
-            "4 More\r\r\x06More\x05 text\t\x82\r\x0F"
+            "4 More\r\r\x06More\x05 text       \x82\r\x0F"
             "1Back\r");
 
   // The extracted text and options make the same reader again.

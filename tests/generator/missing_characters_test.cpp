@@ -20,13 +20,13 @@ TEST(ReplaceMissingTest, WritesTheNearestFormOrAQuestionMark) {
     const char* source;
     std::string body;
   } cases[] = {
-      {"\xE2\x9C\x93 done\n", "\xFB done\r"},                          // check mark: the square root sign
-      {"\xE2\x98\x85\xE2\x98\x86\n", "**\r"},                          // stars
-      {"\xCE\x91\xCE\xB2\xCE\xB3\n", "A\xE1?\r"},                      // Alpha as A; beta has its glyph; gamma none
-      {"a \xE2\x87\x92 b \xE2\x9F\xB6 c\n", "a => b -> c\r"},          // arrows
-      {"\xF0\x9F\x8E\x89!\n", "?!\r"},                                 // an emoji
+      {"\xE2\x9C\x93 done\n", "\xFB done\r"},                  // check mark: the square root sign
+      {"\xE2\x98\x85\xE2\x98\x86\n", "**\r"},                  // stars
+      {"\xCE\x91\xCE\xB2\xCE\xB3\n", "A\xE1?\r"},              // Alpha as A; beta has its glyph; gamma none
+      {"a \xE2\x87\x92 b \xE2\x9F\xB6 c\n", "a => b -> c\r"},  // arrows
+      {"\xF0\x9F\x8E\x89!\n", "?!\r"},                         // an emoji
       {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD\xE2\x9C\x94\xEF\xB8\x8F\n", "?\xFB\r"},  // skin tone, variation selector
-      {"\xE2\x80\x94 caf\xC3\xA9\n", "-- caf\x82\r"},                  // what has a nearest form or glyph keeps it
+      {"\xE2\x80\x94 caf\xC3\xA9\n", "-- caf\x82\r"},  // what has a nearest form or glyph keeps it
   };
   for (const Case& c : cases) {
     genfix::Made made = genfix::MakeWith(c.source, ReplaceMissing());
@@ -67,11 +67,15 @@ class TitleTest : public genfix::TavrinRunTest {
 TEST_F(TitleTest, ATitleTakesTheCharactersAsTheTextDoes) {
   genfix::WriteFile(Path("doc.txt"), "hello\n");
   Result r;
-  EXPECT_EQ(TitleOf(Path("doc.txt") + " --title 'Br\xC3\xB8" "d \xE2\x80\x94 ok'", &r), "--title 'Brod -- ok'");
+  EXPECT_EQ(TitleOf(Path("doc.txt") + " --title 'Br\xC3\xB8"
+                                      "d \xE2\x80\x94 ok'",
+                    &r),
+            "--title 'Brod -- ok'");
   EXPECT_EQ(r.err, Path("doc.txt") + ": warning: the title: '\xC3\xB8' is not in code page 437; written as o\n" +
                        Path("doc.txt") +
                        ": warning: the title: '\xE2\x80\x94' is not in code page 437; written as --\n");
-  EXPECT_EQ(TitleOf(Path("doc.txt") + " --title 'Br\xC3\xB8" "d' --strict"),
+  EXPECT_EQ(TitleOf(Path("doc.txt") + " --title 'Br\xC3\xB8"
+                                      "d' --strict"),
             "refused: " + Path("doc.txt") +
                 ": error: the title is refused: '\xC3\xB8' is not in code page 437; without --strict it is written "
                 "as o\n");
@@ -92,7 +96,9 @@ TEST_F(TitleTest, WithoutTitleTheFileNameIsTheTitle) {
       {"grep.1.txt", "--title 'grep.1'"},
       {"README", "--title 'README'"},
       {".notes", "--title '.notes'"},
-      {"caf\xC3\xA9 m\xC3\xB8" "de.txt", "--title 'caf\xC3\xA9 mode'"},
+      {"caf\xC3\xA9 m\xC3\xB8"
+       "de.txt",
+       "--title 'caf\xC3\xA9 mode'"},
   };
   for (const Case& c : cases) {
     genfix::WriteFile(Path(c.file), "hello\n");

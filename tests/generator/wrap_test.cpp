@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Table, FoldTest,
                              FoldCase{"BlanksAtTheBreakDropped", "aaaa   bbbbbbbb\n", "aaaa\rbbbbbbbb\r"},
                              FoldCase{"TrailingBlanksOnlyDropped", "aaaa" + std::string(10, ' ') + "\n", "aaaa\r"},
                              FoldCase{"ALongWordIsCut", "abcdefghijklmnopqrstuvw\n", "abcdefghij\rklmnopqrst\ruvw\r"},
-                             FoldCase{"TabsCountEight", "\tab cdef\n", "\tab\rcdef\r"},
+                             FoldCase{"TabsCountEight", "\tab cdef\n", "        ab\rcdef\r"},
+                             FoldCase{"TabCodesCountEight", "{x09}ab cdef\n", "\tab\rcdef\r"},
                              FoldCase{"NoBreakAtANoBreakSpace",
                                       "aaaaaa\xC2\xA0"
                                       "bbbbbb\n",
@@ -135,7 +136,7 @@ TEST(FoldMessageTest, TheLimitOfLinesNamesTheAuthorsLine) {
 TEST(FoldLimitTest, APieceWiderThanTheRowStaysAnError) {
   tavrin::BlockOptions narrow;
   narrow.margin = 75;
-  EXPECT_EQ(genfix::MakeWith("\tx\n", Wrap(), narrow).messages,
+  EXPECT_EQ(genfix::MakeWith("{x09}x\n", Wrap(), narrow).messages,
             "1:1: error: the line is 8 columns wide; 5 fit beside a margin of 75\n");
 }
 

@@ -134,6 +134,14 @@ Piece CharPiece(const SourceChar& c, SourcePos pos) {
   return p;
 }
 
+// An author's tab stands for the blanks to the next tab stop, every 8 columns from the start
+// of the line as the reader shows it (notation takes none), so that his columns line up as
+// in his editor; they all keep the tab's place for messages.
+// `shown`: the columns of the pieces before it.
+void PutTab(PieceLine& pieces, SourcePos pos, int shown) {
+  for (int n = kTabWidth - shown % kTabWidth; n > 0; --n) pieces.pieces.push_back(MakePiece(Piece::Char, ' ', pos));
+}
+
 // Reads one source line into `pieces` (and the names of its links and anchors into `names`),
 // dropping what they held.
 void ReadLine(const SourceLine& line, int number, bool literal, BraceAdvice& advice, PieceLine& pieces,
@@ -142,8 +150,15 @@ void ReadLine(const SourceLine& line, int number, bool literal, BraceAdvice& adv
   pieces.continues = false;
   names.clear();
   pieces.endColumn = line.empty() ? 1 : line.back().column + 1;
+  int shown = 0;  // the columns of the first `counted` pieces
+  size_t counted = 0;
   for (size_t i = 0; i < line.size(); ++i) {
     SourcePos pos{number, line[i].column};
+    if (line[i].byte == kTab) {
+      for (; counted < pieces.pieces.size(); ++counted) shown += PieceWidth(pieces.pieces[counted]);
+      PutTab(pieces, pos, shown);
+      continue;
+    }
     if (literal || line[i].byte != '{') {
       pieces.pieces.push_back(CharPiece(line[i], pos));
       continue;

@@ -61,8 +61,7 @@ TEST_P(SetIdTest, TheReaderWritesWithTheRightsOfItsUser) {
 
   ASSERT_TRUE(AnswerExportQuestions(t, "w", "n"));
   t.Send("guarded/new.txt\r");
-  EXPECT_TRUE(t.WaitForText("File not found")) << "the user may not create a file in root's folder\n"
-                                               << t.ScreenText();
+  EXPECT_TRUE(t.WaitForText("File not found")) << "the user may not create a file in root's folder\n" << t.ScreenText();
   ASSERT_TRUE(t.WaitUntil([&] { return t.ScreenText().find("File not found") == std::string::npos; }, 6000));
 
   t.Send(keys::kEsc);

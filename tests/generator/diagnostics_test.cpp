@@ -1,13 +1,13 @@
 // The diagnostics of a text: the first ones in the order of their places are kept, those a
 // user is shown, whatever order they were given in and however they were gathered; every one
 // is counted by its kind.
+#include "tools/tavrin/diagnostics.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
-
-#include "tools/tavrin/diagnostics.h"
 
 namespace {
 

@@ -174,7 +174,7 @@ int Run(int argc, char** argv) {
     case Verb::Version: std::fputs("Tavrin " TAVRIN_VERSION " generator\n", stdout); return FinishOutput(kExitSuccess);
     case Verb::Help: break;
   }
-  std::fputs(kUsageText, stdout);
+  std::fputs(command.helpFor == Verb::Help ? kUsageText : VerbUsage(command.helpFor).c_str(), stdout);
   return FinishOutput(kExitSuccess);
 }
 

@@ -12,7 +12,7 @@ namespace tavrin {
 const char kUsageText[] =
     "usage: tavrin make DOC -o OUT [--title TEXT] [--allow none|printer|file]\n"
     "                  [--margin N] [--colors STATUS,NORMAL,HIGHLIGHT] [--cp437] [--viewer PATH]\n"
-    "                  [--target posix|dos|web] [--wrap] [--literal] [--strict]\n"
+    "                  [--target NAME] [--wrap] [--literal] [--strict]\n"
     "       tavrin check DOC [--title TEXT] [--allow ...] [--margin N] [--colors ...] [--cp437]\n"
     "                  [--wrap] [--literal] [--strict]\n"
     "       tavrin extract READER [--raw | --options] [--cp437]\n"
@@ -31,10 +31,12 @@ const char kUsageText[] =
     "  --colors S,N,H   attribute bytes in hex for the status rows, the text and style runs\n"
     "                   on a colour screen (default 8A,1B,1E)\n"
     "  --viewer PATH    the viewer or reader to copy instead of the one built into tavrin\n"
-    "  --target WHAT    posix (default): a reader for this system, for a text of up to\n"
+    "  --target NAME    posix (default): a reader for this system, for a text of up to\n"
     "                   1048576 characters and 65000 lines, as for web: one HTML page that\n"
     "                   opens in a browser; dos: a DOS .COM reader (386 or later), for one of\n"
-    "                   up to 20000 characters and 6998 lines\n"
+    "                   up to 20000 characters and 6998 lines; linux-x86-64, linux-arm64\n"
+    "                   (Raspberry Pi, Termux), linux-riscv64: a reader for Linux on that\n"
+    "                   processor, made on any machine, as for posix\n"
     "  --wrap           fold lines wider than the row (80 columns less the margin) at blanks;\n"
     "                   a continuation keeps the indentation, and links still find their lines\n"
     "  --literal        no notation: every brace is a brace, the text shows as it is\n"
@@ -105,10 +107,8 @@ bool ApplyValue(const std::string& name, const std::string& value, CommandLine& 
   else if (name == "--viewer")
     c.viewer = value;
   else if (name == "--target") {
-    if (value != "posix" && value != "dos" && value != "web")
-      return Fail(why, "--target takes posix, dos or web, not '" + value + "'");
-    c.dosTarget = value == "dos";
-    c.webTarget = value == "web";
+    c.target = FindTarget(value);
+    if (!c.target) return Fail(why, "--target takes " + TargetNames() + ", not '" + value + "'");
   } else if (name == "--allow") {
     if (value == "none")
       c.flag = kFlagNone;

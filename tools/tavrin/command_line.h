@@ -6,6 +6,7 @@
 #include "tools/tavrin/checks.h"
 #include "tools/tavrin/diagnostics.h"
 #include "tools/tavrin/source_text.h"
+#include "tools/tavrin/targets.h"
 #include "tools/tavrin/text_options.h"
 
 namespace tavrin {
@@ -18,11 +19,10 @@ enum class Verb { Make, Check, Extract, Help, Version };
 
 struct CommandLine {
   Verb verb = Verb::Help;
-  std::string input;       // DOC for make and check, READER for extract
-  std::string output;      // make's -o
-  std::string viewer;      // --viewer: empty for the viewer built into tavrin
-  bool dosTarget = false;  // --target dos: the built-in DOS viewer, a .COM program
-  bool webTarget = false;  // --target web: the built-in web viewer, one HTML page
+  std::string input;                      // DOC for make and check, READER for extract
+  std::string output;                     // make's -o
+  std::string viewer;                     // --viewer: empty for the viewer built into tavrin
+  const Target* target = &PosixTarget();  // --target: the machine the reader is for
   Encoding encoding = Encoding::Utf8;
   TextOptions text;  // --wrap, --literal, --strict
   std::string title;

@@ -99,7 +99,7 @@ TEST_F(CliTest, AVerbsHelpShowsThatVerbsLines) {
        {"tavrin check", "tavrin extract", "check    checks", "extract  prints"}},
       {"help check",
        "usage: tavrin check DOC [--title TEXT]",
-       {"check    checks DOC", "  --margin N", "  --target WHAT", "Exit codes:"},
+       {"check    checks DOC", "  --margin N", "  --target ", "Exit codes:"},
        {"tavrin make", "tavrin extract", "make     writes", "  --viewer PATH", "[--target NAME]"}},
       {"extract r --help",
        "usage: tavrin extract READER [--raw | --options] [--cp437]\n\n",

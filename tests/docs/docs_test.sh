@@ -26,14 +26,17 @@ done
 grep -nE '(READER\.COM|reader\.html)` \((about )?[0-9][0-9,.]* ?(bytes|KB)' "$src/README.md" &&
   fail "the README gives a size of a made reader"
 
-help_targets=$("$tavrin" --help | grep -oE -- '--target [a-z|]+' | head -1 | cut -d' ' -f2)
-[ -n "$help_targets" ] || fail "tavrin --help names no targets"
+# The targets as tavrin names them when refusing another ("--target takes posix, dos or web,
+# not 'x'"), against those of the SYNOPSIS and the option's description.
+targets=$("$tavrin" make x -o y --target none-such 2>&1 | grep -oE 'takes [a-z0-9, -]+ or [a-z0-9-]+' |
+  sed -E 's/^takes //; s/,? or /|/; s/, /|/g')
+[ -n "$targets" ] || fail "tavrin names no targets"
 page_targets=$(grep -A1 -F '.RB [ \-\-target' "$src/docs/tavrin.1" | grep -E '^\.BR [a-z]+ \|' | head -1 |
-  sed -E 's/^\.BR //; s/ \]$//; s/ //g')
-[ "$page_targets" = "$help_targets" ] ||
-  fail "tavrin(1)'s SYNOPSIS offers --target '$page_targets', tavrin --help '$help_targets'"
-for target in ${help_targets//|/ }; do
-  grep -qE "^\.B $target\$" "$src/docs/tavrin.1" || fail "tavrin(1) does not describe --target $target"
+  sed -E 's/^\.BR //; s/ \]$//; s/ //g; s/\\-/-/g')
+[ "$page_targets" = "$targets" ] || fail "tavrin(1)'s SYNOPSIS offers --target '$page_targets', tavrin '$targets'"
+description=$(sed -n '/^\.BI \\-\\-target/,/^\.TP/p' "$src/docs/tavrin.1" | sed 's/\\-/-/g')
+for target in ${targets//|/ }; do
+  grep -qE "^\.BR? $target( |,|\$)" <<<"$description" || fail "tavrin(1) does not describe --target $target"
 done
 
 examples=$(sed -n '/^\.SH EXAMPLES/,/^\.SH /p' "$src/docs/tavrin.1" | sed 's/\\-/-/g')

@@ -427,20 +427,22 @@
       }
     }
     if (editing) panTo(cursorAt % kColumns);
-    else if (presented.hit >= 0 && presented.hitAt !== shownHit) panTo(presented.hit % kColumns);
+    else if (presented.hit >= 0 && presented.hitAt !== shownHit) panTo(presented.hit % kColumns, 16);
     shownHit = presented.hitAt;
   }
   function sameRow(a, b, r) {
     for (let i = r * kColumns * 2; i < (r + 1) * kColumns * 2; ++i) if (a[i] !== b[i]) return false;
     return true;
   }
-  // Scrolls a screen wider than the window sideways so that the column shows, a few cells in.
-  function panTo(column) {
+  // Scrolls a screen wider than the window sideways so that `cells` cells from the column show,
+  // a few cells in from the edge (as many as the window holds).
+  function panTo(column, cells = 1) {
     if (view.scrollWidth <= view.clientWidth) return;
     const cell = screen.getBoundingClientRect().width / kColumns;
-    const x = column * cell, margin = 4 * cell;
+    const margin = 4 * cell, x = column * cell;
+    const width = Math.min(Math.min(cells, kColumns - column) * cell, view.clientWidth - 2 * margin);
     if (x < view.scrollLeft + margin) view.scrollLeft = Math.max(0, x - margin);
-    else if (x + cell > view.scrollLeft + view.clientWidth - margin) view.scrollLeft = x + cell + margin - view.clientWidth;
+    else if (x + width > view.scrollLeft + view.clientWidth - margin) view.scrollLeft = x + width + margin - view.clientWidth;
   }
 
   // After the end: one line over the empty screen, in the reader's colours.

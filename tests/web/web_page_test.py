@@ -437,6 +437,29 @@ class TouchTest(unittest.TestCase):
         shown = b.wait(lambda s: s['state'] == 'key' and s['waits'] > waits, 'the first page again')
         self.assertSameScreen(frames[0], shown, 'again')
 
+    def test_the_screen_pans_to_a_search_hit_beyond_the_window(self):
+        b = self.browser
+        b.open(MANUAL)
+        keys = ['c:f'] + typed('summary') + ['enter']
+        frames, _ = page_driver.reference(REFERENCE, MANUAL, keys, cwd=self.folder)
+        for key in keys:
+            waits = b.status()['waits']
+            if key == 'enter' or key == 'c:f':
+                b.tap(*b.center_of(f'#keys button[data-key="{"find" if key == "c:f" else "enter"}"]'))
+            else:
+                b.driver.execute_cdp_cmd('Input.insertText', {'text': key[2:]})
+            shown = b.wait(lambda s, w=waits: s['waits'] > w and s['state'] == 'key', f'the screen after {key}')
+        self.assertSameScreen(frames[-1], shown, 'the hit')
+        row = next(r for r in range(1, 24) if 'summary' in shown['rows'][r])
+        column = shown['rows'][row].index('summary')
+        view = b.driver.execute_script("""
+            const view = document.getElementById('view');
+            return [view.scrollLeft, view.clientWidth, document.getElementById('screen').getBoundingClientRect().width / 80];""")
+        left, width, cell = view
+        self.assertGreater(column * cell, width, 'the hit lies beyond the window unpanned')
+        self.assertLessEqual(left, column * cell)
+        self.assertLessEqual((column + 7) * cell, left + width, 'the whole word shows')
+
     def test_a_landscape_phone_fills_the_width(self):
         b = self.browser
         try:

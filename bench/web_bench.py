@@ -128,6 +128,33 @@ def queued(b, page, count):
     return b.driver.execute_async_script(QUEUED, count)
 
 
+# A page that only counts its keydowns: what the browser's own input path costs a burst.
+BLANK = """<!DOCTYPE html><html><body><div id="screen"></div><script>
+window.tavrin = {waits: 0, state: 'key', frames: 0};
+document.addEventListener('keydown', (e) => { e.preventDefault(); ++window.tavrin.waits; });
+</script></body></html>
+"""
+
+
+def blank_burst(b, folder, count):
+    page = os.path.join(folder, 'blank.html')
+    with open(page, 'w', encoding='ascii') as f:
+        f.write(BLANK)
+    b.driver.get('file://' + page)
+    b.driver.execute_script(WATCH_BURST, count)
+    tools = page_driver.DevTools(b.driver)
+    try:
+        last = None
+        for _ in range(count):
+            for event in page_driver.key_events('down'):
+                last = tools.send('Input.dispatchKeyEvent', event)
+        tools.wait(last)
+    finally:
+        tools.close()
+    b.wait(lambda s: b.driver.execute_script('return window.tavrinBurst.ms !== null'), 'the blank burst')
+    return b.driver.execute_script('return window.tavrinBurst.ms')
+
+
 def large_page(tavrin, folder):
     """A page of a text of about 1 MiB (the larger form's limit), made by tavrin."""
     source = os.path.join(folder, 'large.txt')
@@ -201,6 +228,9 @@ def main():
                   f'keys (goal under 4 ms)')
             print(f'a real key to the animation frame that paints it: median {statistics.median(painted):.2f} ms, '
                   f'90th percentile {percentile(painted, 90):.2f} ms (goal under 16.7 ms, one frame at 60 Hz)')
+            floor = [blank_burst(b, folder, 1000) for _ in range(RUNS)]
+            print(f'the browser alone: 1000 real Downs to a page that only counts them: median '
+                  f'{statistics.median(floor):.1f} ms of {RUNS} runs (the floor of the figures below)')
             report_bursts(b, os.path.basename(page), page)
             if tavrin:
                 large = large_page(tavrin, folder)

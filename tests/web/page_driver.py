@@ -138,21 +138,26 @@ class Browser:
         y = (row - 0.5) * box[1] / 25 - box[1] / 2
         ActionChains(self.driver).move_to_element_with_offset(screen, int(x), int(y)).click().perform()
 
-    def touch(self, kind, points):
-        """A real touch event (Input.dispatchTouchEvent): points are (x, y) in CSS pixels."""
-        self.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {
-            'type': kind, 'touchPoints': [{'x': x, 'y': y, 'id': 1} for x, y in points]})
+    def touch(self, kind, points, at=None):
+        """A real touch event (Input.dispatchTouchEvent): points are (x, y) in CSS pixels; `at`
+        its time in seconds (the event's timeStamp follows it), else now."""
+        event = {'type': kind, 'touchPoints': [{'x': x, 'y': y, 'id': 1} for x, y in points]}
+        if at is not None:
+            event['timestamp'] = at
+        self.driver.execute_cdp_cmd('Input.dispatchTouchEvent', event)
 
-    def swipe(self, x, y, dy, step=4, pause_s=0.0):
-        """A finger put down at (x, y), moved dy pixels in steps, held still and lifted."""
-        self.touch('touchStart', [(x, y)])
+    def swipe(self, x, y, dy, step=4, every_s=0.016, hold_s=0.0):
+        """A finger put down at (x, y), moved dy pixels in steps of `step` a frame apart, held
+        still for `hold_s` and lifted; the events carry those times, however long the driver
+        takes to send them."""
+        at = time.time()
+        self.touch('touchStart', [(x, y)], at)
         moved = 0
         while abs(moved) < abs(dy):
             moved = max(-abs(dy), min(abs(dy), moved + (step if dy > 0 else -step)))
-            self.touch('touchMove', [(x, y + moved)])
-        if pause_s:
-            time.sleep(pause_s)
-        self.touch('touchEnd', [])
+            at += every_s
+            self.touch('touchMove', [(x, y + moved)], at)
+        self.touch('touchEnd', [], at + hold_s)
 
     def tap(self, x, y):
         self.touch('touchStart', [(x, y)])

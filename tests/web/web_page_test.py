@@ -372,22 +372,18 @@ class TouchTest(unittest.TestCase):
                     'const e = document.elementFromPoint(arguments[0], arguments[1]); return e.tagName;', x, y),
                     'SPAN' if where == 'text' else 'BODY')
                 # Up three and a half rows, slowly, held still before the finger is lifted: three Downs.
-                b.swipe(x, y, -3.5 * g['row'], step=3, pause_s=0.2)
+                b.swipe(x, y, -3.5 * g['row'], step=3, hold_s=0.3)
                 shown = b.wait(lambda s, w=first['waits']: s['state'] == 'key' and s['waits'] >= w + 1 and
                                s['rows'] == frames[3]['rows'], f'three Downs from a swipe on the {where}')
                 self.assertSameScreen(frames[3], shown, where)
 
     def test_a_swipe_let_go_while_moving_goes_on(self):
-        frames, _ = page_driver.reference(REFERENCE, self.guide, ['down'] * 40, cwd=self.folder)
+        frames, _ = page_driver.reference(REFERENCE, self.guide, ['down'] * 60, cwd=self.folder)
         b = self.browser
         b.open(self.guide)
         g = self.geometry()
-        # Up eight rows at some 25 rows a second (each event a round trip to the browser), let go
-        # while moving.
-        b.touch('touchStart', [(200, g['spanY'] + 200)])
-        for n in range(1, 5):
-            b.touch('touchMove', [(200, g['spanY'] + 200 - n * g['row'] * 2)])
-        b.touch('touchEnd', [])
+        # Up eight rows at a row a frame, let go while moving.
+        b.swipe(200, g['spanY'] + 200, -8 * g['row'], step=g['row'])
         time.sleep(1.5)  # the fling slows to a stop
         shown = b.status()
         moved = [i for i, f in enumerate(frames) if f['rows'] == shown['rows']]
@@ -436,6 +432,41 @@ class TouchTest(unittest.TestCase):
         b.tap(200, g['top'] + 5 * g['row'])
         shown = b.wait(lambda s: s['state'] == 'key' and s['waits'] > waits, 'the first page again')
         self.assertSameScreen(frames[0], shown, 'again')
+
+    def test_a_tap_on_a_menu_digit_follows_it(self):
+        frames, _ = page_driver.reference(REFERENCE, self.guide, typed('2'), cwd=self.folder)
+        b = self.browser
+        first = b.open(self.guide)
+        self.assertEqual(first['rows'][3][2], '2')
+        cell = b.driver.execute_script("""
+            const box = document.getElementById('screen').getBoundingClientRect();
+            return [box.left + 2.5 * box.width / 80, box.top + 3.5 * box.height / 25];""")
+        b.tap(*cell)
+        shown = b.wait(lambda s: s['waits'] > first['waits'], 'the screen after the tap')
+        self.assertSameScreen(frames[1], shown, 'tap')
+
+    def test_letters_composed_on_the_phones_keyboard_arrive_once(self):
+        """A word composed (as a phone's keyboard suggests it) and committed, then letters."""
+        keys = ['c:f'] + typed('needle') + ['enter']
+        frames, _ = page_driver.reference(REFERENCE, self.guide, keys, cwd=self.folder)
+        b = self.browser
+        first = b.open(self.guide)
+        b.tap(*b.center_of('#keys button[data-key="find"]'))
+        b.wait(lambda s: s['waits'] > first['waits'], 'the Find field')
+        self.assertEqual(b.driver.execute_script('return document.activeElement.id'), 'typing')
+        waits = b.status()['waits']
+        for text in ('n', 'ne', 'nee'):
+            b.driver.execute_cdp_cmd('Input.imeSetComposition', {'text': text, 'selectionStart': len(text),
+                                                                  'selectionEnd': len(text)})
+        time.sleep(0.2)
+        self.assertEqual(b.status()['waits'], waits, 'nothing typed while composing')
+        b.driver.execute_cdp_cmd('Input.insertText', {'text': 'need'})
+        b.driver.execute_cdp_cmd('Input.insertText', {'text': 'le'})
+        b.wait(lambda s: 'needle' in s['rows'][24], 'the word in the Find field')
+        waits = b.status()['waits']
+        b.tap(*b.center_of('#keys button[data-key="enter"]'))
+        shown = b.wait(lambda s, w=waits: s['waits'] > w and s['state'] == 'key', 'the hit')
+        self.assertSameScreen(frames[-1], shown, 'the hit')
 
     def test_the_screen_pans_to_a_search_hit_beyond_the_window(self):
         b = self.browser

@@ -417,15 +417,7 @@
     ++status.frames;
     // A line edited: the bar's editing keys and the text input; the screen panned to the cursor,
     // or to a new search hit.
-    const nowEditing = cursorAt >= 0;
-    if (nowEditing !== editing) {
-      editing = nowEditing;
-      bar.classList.toggle('editing', editing);
-      if (coarse.matches) {
-        if (editing) typing.focus({ preventScroll: true });
-        else if (document.activeElement === typing) typing.blur();
-      }
-    }
+    setEditing(cursorAt >= 0 && run.state !== 'ended');
     if (editing) panTo(cursorAt % kColumns);
     else if (presented.hit >= 0 && presented.hitAt !== shownHit) panTo(presented.hit % kColumns, 16);
     shownHit = presented.hitAt;
@@ -445,14 +437,27 @@
     else if (x + width > view.scrollLeft + view.clientWidth - margin) view.scrollLeft = x + width + margin - view.clientWidth;
   }
 
-  // After the end: one line over the empty screen, in the reader's colours.
+  // After the end: one line over the empty screen, in the reader's colours, across the part
+  // of the screen in the window. The cursor the end leaves is no line to edit.
   function showEnded(ended) {
     if (ended === !again.hidden) return;
     if (ended && exports) {
       const attr = exports.normal_colour();
       again.className = `f${hex(attr & 15)} b${hex((attr >> 4) & 7)}`;
+      again.style.left = `${view.scrollLeft}px`;
+      again.style.width = `${Math.min(view.clientWidth, screen.getBoundingClientRect().width)}px`;
+      setEditing(false);
     }
     again.hidden = !ended;
+  }
+  function setEditing(now) {
+    if (now === editing) return;
+    editing = now;
+    bar.classList.toggle('editing', editing);
+    if (coarse.matches) {
+      if (editing) typing.focus({ preventScroll: true });
+      else if (document.activeElement === typing) typing.blur();
+    }
   }
 
   // The cell keeps the VGA text cell's shape (9 by 16); whole pixels where cells are large
@@ -496,7 +501,7 @@
     }
     screen.style.setProperty('--cell-h', `${cellH}px`);
     screen.style.width = `${kColumns * cellW}px`;
-    again.style.width = `${kColumns * cellW}px`;
+    again.style.width = `${Math.min(kColumns * cellW, view.clientWidth || kColumns * cellW)}px`;
     again.style.height = again.style.lineHeight = `${cellH}px`;
     again.style.top = `${12 * cellH}px`;
   }

@@ -424,8 +424,16 @@ class TouchTest(unittest.TestCase):
         frames, _ = self.run_script(MANUAL, keys, press=press)
         self.assertTrue(any('export' in ''.join(f['rows'][1:24]).lower() for f in frames))
         self.assertEqual(b.status()['state'], 'ended')
-        self.assertNotEqual(b.driver.execute_script("return getComputedStyle(document.getElementById('again')).display"),
-                            'none')
+        again = b.driver.execute_script("""
+            const again = document.getElementById('again'), box = again.getBoundingClientRect();
+            return [getComputedStyle(again).display, box.left, box.right, again.scrollWidth <= again.clientWidth,
+                    document.getElementById('keys').classList.contains('editing'), document.activeElement.id];""")
+        self.assertNotEqual(again[0], 'none')
+        self.assertGreaterEqual(again[1], 0, 'the line after the end lies in the window')
+        self.assertLessEqual(again[2], 390)
+        self.assertTrue(again[3], 'the whole line shows')
+        self.assertFalse(again[4], 'the cursor the end leaves is no line to edit')
+        self.assertNotEqual(again[5], 'typing')
         # A tap opens the document again.
         waits = b.status()['waits']
         g = self.geometry()

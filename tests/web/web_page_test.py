@@ -384,8 +384,13 @@ class TouchTest(unittest.TestCase):
         g = self.geometry()
         # Up eight rows at a row a frame, let go while moving.
         b.swipe(200, g['spanY'] + 200, -8 * g['row'], step=g['row'])
-        time.sleep(1.5)  # the fling slows to a stop
-        shown = b.status()
+        # The fling slows to a stop: the rows stay as they are for half a second.
+        shown, since = b.status(), time.monotonic()
+        while time.monotonic() - since < 0.5:
+            time.sleep(0.05)
+            now = b.status()
+            if now['rows'] != shown['rows']:
+                shown, since = now, time.monotonic()
         moved = [i for i, f in enumerate(frames) if f['rows'] == shown['rows']]
         self.assertTrue(moved, 'the text stopped on a line of its own')
         self.assertGreater(moved[0], 8, 'eight rows of swipe went on past eight lines')

@@ -35,15 +35,24 @@ wait_for() {
   return 1
 }
 
-# One run: TERM inside tmux, how the reader is left, and the pane's field that says how it
-# ended with the value it should have.
+# Waits up to 10 s for the reader's exit status in the file the pane's shell writes it to.
+wait_for_status() {
+  for _ in $(seq 1 200); do
+    [ -s "$work/status" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# One run: TERM inside tmux, how the reader is left, and the exit status that gives as the
+# pane's shell sees it.
 run() {
-  local term=$1 way=$2 field=$3 status=$4
+  local term=$1 way=$2 status=$3
   printf 'set -g status off\nset -g remain-on-exit on\nset -g default-terminal %s\n' "$term" >"$work/tmux.conf"
-  rm -f "$work/go"
+  rm -f "$work/go" "$work/status"
   # The reader starts once the pane has the user's title.
   "${server[@]}" new-session -d -s t -x 80 -y 24 \
-    "while [ ! -e '$work/go' ]; do sleep 0.05; done; exec '$work/reader'" || {
+    "while [ ! -e '$work/go' ]; do sleep 0.05; done; '$work/reader'; echo \$? >'$work/status'" || {
     fail "$term $way: no tmux session"
     return
   }
@@ -54,17 +63,20 @@ run() {
   case $way in
     Esc) "${server[@]}" send-keys -t t Escape ;;
     Ctrl-C) "${server[@]}" send-keys -t t C-c ;;
-    SIGTERM) kill -TERM "$("${server[@]}" display-message -p -t t '#{pane_pid}')" ;;
+    SIGTERM) pkill -TERM -x -P "$("${server[@]}" display-message -p -t t '#{pane_pid}')" reader ;;
   esac
-  wait_for '#{pane_dead}' 1 || fail "$term $way: the reader did not end"
-  wait_for "#{$field}" "$status" || fail "$term $way: how it ended"
+  if wait_for_status; then
+    [ "$(cat "$work/status")" = "$status" ] || fail "$term $way: exit status $(cat "$work/status"), not $status"
+  else
+    fail "$term $way: the reader did not end"
+  fi
   wait_for '#{pane_title}' "user's title" || fail "$term $way: the user's title is not back"
   "${server[@]}" kill-server >/dev/null 2>&1
 }
 
 for term in tmux-256color screen; do
-  run "$term" Esc pane_dead_status 0
-  run "$term" Ctrl-C pane_dead_status 255
-  run "$term" SIGTERM pane_dead_signal 15
+  run "$term" Esc 0
+  run "$term" Ctrl-C 255
+  run "$term" SIGTERM 143
 done
 exit $failed

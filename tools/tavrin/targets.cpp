@@ -5,7 +5,6 @@
 
 #include <climits>
 
-
 namespace tavrin {
 
 const Target kTargets[] = {
@@ -74,7 +73,8 @@ const Target* TargetOfMachine(uint16_t machine) {
 bool KnownMachine(uint16_t machine) { return machine == ThisMachine() || TargetOfMachine(machine) != nullptr; }
 
 BuiltIn BuiltInOf(const Target& target) {
-  if (target.kind == ProgramKind::Elf && (target.machine == 0 || target.machine == ThisMachine())) return BuiltIn::Posix;
+  if (target.kind == ProgramKind::Elf && (target.machine == 0 || target.machine == ThisMachine()))
+    return BuiltIn::Posix;
   return target.builtIn;
 }
 

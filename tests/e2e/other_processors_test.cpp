@@ -41,22 +41,10 @@ const std::string kAltTwo =
     "2";
 
 const Step kSteps[] = {
-    {"FirstPage", ""},
-    {"PageDown", keys::kPgDn},
-    {"PageDownAgain", keys::kPgDn},
-    {"LineUp", keys::kUp},
-    {"End", keys::kEnd},
-    {"Search", "fneedle\r"},
-    {"RepeatSearch", "r"},
-    {"Home", keys::kHome},
-    {"MenuLink", "1"},
-    {"AltLink", kAltTwo},
-    {"HelpBox", keys::kF1},
-    {"HelpClosed", " "},
-    {"PrintQuestion", "p"},
-    {"ToFile", "f"},
-    {"WholeDocument", "w"},
-    {"WithStyles", "y"},
+    {"FirstPage", ""},         {"PageDown", keys::kPgDn}, {"PageDownAgain", keys::kPgDn}, {"LineUp", keys::kUp},
+    {"End", keys::kEnd},       {"Search", "fneedle\r"},   {"RepeatSearch", "r"},          {"Home", keys::kHome},
+    {"MenuLink", "1"},         {"AltLink", kAltTwo},      {"HelpBox", keys::kF1},         {"HelpClosed", " "},
+    {"PrintQuestion", "p"},    {"ToFile", "f"},           {"WholeDocument", "w"},         {"WithStyles", "y"},
     {"Export", "guide.out\r"},
 };
 
@@ -173,7 +161,9 @@ TEST_P(OtherProcessorTest, IsAStaticProgramForItsProcessor) {
   ASSERT_GT(file.size(), sizeof(Elf64_Ehdr));
   Elf64_Ehdr h;
   std::memcpy(&h, file.data(), sizeof h);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(h.e_ident), 4), "\x7f" "ELF");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(h.e_ident), 4),
+            "\x7f"
+            "ELF");
   EXPECT_EQ(h.e_ident[EI_CLASS], ELFCLASS64);
   EXPECT_EQ(h.e_ident[EI_DATA], ELFDATA2LSB);
   EXPECT_EQ(h.e_machine, GetParam().machine);
@@ -201,8 +191,8 @@ TEST_P(OtherProcessorTest, ShowsTheScreensOfThisMachinesReaderStepByStep) {
     ASSERT_TRUE(SameScreen(native->screens[i], emulated.screens[i]));
     for (size_t c = 0; c < native->cells[i].size(); ++c)
       ASSERT_TRUE(SameCell(native->cells[i][c], emulated.cells[i][c]))
-          << "row " << c / 80 + 1 << " column " << c % 80 + 1 << ": " << Describe(emulated.cells[i][c])
-          << ", expected " << Describe(native->cells[i][c]);
+          << "row " << c / 80 + 1 << " column " << c % 80 + 1 << ": " << Describe(emulated.cells[i][c]) << ", expected "
+          << Describe(native->cells[i][c]);
   }
   // The whole document, with its style characters, its tab expanded.
   EXPECT_NE(native->exported.find("with a \x10needle\x11\r\n"), std::string::npos) << "the export holds the styles";

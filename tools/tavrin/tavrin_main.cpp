@@ -110,12 +110,10 @@ int RunMake(const CommandLine& c) {
   std::string why;
   if (!LoadViewer(c, image, why)) return Refuse(why);
   std::string viewer = c.viewer.empty() ? std::string("the built-in viewer") : c.viewer;
-  ProgramKind kind = c.target->kind;
   uint16_t machine = 0;
-  if (!CheckViewerProgram(image, kind, why, &machine)) return Refuse(viewer + ": " + why);
-  if (kind == ProgramKind::Elf && IsElfProgram(image) && !CheckMachine(c, viewer, machine, why))
+  if (!MakeReader(image, c.target->kind, made->text, options, why, &machine)) return Refuse(viewer + ": " + why);
+  if (c.target->kind == ProgramKind::Elf && IsElfProgram(image) && !CheckMachine(c, viewer, machine, why))
     return Refuse(viewer + ": " + why);
-  if (!MakeReaderImage(image, made->text, options, why)) return Refuse(viewer + ": " + why);
   if (!WriteExecutableAtomically(c.output, image, why)) return Refuse(why);
   return kExitSuccess;
 }

@@ -233,6 +233,44 @@ TEST_P(OtherProcessorTest, ExtractGivesTheTextBack) {
   EXPECT_TRUE(emulated == native) << "the text differs from that of this machine's reader";
 }
 
+// --target and --viewer together: a viewer named for posix may be of any processor of the
+// targets, and is said to be when it is not this machine's; a linux- target takes only its own.
+TEST(TargetViewerTest, AViewerOfAnyProcessorIsTakenAndNamedAndATargetTakesOnlyItsOwn) {
+  scratch::ScratchDirectory dir(scratch::ScratchDirectory::Entry::StayOutside);
+  dir.Write("doc.txt", "A line\n");
+  std::string tavrin = TAVRIN_E2E_GENERATOR;
+  std::string viewers = tavrin.substr(0, tavrin.rfind('/')) + "/lib/tavrin/";
+  struct Case {
+    const char* name;
+    std::string args;
+    int code;
+    const char* said;  // on standard error; "" for nothing
+  };
+  const Case cases[] = {
+      {"ArmViewerForPosix", "--viewer " + viewers + "viewer-linux-arm64", 0,
+       "is a viewer for ARM64 (aarch64): " /* then the output */},
+      {"RiscvViewerForItsTarget", "--target linux-riscv64 --viewer " + viewers + "viewer-linux-riscv64", 0, ""},
+      {"ArmViewerForRiscv", "--target linux-riscv64 --viewer " + viewers + "viewer-linux-arm64", 1,
+       "viewer-linux-arm64: this is a viewer for linux-arm64, not for linux-riscv64"},
+      {"ThisMachinesViewerForArm", "--target linux-arm64 --viewer " + std::string(TAVRIN_E2E_MANUAL_READER), 1,
+       "this is a viewer for linux-x86-64, not for linux-arm64"},
+      {"ThisMachinesTargetByName", "--target linux-x86-64", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out = dir.path() + "/" + c.name, err = dir.path() + "/err";
+    int status = std::system((tavrin + " make " + c.args + " " + dir.path() + "/doc.txt -o " + out + " 2>" + err).c_str());
+    std::string said = ReadText(err);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.code) << said;
+    if (*c.said)
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    else
+      EXPECT_EQ(said, "");
+    EXPECT_EQ(access(out.c_str(), F_OK) == 0, c.code == 0) << "written only when made";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, OtherProcessorTest, ::testing::ValuesIn(kProcessors),
                          [](const ::testing::TestParamInfo<Processor>& info) { return info.param.name; });
 

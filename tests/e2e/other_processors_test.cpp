@@ -259,7 +259,8 @@ TEST(TargetViewerTest, AViewerOfAnyProcessorIsTakenAndNamedAndATargetTakesOnlyIt
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string out = dir.path() + "/" + c.name, err = dir.path() + "/err";
-    int status = std::system((tavrin + " make " + c.args + " " + dir.path() + "/doc.txt -o " + out + " 2>" + err).c_str());
+    int status =
+        std::system((tavrin + " make " + c.args + " " + dir.path() + "/doc.txt -o " + out + " 2>" + err).c_str());
     std::string said = ReadText(err);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), c.code) << said;

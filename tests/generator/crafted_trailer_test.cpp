@@ -76,8 +76,8 @@ class CraftedTrailerTest : public genfix::TavrinRunTest {
 
   // make with the crafted viewer: refused, with nothing written.
   void ExpectRefused(const std::string& target, const std::string& doc = "doc.txt") const {
-    genfix::Result r = Tavrin("make --target " + target + " --viewer " + Path("crafted") + " " + Path(doc) + " -o " +
-                              Path("out"));
+    genfix::Result r =
+        Tavrin("make --target " + target + " --viewer " + Path("crafted") + " " + Path(doc) + " -o " + Path("out"));
     EXPECT_EQ(r.code, 1) << r.err;
     EXPECT_NE(r.err.find(Path("crafted") + ": "), std::string::npos) << r.err;
     EXPECT_TRUE(genfix::ReadFile(Path("out")).empty()) << "something was written";

@@ -157,6 +157,25 @@ bool ParseVerb(const std::string& word, Verb& verb) {
   return true;
 }
 
+// Whether a command verb is one that the option's name `name` goes with; true for a name
+// that is no option of the list.
+bool OptionTakenBy(const std::string& name, Verb verb) {
+  for (const Option& option : kOptions)
+    if (name == option.name) return std::string(option.verbs).find(VerbLetter(verb)) != std::string::npos;
+  return true;
+}
+
+// The verb of a synopsis line ("usage: tavrin make ...", "       tavrin check ...") or of a
+// description ("make     writes ..."); false for any other line.
+bool LineVerb(const std::string& line, bool& synopsis, Verb& verb) {
+  size_t at = line.rfind("usage: ", 0) == 0 ? 7 : line.find_first_not_of(' ');
+  synopsis = at != std::string::npos && line.compare(at, 7, "tavrin ") == 0;
+  std::string rest = synopsis ? line.substr(at + 7) : line;
+  std::string word = rest.substr(0, rest.find(' '));
+  if ((!synopsis && at != 0) || word.size() == rest.size()) return false;
+  return ParseVerb(word, verb) && verb != Verb::Help && verb != Verb::Version;
+}
+
 bool ParseOption(const std::vector<std::string>& args, size_t& i, CommandLine& c, std::string& why) {
   std::string name = args[i], value;
   size_t equals = name.find('=');
@@ -182,17 +201,47 @@ bool ParseOption(const std::vector<std::string>& args, size_t& i, CommandLine& c
 
 }  // namespace
 
+std::string VerbUsage(Verb verb) {
+  std::string out, line;
+  bool kept = true, synopsisShown = false;
+  for (const char* p = kUsageText; *p != '\0'; ++p) {
+    line += *p;
+    if (*p != '\n') continue;
+    bool synopsis = false;
+    Verb owner = verb;
+    if (LineVerb(line, synopsis, owner)) {
+      kept = owner == verb;
+      // The verb's first synopsis line opens the text as the whole usage's first line does.
+      if (kept && synopsis && !synopsisShown) line = "usage: " + line.substr(line.find("tavrin "));
+      synopsisShown = synopsisShown || (kept && synopsis);
+    } else if (line.rfind("  -", 0) == 0) {
+      kept = OptionTakenBy(line.substr(2, line.find(' ', 2) - 2), verb);
+    } else if (line[0] != ' ') {
+      kept = true;  // a line of every verb, or an empty one
+    }               // else a line that goes on with the one before it
+    if (kept) out += line;
+    line.clear();
+  }
+  return out;
+}
+
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& c, std::string& why) {
   if (args.empty()) return Fail(why, "no command given");
   if (!ParseVerb(args[0], c.verb)) return Fail(why, "unknown command '" + args[0] + "'");
+  if (c.verb == Verb::Help && args.size() == 2 && ParseVerb(args[1], c.helpFor) && c.helpFor == Verb::Version)
+    c.helpFor = Verb::Help;  // `help VERB` as `VERB --help`
   if (c.verb == Verb::Help || c.verb == Verb::Version) return true;
+  bool filesOnly = false;  // after "--" every word is a file, one that starts with "-" too
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--help" || a == "-h" || a == "--version") {
+    if (!filesOnly && (a == "--help" || a == "-h" || a == "--version")) {
+      c.helpFor = c.verb;
       c.verb = a == "--version" ? Verb::Version : Verb::Help;
       return true;
     }
-    if (a.size() > 1 && a[0] == '-') {
+    if (!filesOnly && a == "--") {
+      filesOnly = true;
+    } else if (!filesOnly && a.size() > 1 && a[0] == '-') {
       if (!ParseOption(args, i, c, why)) return false;
     } else if (c.input.empty()) {
       c.input = a;

@@ -31,6 +31,7 @@ struct CommandLine {
   long colors[3] = {0x8A, 0x1B, 0x1E};  // status, normal, highlight
   bool raw = false;                     // extract --raw
   bool options = false;                 // extract --options
+  Verb helpFor = Verb::Help;            // the verb whose usage --help shows; Help: the whole usage
 };
 
 // Reads the arguments after the program name. False with the reason in `why` for bad usage:
@@ -43,5 +44,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& command
 BlockOptions MakeBlockOptions(const CommandLine& command, Diagnostics& diagnostics);
 
 extern const char kUsageText[];
+
+// The usage text for one verb: the whole text without the lines of the other verbs (their
+// synopses, their descriptions) and of the options the verb does not take.
+std::string VerbUsage(Verb verb);
 
 }  // namespace tavrin

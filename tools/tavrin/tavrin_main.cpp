@@ -55,9 +55,10 @@ void Print(const std::string& file, const Diagnostics& diagnostics) {
   std::stable_sort(list.begin(), list.end(), [](const Diagnostic& a, const Diagnostic& b) {
     return a.pos.line != b.pos.line ? a.pos.line < b.pos.line : a.pos.column < b.pos.column;
   });
-  constexpr size_t kShown = 50;  // a file that is not text at all would give thousands
+  constexpr size_t kShown = Diagnostics::kKept;  // a file that is not text at all would give thousands
   for (size_t i = 0; i < list.size() && i < kShown; ++i) Say(stderr, FormatDiagnostic(file, list[i]));
-  if (list.size() > kShown) Say(stderr, file + ": " + std::to_string(list.size() - kShown) + " more not shown");
+  if (diagnostics.Count() > kShown)
+    Say(stderr, file + ": " + std::to_string(diagnostics.Count() - kShown) + " more not shown");
 }
 
 // The document's text made and checked, with every error and warning printed; nullopt when
@@ -182,7 +183,7 @@ int Run(int argc, char** argv) {
     case Verb::Version: std::fputs("Tavrin " TAVRIN_VERSION " generator\n", stdout); return FinishOutput(kExitSuccess);
     case Verb::Help: break;
   }
-  std::fputs(kUsageText, stdout);
+  std::fputs(command.helpFor == Verb::Help ? kUsageText : VerbUsage(command.helpFor).c_str(), stdout);
   return FinishOutput(kExitSuccess);
 }
 

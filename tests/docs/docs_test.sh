@@ -31,9 +31,11 @@ grep -nE '(READER\.COM|reader\.html)` \((about )?[0-9][0-9,.]* ?(bytes|KB)' "$sr
 targets=$("$tavrin" make x -o y --target none-such 2>&1 | grep -oE 'takes [a-z0-9, -]+ or [a-z0-9-]+' |
   sed -E 's/^takes //; s/,? or /|/; s/, /|/g')
 [ -n "$targets" ] || fail "tavrin names no targets"
-page_targets=$(grep -A1 -F '.RB [ \-\-target' "$src/docs/tavrin.1" | grep -E '^\.BR [a-z]+ \|' | head -1 |
-  sed -E 's/^\.BR //; s/ \]$//; s/ //g; s/\\-/-/g')
-[ "$page_targets" = "$targets" ] || fail "tavrin(1)'s SYNOPSIS offers --target '$page_targets', tavrin '$targets'"
+# The SYNOPSIS names the value (NAME) or lists every target.
+page_targets=$(grep -A1 -F '.RB [ \-\-target' "$src/docs/tavrin.1" | sed -n 2p |
+  sed -E 's/^\.[BI]R //; s/ \]$//; s/ //g; s/\\-/-/g')
+[ "$page_targets" = "$targets" ] || [ "$page_targets" = NAME ] ||
+  fail "tavrin(1)'s SYNOPSIS offers --target '$page_targets', tavrin '$targets'"
 description=$(sed -n '/^\.BI \\-\\-target/,/^\.TP/p' "$src/docs/tavrin.1" | sed 's/\\-/-/g')
 for target in ${targets//|/ }; do
   grep -qE "^\.BR? $target( |,|\$)" <<<"$description" || fail "tavrin(1) does not describe --target $target"

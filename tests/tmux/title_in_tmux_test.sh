@@ -63,7 +63,7 @@ run() {
   case $way in
     Esc) "${server[@]}" send-keys -t t Escape ;;
     Ctrl-C) "${server[@]}" send-keys -t t C-c ;;
-    SIGTERM) pkill -TERM -x -P "$("${server[@]}" display-message -p -t t '#{pane_pid}')" reader ;;
+    SIGTERM) kill -TERM "$(pgrep -x -P "$("${server[@]}" display-message -p -t t '#{pane_pid}')" reader)" ;;
   esac
   if wait_for_status; then
     [ "$(cat "$work/status")" = "$status" ] || fail "$term $way: exit status $(cat "$work/status"), not $status"

@@ -37,6 +37,7 @@ bool StartTerminalHost(int argc, char** argv) {
     Warn("the terminfo entry of " + std::string(term) + " cannot be used (" + unsafe + "); xterm's strings are used");
     gHost.caps = BuiltInXterm(term);
   }
+  if (InsideTmux()) gHost.caps.xtermTitle = true;  // whatever TERM says (tmux's own default is screen)
   if (gHost.caps.cup.empty()) return false;
   gHost.options.utf8 = LocaleIsUtf8();
   gHost.options.mode.depth = NoColorAsked() ? ColorDepth::None : DepthOf(gHost.caps);

@@ -144,9 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
         WidthCase{"TenTabsFit", "\t\t\t\t\t\t\t\t\t\t", 0, ""},  // ten tabs: 80 columns
         WidthCase{"TenTabsAndACharacterRefused", "\t\t\t\t\t\t\t\t\t\tx", 0,
                   "1:11: error: the line is 81 columns wide; 80 fit beside a margin of 0 (--wrap folds wide lines)\n"},
-        WidthCase{"TabPastColumn80Refused", std::string(73, 'x') + "\t", 0,
+        WidthCase{"TabCodePastColumn80Refused", std::string(73, 'x') + "{x09}", 0,
                   "1:74: error: the line is 81 columns wide; 80 fit beside a margin of 0 (--wrap folds wide "
-                  "lines)\n"},  // the tab
+                  "lines)\n"},  // the tab code, eight columns wherever it stands
+        WidthCase{"TabToColumn80Fits", std::string(73, 'x') + "\t", 0, ""},  // a typed tab: blanks to its stop
         WidthCase{"StylesAndLinksTakeNoColumns", "{b}" + std::string(80, 'x') + "{/b}{@3}", 0,
                   ""},  // styles and links take nothing
         WidthCase{"LiteralBraceTakesAColumn", std::string(80, 'x') + "{{", 0,
@@ -205,10 +206,23 @@ TEST(MenuLinkTest, ABackLinkAwayFromTheMenuNeedsNoOrder) {
   EXPECT_EQ(genfix::MakeFrom("1{@4} One\n2{@4} Two\n\nback: 1{@1}\n").messages, "");
 }
 
+// The mark is the six bytes 05h "ZZZZZ", however they were written; byte 5 is named as itself,
+// since it is a bold run's end only when the author wrote it so.
 TEST(LocatorMarkTest, TheMarkCannotBeWrittenIntoTheText) {
   EXPECT_EQ(genfix::MakeFrom("ab{/b}ZZZZZ\n").messages,
             "1:3: warning: {/b} closes no open {b} run\n"
-            "1:3: error: {/b} followed by ZZZZZ is the reader's locator mark and may not occur in the text\n");
+            "1:3: error: {x05} followed by ZZZZZ is the reader's locator mark and may not occur in the text\n");
+  EXPECT_EQ(genfix::MakeFrom("x\n{b}y{/b}{x5A}ZZZZ\n").messages,
+            "2:5: error: {x05} followed by ZZZZZ is the reader's locator mark and may not occur in the text\n");
+  EXPECT_EQ(genfix::MakeFrom("{x05}ZZZZZZ\n").messages,
+            "1:1: error: {x05} followed by ZZZZZ is the reader's locator mark and may not occur in the text\n");
+  // Only the mark itself is refused: a bold run's end before fewer Z, other letters or a blank.
+  for (const char* near :
+       {"{b}x{/b}ZZZZ\n", "{b}x{/b}zzzzz\n", "{b}x{/b} ZZZZZ\n", "{b}x{/b}{b}ZZZZZ{/b}\n", "ZZZZZ{b}x{/b}\n"}) {
+    genfix::Made made = genfix::MakeFrom(near);
+    EXPECT_FALSE(made.refused) << near << ": " << made.messages;
+    EXPECT_EQ(made.messages, "") << near;
+  }
   BlockOptions titled = WithTitle(std::string("\x05ZZZZZ"));
   EXPECT_EQ(genfix::MakeFrom("x\n", titled).messages,
             "error: the title holds the reader's locator mark (code 5 and ZZZZZ)\n");
@@ -222,7 +236,7 @@ TEST(ColorTest, WarnsWhenTextWouldBeInvisible) {
 }
 
 TEST(UsageTest, ReportsTheWidestLine) {
-  genfix::Made made = genfix::MakeFrom("ab\n{b}abcd{/b}\tx\nabc\n", WithTitle("Tt"));
+  genfix::Made made = genfix::MakeFrom("ab\n{b}abcd{/b}{x09}x\nabc\n", WithTitle("Tt"));  // a tab code: 8
   EXPECT_EQ(made.usage.characters, 4 + 3 + 9 + 4);
   EXPECT_EQ(made.usage.lines, 3);
   EXPECT_EQ(made.usage.widest, 13);

@@ -52,6 +52,8 @@ TEST_F(CliTest, UsageErrorsExitTwoWithTheirReason) {
       {"extract r --wrap", "extract takes no --wrap"},
       {"extract r --strict", "extract takes no --strict"},
       {"version", "unknown command 'version'"},
+      {"check -- a b", "one file only: 'b' is one too many"},
+      {"make -- a -o b", "one file only: '-o' is one too many"},
   };
   for (const auto& [args, reason] : cases) {
     Result r = Tavrin(args);
@@ -80,6 +82,64 @@ TEST_F(CliTest, HelpExitsZero) {
   }
 }
 
+// A verb's --help (or `help VERB`) is the usage without the other verbs' lines and the options
+// the verb does not take; its synopsis opens it as the whole usage's does.
+TEST_F(CliTest, AVerbsHelpShowsThatVerbsLines) {
+  Result whole = Tavrin("--help");
+  struct HelpCase {
+    const char* args;
+    const char* first;                 // the first line's start
+    std::vector<const char*> shown;    // texts of the whole usage that it keeps
+    std::vector<const char*> dropped;  // and those it leaves out
+  };
+  const HelpCase cases[] = {
+      {"make --help",
+       "usage: tavrin make DOC -o OUT",
+       {"make     writes OUT", "  --viewer PATH", "  --wrap ", "[--target NAME]", "Notation:", "Exit codes:"},
+       {"tavrin check", "tavrin extract", "check    checks", "extract  prints"}},
+      {"help check",
+       "usage: tavrin check DOC [--title TEXT]",
+       {"check    checks DOC", "  --margin N", "  --target ", "Exit codes:"},
+       {"tavrin make", "tavrin extract", "make     writes", "  --viewer PATH", "[--target NAME]"}},
+      {"extract r --help",
+       "usage: tavrin extract READER [--raw | --options] [--cp437]\n\n",
+       {"extract  prints the document", "         --options: the make options", "Exit codes:"},
+       {"tavrin make", "tavrin check", "  --title TEXT", "  --wrap ", "on a colour screen"}},
+  };
+  for (const HelpCase& c : cases) {
+    Result r = Tavrin(c.args);
+    EXPECT_EQ(r.code, 0) << c.args;
+    EXPECT_EQ(r.out.rfind(c.first, 0), 0u) << c.args << ":\n" << r.out;
+    for (const char* text : c.shown) {
+      EXPECT_NE(whole.out.find(text), std::string::npos) << text;
+      EXPECT_NE(r.out.find(text), std::string::npos) << c.args << " shows " << text << ":\n" << r.out;
+    }
+    for (const char* text : c.dropped) {
+      EXPECT_NE(whole.out.find(text), std::string::npos) << text;
+      EXPECT_EQ(r.out.find(text), std::string::npos) << c.args << " leaves out " << text << ":\n" << r.out;
+    }
+  }
+}
+
+// After "--" every word is a file, one that starts with "-" too.
+TEST_F(CliTest, DoubleDashEndsTheOptions) {
+  genfix::WriteFile(Path("-doc.txt"), "Dashed\n");
+  genfix::WriteFile(Path("--help"), "Helpful\n");
+  Result dashed = Tavrin("check -- -doc.txt", "", "cd " + dir_ + " &&");
+  EXPECT_EQ(dashed.code, 0) << dashed.err;
+  // titled "-doc" by its name
+  EXPECT_EQ(dashed.out,
+            "-doc.txt: 13 of 1048576 characters, 1 of 65000 lines, widest line 6 of 80 columns (line 1)\n"
+            "-doc.txt: a DOS reader would also hold it (20000 characters, 6998 lines)\n");
+  Result help = Tavrin("check -- --help", "", "cd " + dir_ + " &&");
+  EXPECT_EQ(help.code, 0) << help.err;
+  EXPECT_EQ(help.out.rfind("--help: ", 0), 0u) << help.out;
+  ASSERT_EQ(
+      Tavrin("make --viewer " + Path("viewer") + " -o " + Path("out") + " -- -doc.txt", "", "cd " + dir_ + " &&").code,
+      0);
+  EXPECT_EQ(Tavrin("extract -- " + Path("out")).out, "Dashed\n");
+}
+
 TEST_F(CliTest, MakeWritesAnExecutableReaderThatExtractGivesBack) {
   std::string doc = "{#top}Guide\n1{@more} More\n\n{#more}{b}More{/b} text\t\xC3\xA9\n{@top}Back\n";
   genfix::WriteFile(Path("guide.txt"), doc);
@@ -94,13 +154,14 @@ TEST_F(CliTest, MakeWritesAnExecutableReaderThatExtractGivesBack) {
 
   Result back = Tavrin("extract " + Path("guide"));
   EXPECT_EQ(back.code, 0) << back.err;
-  EXPECT_EQ(back.out, "Guide\n1{@4} More\n\n{b}More{/b} text\t\xC3\xA9\n{@1}Back\n");
+  // The tab is written as the blanks to its stop, column 16.
+  EXPECT_EQ(back.out, "Guide\n1{@4} More\n\n{b}More{/b} text       \xC3\xA9\n{@1}Back\n");
   Result options = Tavrin("extract " + Path("guide") + " --options");
   EXPECT_EQ(options.out, "--title 'My guide' --allow file --margin 2 --colors 70,07,0F\n");
   Result raw = Tavrin("extract " + Path("guide") + " --raw");
   EXPECT_EQ(raw.out,
             "fMy guide\rGuide\r1\x0F"
-            "4 More\r\r\x06More\x05 text\t\x82\r\x0F"
+            "4 More\r\r\x06More\x05 text       \x82\r\x0F"
             "1Back\r");
 
   // The extracted text and options make the same reader again.
@@ -230,8 +291,19 @@ TEST_F(CliTest, CheckReportsTheSpaceUsed) {
   genfix::WriteFile(Path("doc.txt"), "ab\r\n{b}abc{/b}\r\n");
   Result r = Tavrin("check " + Path("doc.txt") + " --title T --margin 4");
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out,
-            Path("doc.txt") + ": 12 of 20000 characters, 2 of 6998 lines, widest line 3 of 76 columns (line 2)\n");
+  // A POSIX reader's limits, and whether a DOS reader would take the text as well.
+  EXPECT_EQ(r.out, Path("doc.txt") +
+                       ": 12 of 1048576 characters, 2 of 65000 lines, widest line 3 of 76 columns (line 2)\n" +
+                       Path("doc.txt") + ": a DOS reader would also hold it (20000 characters, 6998 lines)\n");
+  for (const char* target : {"dos", "web"}) {
+    Result t = Tavrin("check " + Path("doc.txt") + " --title T --margin 4 --target " + target);
+    EXPECT_EQ(t.code, 0) << t.err;
+    EXPECT_EQ(t.out, std::string(target) == "dos"
+                         ? Path("doc.txt") +
+                               ": 12 of 20000 characters, 2 of 6998 lines, widest line 3 of 76 columns (line 2)\n"
+                         : r.out)
+        << target;
+  }
   genfix::WriteFile(Path("wide.txt"), std::string(81, 'x'));
   EXPECT_EQ(Tavrin("check " + Path("wide.txt")).code, 1);
 }
@@ -315,10 +387,11 @@ TEST_F(CliTest, CheckTakesTheTextOptions) {
   size_t hint = json.err.find("--literal takes every brace as text");
   EXPECT_NE(hint, std::string::npos) << json.err;
   EXPECT_EQ(json.err.find("--literal", hint + 1), std::string::npos) << "named once: " << json.err;
-  Result literal = Tavrin("check " + Path("code.txt") + " --literal --wrap --strict");
+  Result literal = Tavrin("check " + Path("code.txt") + " --literal --wrap --strict");  // titled "code"
   EXPECT_EQ(literal.code, 0) << literal.err;
-  EXPECT_EQ(literal.out,
-            Path("code.txt") + ": 27 of 20000 characters, 1 of 6998 lines, widest line 24 of 80 columns (line 1)\n");
+  EXPECT_EQ(literal.out, Path("code.txt") +
+                             ": 31 of 1048576 characters, 1 of 65000 lines, widest line 24 of 80 columns (line 1)\n" +
+                             Path("code.txt") + ": a DOS reader would also hold it (20000 characters, 6998 lines)\n");
 }
 
 }  // namespace

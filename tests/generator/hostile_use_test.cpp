@@ -325,6 +325,31 @@ TEST_F(HostileUseTest, ANewReaderTakesTheUmask) {
   }
 }
 
+// A web page is a document, not a program: 0666 less the umask when new, and a page written
+// over a file keeps that file's bits without execute. A DOS reader keeps its run bits.
+TEST_F(HostileUseTest, AWebPageIsWrittenWithoutExecuteBits) {
+  struct Case {
+    std::string target, mask;
+    unsigned before, after;  // before 0: a new file
+  };
+  const Case cases[] = {{"web", "022", 0, 0644},    {"web", "077", 0, 0600},    {"web", "002", 0, 0664},
+                        {"web", "022", 0755, 0644}, {"web", "022", 0640, 0640}, {"dos", "022", 0, 0755},
+                        {"dos", "022", 0644, 0755}};
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string out = Path("out-" + std::to_string(n++));
+    if (c.before != 0) {
+      genfix::WriteFile(out, "old");
+      chmod(out.c_str(), c.before);
+    }
+    Result r = Tavrin("make " + Path("doc.txt") + " -o " + out + " --target " + c.target, "", "umask " + c.mask + ";");
+    ASSERT_EQ(r.code, 0) << r.err;
+    struct stat info;
+    ASSERT_EQ(stat(out.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.after) << c.target << " umask " << c.mask << " over " << std::oct << c.before;
+  }
+}
+
 // Under a memory limit an input that never ends would end the program with an abort.
 TEST_F(HostileUseTest, AnEndlessInputIsRefusedAtItsBound) {
   const std::string verbs[] = {"check /dev/zero", "make /dev/zero -o " + Path("out"), "extract /dev/zero",
@@ -378,6 +403,37 @@ TEST_F(HostileUseTest, ALargeTextNeedsMemoryInProportion) {
     }
   }
   EXPECT_FALSE(fs::exists(Path("out"))) << "far too long for a reader";
+}
+
+// A text with an error every three bytes, as large as tavrin reads, is checked and refused with
+// at most 32 bytes of memory for each of its bytes: its first messages are printed and the rest
+// counted. Every message held took 89.
+TEST_F(HostileUseTest, ATextOfErrorsNeedsMemoryInProportion) {
+  std::string errors;
+  while (errors.size() + 3 < size_t{4} << 20) errors += "{q}";
+  genfix::WriteFile(Path("errors.txt"), errors);
+  const size_t count = errors.size() / 3;
+  for (const std::string& run : {"check " + Path("errors.txt"),
+                                 "make " + Path("errors.txt") + " -o " + Path("out") + " --viewer " + Path("viewer")}) {
+    std::string peakFile = captures_ + "/peak";
+    Result r = Tavrin(run, ">/dev/null", "/usr/bin/time -o " + peakFile + " -f %M");
+    EXPECT_EQ(r.code, 1) << run;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 51) << run;
+    // The first 50 in their order, the 51st counted.
+    EXPECT_EQ(r.err.find(Path("errors.txt") + ":1:1: error: unknown notation {q}"), 0u) << r.err;
+    size_t last = r.err.find(Path("errors.txt") + ":1:148: error: unknown notation {q}");
+    EXPECT_NE(last, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(":1:151:"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(Path("errors.txt") + ": " + std::to_string(count - 50) + " more not shown\n"),
+              std::string::npos)
+        << r.err.substr(r.err.size() - std::min<size_t>(r.err.size(), 200));
+    std::string peak = genfix::ReadFile(peakFile);  // after a line on the exit code 1
+    peak = peak.substr(peak.rfind('\n', peak.size() - 2) + 1);
+    double perByte = std::atof(peak.c_str()) * 1024 / static_cast<double>(errors.size());
+    EXPECT_GT(perByte, 0) << genfix::ReadFile(peakFile);
+    EXPECT_LE(perByte, 32) << run;
+  }
+  EXPECT_FALSE(fs::exists(Path("out")));
 }
 
 // An input within the bound that needs more memory than a limit gives is refused with a word,

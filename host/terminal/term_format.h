@@ -1,8 +1,9 @@
 // Terminfo's parameterised strings filled in by the host itself: the numbers pushed, worked
 // and printed as terminfo's stack language says, at a small cost for each string and with no
 // arithmetic that can trap. The forms the entries use in practice are all covered; what is
-// left (static variables, printf flags without a number) is for libtinfo to fill in, and a
-// string parameter (%s, %l) is never taken, as the reader has only numbers to give.
+// left (termcap's kind, which prints before naming a parameter, static variables, flags before
+// anything but a number) is for libtinfo to fill in, and a string parameter (%s, %l) is never
+// taken, as the reader has only numbers to give.
 #pragma once
 #include <string>
 #include <string_view>

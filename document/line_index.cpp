@@ -51,20 +51,22 @@ inline void ForEachControl(const uint8_t* text, TextPos from, TextPos last, On o
     if (text[i - 1] < ' ' && !on(i)) return;
 }
 #elif defined(__SSE2__)
-// Thirty-two characters at a time: a character lies below the blank when the lesser of it
-// and 1Fh is itself; each set bit of the stretch's mask is one such character.
-inline unsigned ControlMask(const uint8_t* at) {
+// Sixty-four characters at a time: a character lies below the blank when the greater of it
+// and 1Fh is 1Fh; each set bit of the stretch's mask is one such character.
+inline uint64_t ControlMask(const uint8_t* at) {
   const __m128i below = _mm_set1_epi8(0x1F);
   __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(chars, below), chars)));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(chars, below), below)));  // 16 bits
 }
 template <typename On>
 inline void ForEachControl(const uint8_t* text, TextPos from, TextPos last, On on) {
   TextPos i = from;
-  for (; i + 31 <= last; i += 32) {
-    uint32_t found = ControlMask(text + i - 1) | ControlMask(text + i + 15) << 16;
+  for (; i + 63 <= last; i += 64) {
+    const uint8_t* at = text + i - 1;
+    uint64_t found =
+        ControlMask(at) | ControlMask(at + 16) << 16 | ControlMask(at + 32) << 32 | ControlMask(at + 48) << 48;
     for (; found != 0; found &= found - 1)
-      if (!on(i + static_cast<TextPos>(__builtin_ctz(found)))) return;
+      if (!on(i + static_cast<TextPos>(__builtin_ctzll(found)))) return;
   }
   for (; i <= last; ++i)
     if (text[i - 1] < ' ' && !on(i)) return;

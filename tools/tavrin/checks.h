@@ -47,9 +47,10 @@ struct Usage {
 // when more links stand in the first 99 lines than Alt-1 to Alt-9 can reach, when the digit
 // before one of the first nine in a menu (next to another of them, or the only one) is not
 // the n of the Alt-n that follows it, when the digit before a link is 0 (no key follows
-// it), and when a colour draws text in the colour of its own background.
+// it), and when a colour draws text in the colour of its own background. The two warnings of
+// menus are left out without `menuWarnings` (a text whose menu the generator wrote).
 Usage CheckLimits(const Body& body, const BlockOptions& options, Diagnostics& diagnostics, bool folded = false,
-                  bool dos = false);
+                  bool dos = false, bool menuWarnings = true);
 
 // Whether a text of that many characters and body lines fits the block.
 inline bool FitsBlock(long characters, long lines) { return characters <= kMaxTextLength && lines <= kMaxBodyLines; }

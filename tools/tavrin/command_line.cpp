@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "tools/tavrin/markdown_input.h"
 #include "tools/tavrin/text_codes.h"
 
 namespace tavrin {
@@ -13,8 +14,9 @@ const char kUsageText[] =
     "usage: tavrin make DOC -o OUT [--title TEXT] [--allow none|printer|file]\n"
     "                  [--margin N] [--colors STATUS,NORMAL,HIGHLIGHT] [--cp437] [--viewer PATH]\n"
     "                  [--target posix|dos|web] [--wrap] [--literal] [--strict]\n"
+    "                  [--from markdown|notation] [--no-menu]\n"
     "       tavrin check DOC [--title TEXT] [--allow ...] [--margin N] [--colors ...] [--cp437]\n"
-    "                  [--wrap] [--literal] [--strict]\n"
+    "                  [--wrap] [--literal] [--strict] [--from ...] [--no-menu]\n"
     "       tavrin extract READER [--raw | --options] [--cp437]\n"
     "\n"
     "make     writes OUT, a reader that shows DOC: a copy of the viewer with DOC in its block.\n"
@@ -39,6 +41,9 @@ const char kUsageText[] =
     "                   a continuation keeps the indentation, and links still find their lines\n"
     "  --literal        no notation: every brace is a brace, the text shows as it is\n"
     "  --strict         refuse the characters that would be written in a nearest form\n"
+    "  --from WHAT      markdown: DOC is Markdown (the default for a name ending .md or\n"
+    "                   .markdown); notation: DOC is in the notation below, whatever its name\n"
+    "  --no-menu        Markdown: no menu of the sections on the first page\n"
     "\n"
     "Characters that code page 437 lacks are written in their nearest form, with a warning\n"
     "for each kind: dashes as - (an em dash as --), curly quotes as straight ones, ... for an\n"
@@ -48,6 +53,10 @@ const char kUsageText[] =
     "Notation: {b}bold{/b} {u}underline{/u} {i}italic{/i}, {@57} a link to line 57,\n"
     "{#name} an anchor on its line and {@name} a link to it, {{ a literal brace, {xHH} a\n"
     "byte in hex. A digit just before a link makes a menu entry: 1{@intro} Introduction.\n"
+    "\n"
+    "Markdown (CommonMark with GitHub's tables, strikethrough, autolinks and task lists):\n"
+    "the first level-1 heading is the title, the top-level sections a menu (1 to 9, Alt-1 to\n"
+    "Alt-9), [text](#heading) a link to a section; extract gives the notation it became.\n"
     "\n"
     "Exit codes: 0 done, 1 input refused (nothing written), 2 bad usage.\n";
 
@@ -63,7 +72,7 @@ constexpr Option kOptions[] = {
     {"-o", true, "m"},          {"--output", true, "m"},   {"--title", true, "mc"},  {"--allow", true, "mc"},
     {"--margin", true, "mc"},   {"--colors", true, "mc"},  {"--viewer", true, "m"},  {"--cp437", false, "mce"},
     {"--raw", false, "e"},      {"--options", false, "e"}, {"--target", true, "mc"}, {"--wrap", false, "mc"},
-    {"--literal", false, "mc"}, {"--strict", false, "mc"},
+    {"--literal", false, "mc"}, {"--strict", false, "mc"}, {"--from", true, "mc"},   {"--no-menu", false, "mc"},
 };
 
 // Sets the reason for bad usage; returns false for the caller to pass on.
@@ -109,6 +118,10 @@ bool ApplyValue(const std::string& name, const std::string& value, CommandLine& 
       return Fail(why, "--target takes posix, dos or web, not '" + value + "'");
     c.dosTarget = value == "dos";
     c.webTarget = value == "web";
+  } else if (name == "--from") {
+    if (value != "markdown" && value != "notation")
+      return Fail(why, "--from takes markdown or notation, not '" + value + "'");
+    c.from = value == "markdown" ? InputFormat::Markdown : InputFormat::Notation;
   } else if (name == "--allow") {
     if (value == "none")
       c.flag = kFlagNone;
@@ -139,6 +152,8 @@ void ApplyFlag(const std::string& name, CommandLine& c) {
     c.text.literal = true;
   else if (name == "--strict")
     c.text.strict = true;
+  else if (name == "--no-menu")
+    c.text.menu = false;
 }
 
 bool ParseVerb(const std::string& word, Verb& verb) {
@@ -203,6 +218,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& c, std:
   if (c.input.empty()) return Fail(why, std::string(VerbName(c.verb)) + " needs a file");
   if (c.verb == Verb::Make && c.output.empty()) return Fail(why, "make needs -o OUT");
   if (c.raw && c.options) return Fail(why, "--raw and --options do not go together");
+  c.text.markdown = c.from == InputFormat::Markdown || (c.from == InputFormat::ByName && IsMarkdownName(c.input));
+  if (c.text.markdown && c.text.literal)
+    return Fail(why,
+                "--literal is for the notation; Markdown code is always literal (--from notation --literal "
+                "shows a Markdown file as plain text)");
   return true;
 }
 

@@ -16,6 +16,9 @@ inline constexpr int kExitUsage = 2;    // the command line itself is wrong
 
 enum class Verb { Make, Check, Extract, Help, Version };
 
+// How DOC is read: Markdown for a name ending .md or .markdown unless --from says.
+enum class InputFormat { ByName, Markdown, Notation };
+
 struct CommandLine {
   Verb verb = Verb::Help;
   std::string input;       // DOC for make and check, READER for extract
@@ -24,7 +27,8 @@ struct CommandLine {
   bool dosTarget = false;  // --target dos: the built-in DOS viewer, a .COM program
   bool webTarget = false;  // --target web: the built-in web viewer, one HTML page
   Encoding encoding = Encoding::Utf8;
-  TextOptions text;  // --wrap, --literal, --strict
+  TextOptions text;  // --wrap, --literal, --strict, --no-menu; Markdown or not
+  InputFormat from = InputFormat::ByName;
   std::string title;
   uint8_t flag = '#';
   long margin = 0;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "tools/tavrin/input_kind.h"
+#include "tools/tavrin/markdown_input.h"
 #include "tools/tavrin/notation.h"
 #include "tools/tavrin/reader_image.h"
 #include "tools/tavrin/text_codes.h"
@@ -21,6 +22,7 @@ MadeText MakeText(std::string_view source, Encoding encoding, const BlockOptions
     made.isText = false;
     return made;
   }
+  if (textOptions.markdown) return MakeMarkdownText(source, encoding, options, diagnostics, textOptions);
   NotationOptions notation;
   notation.literal = textOptions.literal;
   if (textOptions.wrap) notation.wrapWidth = kColumns - std::clamp(options.margin, 0, kMaxMargin);
@@ -29,7 +31,7 @@ MadeText MakeText(std::string_view source, Encoding encoding, const BlockOptions
     return [lines](SourceLine& line) { return lines->Next(line); };
   };
   Body body = ParseNotation(open, diagnostics, notation);
-  made.usage = CheckLimits(body, options, diagnostics, textOptions.wrap, textOptions.dos);
+  made.usage = CheckLimits(body, options, diagnostics, textOptions.wrap, textOptions.dos, !textOptions.converted);
   if (diagnostics.HasErrors()) return made;
   made.text = HeaderLine(options);
   made.text.insert(made.text.end(), body.bytes.begin(), body.bytes.end());

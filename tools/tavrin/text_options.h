@@ -6,10 +6,13 @@
 namespace tavrin {
 
 struct TextOptions {
-  bool wrap = false;     // --wrap: fold lines wider than the row at blanks
-  bool literal = false;  // --literal: no notation, every brace is a brace
-  bool strict = false;   // --strict: refuse the characters that would be substituted
-  bool dos = false;      // --target dos: the reader holds only what fits its block
+  bool wrap = false;       // --wrap: fold lines wider than the row at blanks
+  bool literal = false;    // --literal: no notation, every brace is a brace
+  bool strict = false;     // --strict: refuse the characters that would be substituted
+  bool dos = false;        // --target dos: the reader holds only what fits its block
+  bool markdown = false;   // --from markdown, or a file named .md or .markdown
+  bool menu = true;        // Markdown: the top-level sections as a menu (--no-menu: none)
+  bool converted = false;  // the notation was written from Markdown: its links make no menu of the author's
 };
 
 }  // namespace tavrin

@@ -12,12 +12,12 @@ namespace {
 // goes (an emoji, a dash, a quote mark).
 bool IsPunctuationOrSymbol(char32_t c) {
   if (c < 0x80) return !((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == ' ');
-  if (c <= 0xBF || c == 0xD7 || c == 0xF7) return true;     // Latin-1's signs, multiply, divide
-  if (c >= 0x2000 && c <= 0x2BFF) return true;              // punctuation, arrows, shapes, dingbats
-  if (c >= 0x3000 && c <= 0x303F) return true;              // CJK punctuation
-  if (c >= 0xFE00 && c <= 0xFE0F) return true;              // variation selectors
-  if (c >= 0x1F000 && c <= 0x1FAFF) return true;            // emoji and pictographs
-  return c == 0x200D;                                       // zero-width joiner
+  if (c <= 0xBF || c == 0xD7 || c == 0xF7) return true;  // Latin-1's signs, multiply, divide
+  if (c >= 0x2000 && c <= 0x2BFF) return true;           // punctuation, arrows, shapes, dingbats
+  if (c >= 0x3000 && c <= 0x303F) return true;           // CJK punctuation
+  if (c >= 0xFE00 && c <= 0xFE0F) return true;           // variation selectors
+  if (c >= 0x1F000 && c <= 0x1FAFF) return true;         // emoji and pictographs
+  return c == 0x200D;                                    // zero-width joiner
 }
 
 // Lower case for ASCII, Latin-1 and the Latin, Greek and Cyrillic capitals of the common ranges.

@@ -175,7 +175,8 @@ class Layout {
       default:
         if (IsType(n, "table")) {
           Separate();
-          LineSink sink{page_, [this] {
+          LineSink sink{page_,
+                        [this] {
                           blank_ = false;
                           return Prefix();
                         },
@@ -287,8 +288,8 @@ class Layout {
       size_t fits = BytesWithin(text, room);
       diagnostics_.Error({pos.line, pos.column + static_cast<int>(BytesWithin(raw, room))},
                          "the code line is " + std::to_string(columns) + " columns wide; " + std::to_string(room) +
-                             " fit in the row beside the code's indentation (--wrap folds it with a mark " +
-                             kFoldMark + ")");
+                             " fit in the row beside the code's indentation (--wrap folds it with a mark " + kFoldMark +
+                             ")");
       WriteCode(indent, text.substr(0, fits), pos);
       return;
     }

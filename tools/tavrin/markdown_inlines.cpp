@@ -20,7 +20,9 @@ void HtmlTally::Report(Diagnostics& diagnostics) const {
   for (const auto& [kind, seen] : kinds_) {
     std::string what = kind == "comment" ? "HTML comment" : "HTML tag " + kind;
     std::string times = seen.count == 1 ? "" : " (" + std::to_string(seen.count) + " times, the first here)";
-    std::string kept = kind == "comment" ? "" : kind == "<br>" ? "; a line break stands in its place" : "; the text between tags is kept";
+    std::string kept = kind == "comment" ? ""
+                       : kind == "<br>"  ? "; a line break stands in its place"
+                                         : "; the text between tags is kept";
     diagnostics.Warn({seen.first.line, seen.first.column}, what + " dropped" + times + kept);
   }
 }
@@ -33,8 +35,8 @@ bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 
 // it used, 0 for none.
 size_t DecodeReference(std::string_view text, size_t at, char32_t& c) {
   static const std::pair<const char*, char32_t> kNamed[] = {
-      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&nbsp;", 0xA0},
-      {"&copy;", 0xA9}, {"&mdash;", 0x2014}, {"&ndash;", 0x2013}, {"&hellip;", 0x2026}};
+      {"&amp;", '&'},   {"&lt;", '<'},    {"&gt;", '>'},       {"&quot;", '"'},     {"&apos;", '\''},
+      {"&nbsp;", 0xA0}, {"&copy;", 0xA9}, {"&mdash;", 0x2014}, {"&ndash;", 0x2013}, {"&hellip;", 0x2026}};
   for (const auto& [name, value] : kNamed)
     if (text.substr(at, std::strlen(name)) == name) {
       c = value;
@@ -48,9 +50,7 @@ size_t DecodeReference(std::string_view text, size_t at, char32_t& c) {
   size_t digits = 0;
   for (; i < text.size() && digits < 7; ++i, ++digits) {
     char d = text[i];
-    int v = d >= '0' && d <= '9'                  ? d - '0'
-            : hex && (d | 32) >= 'a' && (d | 32) <= 'f' ? (d | 32) - 'a' + 10
-                                                        : -1;
+    int v = d >= '0' && d <= '9' ? d - '0' : hex && (d | 32) >= 'a' && (d | 32) <= 'f' ? (d | 32) - 'a' + 10 : -1;
     if (v < 0) break;
     value = value * (hex ? 16 : 10) + static_cast<char32_t>(v);
   }
@@ -121,7 +121,9 @@ bool IsStrikethrough(cmark_node* node) { return std::strcmp(cmark_node_get_type_
 // Percent escapes of an address decoded, as a browser reads a fragment.
 std::string DecodePercent(std::string_view text) {
   std::string out;
-  auto hex = [](char d) { return d >= '0' && d <= '9' ? d - '0' : (d | 32) >= 'a' && (d | 32) <= 'f' ? (d | 32) - 'a' + 10 : -1; };
+  auto hex = [](char d) {
+    return d >= '0' && d <= '9' ? d - '0' : (d | 32) >= 'a' && (d | 32) <= 'f' ? (d | 32) - 'a' + 10 : -1;
+  };
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
       out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
@@ -184,9 +186,12 @@ class Reader {
       case CMARK_NODE_IMAGE: Image(n, style); break;
       case CMARK_NODE_HTML_INLINE: Html(literal ? literal : "", StartOf(n)); break;
       default:
-        if (IsStrikethrough(n)) Children(n, style);
-        else if (literal != nullptr) Text(literal, style, StartOf(n));
-        else Children(n, style);
+        if (IsStrikethrough(n))
+          Children(n, style);
+        else if (literal != nullptr)
+          Text(literal, style, StartOf(n));
+        else
+          Children(n, style);
         break;
     }
   }

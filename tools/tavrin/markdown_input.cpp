@@ -102,8 +102,9 @@ bool RefuseNotUtf8(std::string_view source, Diagnostics& diagnostics) {
   SourcePos pos = ColumnsInCharacters(source)({line, static_cast<int>(first - lineStart) + 1});
   std::string hint = LooksLikeLatin1(source) ? "; it reads as Latin-1: convert it with iconv -f latin1 -t utf-8"
                                              : "; for a code page 437 file, use --cp437";
-  diagnostics.Error(pos, "this is not UTF-8" +
-                             (bad == 1 ? std::string() : " (" + std::to_string(bad) + " bytes, the first here)") + hint);
+  diagnostics.Error(
+      pos,
+      "this is not UTF-8" + (bad == 1 ? std::string() : " (" + std::to_string(bad) + " bytes, the first here)") + hint);
   return true;
 }
 

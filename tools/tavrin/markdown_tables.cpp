@@ -45,8 +45,10 @@ std::vector<int> FitWidths(std::vector<int> natural, int room) {
   int low = 1, high = *std::max_element(natural.begin(), natural.end());
   while (low < high) {
     int mid = (low + high + 1) / 2;
-    if (capped(mid) <= room) low = mid;
-    else high = mid - 1;
+    if (capped(mid) <= room)
+      low = mid;
+    else
+      high = mid - 1;
   }
   int left = room - capped(low);
   for (int& w : natural) {

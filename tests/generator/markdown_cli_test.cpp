@@ -52,14 +52,11 @@ TEST_F(MarkdownCliTest, RefusesOptionsThatDoNotGoWithMarkdown) {
 
 // An error of the Markdown stops the making at its place, and nothing is written.
 TEST_F(MarkdownCliTest, ErrorsNameTheMarkdownFileLineAndColumn) {
-  genfix::WriteFile(Path("bad.md"),
-                    "# Guide\n\nSee [the part](#missing).\n\n```\n" + std::string(90, 'x') + "\n```\n");
+  genfix::WriteFile(Path("bad.md"), "# Guide\n\nSee [the part](#missing).\n\n```\n" + std::string(90, 'x') + "\n```\n");
   genfix::Result r = Tavrin("make " + Path("bad.md") + " -o " + Path("out"));
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find(Path("bad.md") + ":3:5: error: no heading has the anchor #missing"), std::string::npos)
-      << r.err;
-  EXPECT_NE(r.err.find(Path("bad.md") + ":6:77: error: the code line is 90 columns wide"), std::string::npos)
-      << r.err;
+  EXPECT_NE(r.err.find(Path("bad.md") + ":3:5: error: no heading has the anchor #missing"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(Path("bad.md") + ":6:77: error: the code line is 90 columns wide"), std::string::npos) << r.err;
   EXPECT_FALSE(genfix::ReadFile(Path("out")).size() > 0);
   r = Tavrin("check " + Path("bad.md") + " --wrap");
   EXPECT_EQ(r.err.find("code line"), std::string::npos) << "--wrap folds the code line: " << r.err;

@@ -65,8 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "site <https://x.org>, https://y.org, www.z.org, mailto:a@b.org\n"},
         ConstructCase{"images", "![a *b* c](p.png) [![Build](b.svg)](https://ci.org)\n",
                       "[image: a {i}b{/i} c] [image: Build] <https://ci.org>\n"},
-        ConstructCase{"a link to a heading", "See [it](#part).\n\n### Part\n",
-                      "See {@3}it.\n\n{b}Part{/b}\n"},
+        ConstructCase{"a link to a heading", "See [it](#part).\n\n### Part\n", "See {@3}it.\n\n{b}Part{/b}\n"},
         ConstructCase{"a digit after a link stays apart from its line number", "[2.0](#v-2)\n\n### v 2\n",
                       "{@3}{i}{/i}2.0\n\n{b}v 2{/b}\n"},
         ConstructCase{"html inline", "a <b>bold</b> word<br>next <!-- no -->\n", "a bold word\nnext\n"},
@@ -85,12 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
         ConstructCase{"fenced code", "```c\nint f() { return 1; }\n\n\tx;\n```\n",
                       "    int f() {{ return 1; }\n\n            x;\n"},
         ConstructCase{"indented code", "    a  {b}\n", "    a  {{b}\n"},
-        ConstructCase{"code in a list", "- item\n\n  ```\n  code\n  ```\n",
-                      "\xE2\x88\x99 item\n\n      code\n"},
+        ConstructCase{"code in a list", "- item\n\n  ```\n  code\n  ```\n", "\xE2\x88\x99 item\n\n      code\n"},
         // Quotes with a bar in the margin; a thematic break as a rule across the row.
         ConstructCase{"quote", "> a\n> b\n>\n> c\n", "\xE2\x94\x82 a b\n\xE2\x94\x82\n\xE2\x94\x82 c\n"},
-        ConstructCase{"nested quote", "> a\n> > b\n",
-                      "\xE2\x94\x82 a\n\xE2\x94\x82\n\xE2\x94\x82 \xE2\x94\x82 b\n"},
+        ConstructCase{"nested quote", "> a\n> > b\n", "\xE2\x94\x82 a\n\xE2\x94\x82\n\xE2\x94\x82 \xE2\x94\x82 b\n"},
         ConstructCase{"rule", "a\n\n---\n", "a\n\n" + Repeat("\xE2\x94\x80", 10) + "\n", 10},
         // Tables in box-drawing characters, the header bold, aligned as the delimiter row says.
         ConstructCase{"table", "| a | b |\n|---|--:|\n| x | yy |\n",
@@ -133,16 +130,18 @@ struct SlugCase {
 
 class SlugTest : public ::testing::TestWithParam<SlugCase> {};
 
-TEST_P(SlugTest, NamesTheAnchorAsGitHubDoes) {
-  EXPECT_EQ(tavrin::markdown::Slug(GetParam().heading), GetParam().slug);
-}
+TEST_P(SlugTest, NamesTheAnchorAsGitHubDoes) { EXPECT_EQ(tavrin::markdown::Slug(GetParam().heading), GetParam().slug); }
 
 INSTANTIATE_TEST_SUITE_P(Table, SlugTest,
                          ::testing::Values(SlugCase{"words", "Getting Started!", "getting-started"},
                                            SlugCase{"each blank a dash", "C++ & Rust", "c--rust"},
                                            SlugCase{"digits first", "1. Intro", "1-intro"},
                                            SlugCase{"underscores and dashes stay", "foo_bar-baz", "foo_bar-baz"},
-                                           SlugCase{"letters with marks stay", "\xC3\x9C" "ber uns", "\xC3\xBC" "ber-uns"},
+                                           SlugCase{"letters with marks stay",
+                                                    "\xC3\x9C"
+                                                    "ber uns",
+                                                    "\xC3\xBC"
+                                                    "ber-uns"},
                                            SlugCase{"emoji go", "Party \xF0\x9F\x8E\x89 time", "party--time"},
                                            SlugCase{"code", "The `make` step", "the-make-step"}),
                          tabletest::RowName());
@@ -183,7 +182,9 @@ TEST(MarkdownMenuTest, MakesTheMenuPicksOfTheReader) {
   genfix::Made made = genfix::MakeWith("# Guide\n\n## One\n\n## Two\n", Markdown());
   ASSERT_FALSE(made.refused) << made.messages;
   EXPECT_EQ(std::string(made.text.begin(), made.text.end()),
-            "#Guide\r\x06Guide\x05\r\r  1\x0F" "6 One\r  2\x0F" "8 Two\r\r\x06One\x05\r\r\x06Two\x05\r");
+            "#Guide\r\x06Guide\x05\r\r  1\x0F"
+            "6 One\r  2\x0F"
+            "8 Two\r\r\x06One\x05\r\r\x06Two\x05\r");
   EXPECT_EQ(made.messages, "");
 }
 
@@ -245,7 +246,8 @@ TEST(MarkdownTitleTest, TheFirstLevelOneHeadingIsTheTitleUnlessOneIsGiven) {
   made = genfix::MakeWith("# " + Repeat("long ", 20) + "\n", Markdown());
   EXPECT_EQ(made.text.size() > 80 && made.text[80] == '\r', true);
   EXPECT_EQ(std::string(made.text.begin() + 77, made.text.begin() + 80), "...");
-  EXPECT_EQ(made.messages, "1:1: warning: the title (the first heading) is 99 columns wide; the title bar shows it cut to 79\n");
+  EXPECT_EQ(made.messages,
+            "1:1: warning: the title (the first heading) is 99 columns wide; the title bar shows it cut to 79\n");
 }
 
 // The reader's text made from Markdown, extracted, made again: the same block text.

@@ -13,8 +13,8 @@ namespace {
 class MarkdownReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string make = std::string(TAVRIN_E2E_GENERATOR) + " make " + TAVRIN_E2E_MARKDOWN + " -o " + dir_ +
-                       "/guide 2>/dev/null";
+    std::string make =
+        std::string(TAVRIN_E2E_GENERATOR) + " make " + TAVRIN_E2E_MARKDOWN + " -o " + dir_ + "/guide 2>/dev/null";
     ASSERT_EQ(std::system(make.c_str()), 0);
   }
 

@@ -280,3 +280,24 @@ TEST(MarkdownNameTest, KnowsMarkdownByItsName) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file can nest quotes, lists and emphasis as deep as it is long: the blocks past what the
+// row has room for are refused at their place, emphasis past any text's need reads as its text.
+TEST(MarkdownHostileTest, DeepNestingIsRefusedOrReadFlatNeverACrash) {
+  std::string quotes;
+  for (int i = 0; i < 20000; ++i) quotes += "> ";
+  genfix::Made made = genfix::MakeWith(quotes + "x\n", Markdown());
+  EXPECT_TRUE(made.refused);
+  EXPECT_EQ(made.messages, "1:33: error: quotes and lists are nested more than 16 deep here; the row has no room\n");
+  std::string emphasis;
+  for (int i = 0; i < 20000; ++i) emphasis += "*a ";
+  emphasis += "b";
+  for (int i = 0; i < 20000; ++i) emphasis += " c*";
+  made = genfix::MakeWith(emphasis + "\n", Markdown());
+  EXPECT_FALSE(made.refused) << made.messages.substr(0, 200);
+  EXPECT_NE(genfix::BodyOf(made).find("a a a"), std::string::npos);
+}
+
+}  // namespace

@@ -22,6 +22,7 @@ constexpr const char* kQuoteBar = "\u2502 ";  // a quote's bar in the margin
 constexpr const char* kRule = "\u2500";       // a thematic break's line
 constexpr const char* kFoldMark = "\u00BB";   // begins the continuation of a folded code line
 constexpr int kMenuEntries = 9;               // the digits 1 to 9
+constexpr size_t kMostNesting = 16;           // quotes and list items within each other: 32 columns of marks
 constexpr const char* kBullets[] = {"\u2219 ", "- "};
 
 MdPos StartOf(cmark_node* node) { return {cmark_node_get_start_line(node), cmark_node_get_start_column(node)}; }
@@ -163,7 +164,21 @@ class Layout {
     level.started = true;
   }
 
+  // Blocks nested deeper than the row has room for are refused at the first such place, and
+  // not walked, so that no file can nest the walk as deep as it is long.
+  bool TooDeep(cmark_node* n) {
+    if (levels_.size() <= kMostNesting) return false;
+    if (!deepNoted_) {
+      MdPos pos = StartOf(n);
+      diagnostics_.Error({pos.line, pos.column}, "quotes and lists are nested more than " +
+                                                     std::to_string(kMostNesting) + " deep here; the row has no room");
+    }
+    deepNoted_ = true;
+    return true;
+  }
+
   void Block(cmark_node* n) {
+    if (TooDeep(n)) return;
     switch (cmark_node_get_type(n)) {
       case CMARK_NODE_PARAGRAPH: Paragraph(ReadInlines(n, kPlain, page_, tally_), StartOf(n)); break;
       case CMARK_NODE_HEADING: Heading(n); break;
@@ -385,8 +400,9 @@ class Layout {
   std::map<cmark_node*, std::string> anchors_;
   cmark_node* title_ = nullptr;
   std::vector<cmark_node*> sections_;
-  int depth_ = 0;       // lists within lists
-  bool blank_ = false;  // the last line written is blank
+  int depth_ = 0;           // lists within lists
+  bool blank_ = false;      // the last line written is blank
+  bool deepNoted_ = false;  // the blocks nested too deep have had their error
 };
 
 }  // namespace

@@ -142,12 +142,22 @@ bool TextIsAddress(const std::string& text, const std::string& url) {
   return text == url || text == ShownAddress(url) || "http://" + text == url || "https://" + text == url;
 }
 
+void AppendPlain(cmark_node* parent, std::string& out);
+
 class Reader {
  public:
   Reader(Page& page, HtmlTally& tally) : page_(page), tally_(tally) {}
 
   void Children(cmark_node* parent, Style style) {
+    if (depth_ == kMostNesting) {  // deeper than any text needs: the rest as its plain text
+      std::string plain;
+      AppendPlain(parent, plain);
+      Text(plain, style, StartOf(parent), false);
+      return;
+    }
+    ++depth_;
     for (cmark_node* n = cmark_node_first_child(parent); n != nullptr; n = cmark_node_next(n)) Node(n, style);
+    --depth_;
   }
 
   InlineText Take() { return std::move(out_); }
@@ -223,21 +233,27 @@ class Reader {
     if (kind == "<br>") out_.push_back({kHardBreak, kPlain, -1, pos});
   }
 
+  static constexpr int kMostNesting = 64;
+
   Page& page_;
   HtmlTally& tally_;
   InlineText out_;
+  int depth_ = 0;
 };
 
+// An iteration rather than a recursion: emphasis may nest as deep as the file is long.
 void AppendPlain(cmark_node* parent, std::string& out) {
-  for (cmark_node* n = cmark_node_first_child(parent); n != nullptr; n = cmark_node_next(n)) {
+  cmark_iter* it = cmark_iter_new(parent);
+  for (cmark_event_type ev; (ev = cmark_iter_next(it)) != CMARK_EVENT_DONE;) {
+    cmark_node* n = cmark_iter_get_node(it);
+    if (ev != CMARK_EVENT_ENTER || n == parent) continue;
     cmark_node_type type = cmark_node_get_type(n);
     if (type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK)
       out += ' ';
     else if (type == CMARK_NODE_TEXT || type == CMARK_NODE_CODE)
       out += cmark_node_get_literal(n) ? cmark_node_get_literal(n) : "";
-    else if (type != CMARK_NODE_HTML_INLINE)
-      AppendPlain(n, out);
   }
+  cmark_iter_free(it);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <memory>
@@ -157,8 +160,17 @@ markdown::Conversion Convert(std::string_view source, int width, const TextOptio
   layout.width = width;
   layout.menu = textOptions.menu;
   layout.foldCode = textOptions.wrap;
-  Tree tree = Parse(source);
-  return markdown::LayOut(tree.get(), source, layout, diagnostics);
+  markdown::Conversion conversion;
+  {
+    Tree tree = Parse(source);
+    conversion = markdown::LayOut(tree.get(), source, layout, diagnostics);
+  }
+#ifdef __GLIBC__
+  // The parser's many small nodes go back to the system before the text is made, so that
+  // the memory of the two steps does not add up.
+  malloc_trim(0);
+#endif
+  return conversion;
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ int NotationColumns(char32_t c, bool strict) {
 
 void Page::Mark(MdPos pos, bool follows) {
   if (!segments_.empty() && segments_.back().at == text_.size()) segments_.pop_back();
-  segments_.push_back({text_.size(), pos, follows});
+  segments_.push_back({static_cast<uint32_t>(text_.size()), pos, follows});
   expected_ = pos;
 }
 
@@ -159,14 +159,13 @@ ConvertedText Page::Finish(Diagnostics& diagnostics) {
   out.notation.reserve(text_.size() + linkPlaces_.size() * 8);
   size_t from = 0, seg = 0, line = 0;
   long shift = 0;
+  // The places move on by what the links written before them add, in place, so that the
+  // page's tables are not held twice.
   auto copyUpTo = [&](size_t to) {
-    for (; seg < segments_.size() && segments_[seg].at <= to; ++seg) {
-      ConvertedText::Segment s = segments_[seg];
-      s.at = static_cast<size_t>(static_cast<long>(s.at) + shift);
-      out.segments.push_back(s);
-    }
+    for (; seg < segments_.size() && segments_[seg].at <= to; ++seg)
+      segments_[seg].at = static_cast<uint32_t>(static_cast<long>(segments_[seg].at) + shift);
     for (; line < lineStarts_.size() && lineStarts_[line] <= to; ++line)
-      out.lineStarts.push_back(static_cast<size_t>(static_cast<long>(lineStarts_[line]) + shift));
+      lineStarts_[line] = static_cast<size_t>(static_cast<long>(lineStarts_[line]) + shift);
     out.notation.append(text_, from, to - from);
     from = to;
   };
@@ -178,6 +177,8 @@ ConvertedText Page::Finish(Diagnostics& diagnostics) {
     shift += static_cast<long>(written.size()) - 1;
   }
   copyUpTo(text_.size());
+  out.segments = std::move(segments_);
+  out.lineStarts = std::move(lineStarts_);
   *this = Page();
   return out;
 }

@@ -66,7 +66,7 @@ struct ConvertedText {
   std::string notation;  // lines ended by LF
   std::vector<size_t> lineStarts;
   struct Segment {
-    size_t at;  // byte of `notation` where it starts
+    uint32_t at;  // byte of `notation` where it starts (the input's bound keeps it far below 4 GiB)
     MdPos pos;
     bool follows;  // the bytes after `at` follow the place byte for byte
   };

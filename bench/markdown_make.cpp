@@ -81,8 +81,8 @@ std::string MarkdownText(const std::vector<std::string>& words, size_t size) {
   size_t at = 0;
   for (int n = 1; text.size() < size; ++n) text += Section(words, at, n);
   text.resize(size);
-  while (!text.empty() && text.back() != '\n') text.pop_back();  // a whole last line
-  text += std::string(size - text.size() - 1, ' ') + "\n";
+  while (!text.empty() && text.back() != '\n') text.pop_back();                     // a whole last line
+  if (text.size() < size) text += std::string(size - text.size() - 1, ' ') + "\n";  // blanks fill it up
   return text;
 }
 
@@ -113,13 +113,13 @@ std::string RunMarkdownMake(const std::string& tavrin, const std::vector<std::st
   table << "## Markdown in (a mebibyte)\n\n"
         << "`tavrin make guide.md -o guide` of " << text.size()
         << " bytes of Markdown (sections of prose with emphasis, code spans, links in and out, lists, a "
-           "table, a code block and a quote each), median of "
+           "code block and a quote each, a table in every sixteenth), median of "
         << runs << " runs" << (ok ? "" : "; **the make failed**") << ".\n\n"
         << "| Figure | value | target |\n|---|---:|---|\n"
         << "| wall time, s | " << Fixed(seconds, 3) << " | < 0.5" << (timeMet ? ": met" : ": **missed**") << " |\n"
         << "| peak memory (ru_maxrss), KiB | " << peak << " | |\n"
-        << "| peak memory per input byte | " << Fixed(perByte, 1) << " | < 32"
-        << (memoryMet ? ": met" : ": **missed**") << " |\n";
+        << "| peak memory per input byte | " << Fixed(perByte, 1) << " | < 32" << (memoryMet ? ": met" : ": **missed**")
+        << " |\n";
   return table.str();
 }
 

@@ -106,6 +106,31 @@ TEST_F(MarkdownReaderTest, FindsATextInTheConvertedPage) {
   EXPECT_EQ(t.WaitExit(), 0);
 }
 
+// The project's own README: its sections are the menu, and a digit goes to the section it
+// names, whatever the sections are called.
+TEST(ProjectReadmeTest, ItsMenuListsItsSectionsAndTheirLinksWork) {
+  scratch::ScratchDirectory scratch{scratch::ScratchDirectory::Entry::StayOutside};
+  std::string reader = scratch.path() + "/readme";
+  std::string make =
+      std::string(TAVRIN_E2E_GENERATOR) + " make " + TAVRIN_E2E_README + " -o " + reader + " 2>/dev/null";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  PtyTerminal t(SpawnOf(reader));
+  ASSERT_TRUE(t.WaitForRow(1, "Tavrin"));
+  ASSERT_EQ(t.RowText(4).substr(0, 4), "  1 ") << t.ScreenText();
+  std::string first = t.RowText(4).substr(4);
+  first = first.substr(0, first.find_last_not_of(' ') + 1);
+  std::string third = t.RowText(6).substr(4);
+  third = third.substr(0, third.find_last_not_of(' ') + 1);
+  t.Send("1");
+  EXPECT_TRUE(t.WaitForRow(2, first)) << t.ScreenText();
+  t.Send(
+      "\x1b"
+      "3");
+  EXPECT_TRUE(t.WaitForRow(2, third)) << t.ScreenText();
+  t.Send(keys::kEsc);
+  EXPECT_EQ(t.WaitExit(), 0);
+}
+
 }  // namespace
 }  // namespace e2e
 #endif

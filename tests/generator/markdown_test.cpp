@@ -22,10 +22,11 @@ TextOptions Markdown(bool menu = true, bool wrap = false) {
   return options;
 }
 
+// The notation of a Markdown text that gives no error (the warnings of HTML are tested apart).
 std::string Converted(const std::string& source, int width = 80, const TextOptions& options = Markdown()) {
   tavrin::Diagnostics diagnostics;
   std::string notation = tavrin::ConvertMarkdown(source, width, options, diagnostics);
-  EXPECT_EQ(genfix::Messages(diagnostics), "") << source;
+  EXPECT_FALSE(diagnostics.HasErrors()) << source << genfix::Messages(diagnostics);
   return notation;
 }
 
@@ -46,7 +47,7 @@ class MarkdownConstructTest : public ::testing::TestWithParam<ConstructCase> {};
 
 TEST_P(MarkdownConstructTest, BecomesItsNotation) {
   const ConstructCase& c = GetParam();
-  EXPECT_EQ(Converted(c.markdown, c.width), c.notation) << c.markdown;
+  EXPECT_EQ(Converted(c.markdown, c.width, Markdown(false)), c.notation) << c.markdown;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -216,14 +217,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "4:77: error: the code line is 77 columns wide; 76 fit in the row beside the code's "
                   "indentation (--wrap folds it with a mark \xC2\xBB)\n"},
         PlaceCase{"a nearest form in a list item", "- caf\xC3\xA9 \xE2\x80\x94 bar\n",
-                  "1:8: warning: dashes: 1 written as -- (em dash) or - here; --strict refuses it\n"},
+                  "1:8: warning: dashes, hyphens and minus signs: 1 written as - (an em dash as --) here; --strict "
+                  "refuses it\n"},
         PlaceCase{"after a link and a style run", "# T\n\nSee [x](#t), **b** \xE2\x80\xA6\n",
                   "3:20: warning: ellipses: 1 written as ... here; --strict refuses it\n"},
         PlaceCase{"in a table cell", "| a |\n|---|\n| \xE2\x80\x9Cq\xE2\x80\x9D |\n",
-                  "3:3: warning: curly quotes: 2 written as straight ones, the first here; --strict refuses "
-                  "them\n"},
+                  "3:3: warning: curly quotes, primes and acute accents: 2 written as ' and \", the first here; "
+                  "--strict refuses them\n"},
         PlaceCase{"a character with no form", "Text\n\nIt costs 5 \xE2\x82\xAC.\n",
-                  "3:12: error: U+20AC EURO SIGN is not in code page 437; write EUR instead\n"},
+                  "3:12: error: U+20AC is not in code page 437; write EUR instead\n"},
         PlaceCase{"html", "a <span>b</span> <span>c</span>\n\n<!-- x -->\n",
                   "1:3: warning: HTML tag <span> dropped (2 times, the first here); the text between tags is "
                   "kept\n3:1: warning: HTML comment dropped\n"},

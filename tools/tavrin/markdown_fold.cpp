@@ -10,8 +10,9 @@ InlineText CollapseBlanks(InlineText text) {
   out.reserve(text.size());
   for (InlineChar& ch : text) {
     if (ch.c == '\t') ch.c = ' ';
-    bool blank = ch.c == ' ';
-    if (blank && (out.empty() || out.back().c == ' ' || out.back().c == kHardBreak)) continue;
+    bool blank = ch.c == ' ', lineEnd = ch.c == kHardBreak;
+    if ((blank || lineEnd) && out.empty()) continue;
+    if (blank && (out.back().c == ' ' || out.back().c == kHardBreak)) continue;
     if (ch.c == kHardBreak && !out.empty() && out.back().c == ' ') out.pop_back();
     out.push_back(ch);
   }

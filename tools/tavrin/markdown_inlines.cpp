@@ -78,7 +78,7 @@ std::string HtmlText(std::string_view html, MdPos pos, HtmlTally& tally) {
   for (size_t at = 0; at < html.size();) {
     char c = html[at];
     if (c == '\n') {
-      out += '\n';
+      out += ' ';
       ++here.line, here.column = 1;
       ++at;
       continue;

@@ -29,7 +29,7 @@ class HtmlTally {
 };
 
 // The text of an HTML block or tag without its tags and comments (each noted in `tally`),
-// its character references decoded; a <br> and a line end stay line ends.
+// its character references decoded; a <br> is a line end, a line end a blank.
 std::string HtmlText(std::string_view html, MdPos pos, HtmlTally& tally);
 
 // The kind of an HTML tag as a warning names it ("<p>", "comment"; "</p>" for an end tag,

@@ -44,7 +44,7 @@ int NotationColumns(char32_t c, bool strict) {
 void Page::Mark(MdPos pos, bool follows) {
   if (!segments_.empty() && segments_.back().at == text_.size()) segments_.pop_back();
   segments_.push_back({static_cast<uint32_t>(text_.size()), pos, follows});
-  expected_ = pos;
+  expected_ = {};  // the next styled character marks where it came from
 }
 
 void Page::Put(char32_t c) {

@@ -6,6 +6,7 @@
 #include "tools/tavrin/checks.h"
 #include "tools/tavrin/diagnostics.h"
 #include "tools/tavrin/source_text.h"
+#include "tools/tavrin/targets.h"
 #include "tools/tavrin/text_options.h"
 
 namespace tavrin {
@@ -21,11 +22,10 @@ enum class InputFormat { ByName, Markdown, Notation };
 
 struct CommandLine {
   Verb verb = Verb::Help;
-  std::string input;       // DOC for make and check, READER for extract
-  std::string output;      // make's -o
-  std::string viewer;      // --viewer: empty for the viewer built into tavrin
-  bool dosTarget = false;  // --target dos: the built-in DOS viewer, a .COM program
-  bool webTarget = false;  // --target web: the built-in web viewer, one HTML page
+  std::string input;                      // DOC for make and check, READER for extract
+  std::string output;                     // make's -o
+  std::string viewer;                     // --viewer: empty for the viewer built into tavrin
+  const Target* target = &PosixTarget();  // --target: the machine the reader is for
   Encoding encoding = Encoding::Utf8;
   TextOptions text;  // --wrap, --literal, --strict, --no-menu; Markdown or not
   InputFormat from = InputFormat::ByName;
@@ -35,6 +35,7 @@ struct CommandLine {
   long colors[3] = {0x8A, 0x1B, 0x1E};  // status, normal, highlight
   bool raw = false;                     // extract --raw
   bool options = false;                 // extract --options
+  Verb helpFor = Verb::Help;            // the verb whose usage --help shows; Help: the whole usage
 };
 
 // Reads the arguments after the program name. False with the reason in `why` for bad usage:
@@ -47,5 +48,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& command
 BlockOptions MakeBlockOptions(const CommandLine& command, Diagnostics& diagnostics);
 
 extern const char kUsageText[];
+
+// The usage text for one verb: the whole text without the lines of the other verbs (their
+// synopses, their descriptions) and of the options the verb does not take.
+std::string VerbUsage(Verb verb);
 
 }  // namespace tavrin

@@ -3,6 +3,10 @@
 // viewer changes.
 #include "tools/tavrin/embedded_viewer.h"
 
+#include <unistd.h>
+
+#include "tools/tavrin/file_io.h"
+
 // Defines the symbols NAME_begin and NAME_end around the file's bytes.
 #define TAVRIN_INCLUDE_FILE(name, file)                \
   asm(".section .rodata\n"                             \
@@ -51,6 +55,37 @@ std::vector<uint8_t> EmbeddedWebViewer() {
 #else
   return {};
 #endif
+}
+
+bool LoadTargetViewer(const Target& target, const std::vector<std::string>& dirs, std::vector<uint8_t>& image,
+                      std::string& why) {
+  BuiltIn builtIn = BuiltInOf(target);
+  image = builtIn == BuiltIn::Posix ? EmbeddedViewer()
+          : builtIn == BuiltIn::Dos ? EmbeddedDosViewer()
+          : builtIn == BuiltIn::Web ? EmbeddedWebViewer()
+                                    : std::vector<uint8_t>{};
+  if (!image.empty()) return true;
+  if (builtIn == BuiltIn::None && target.viewerFile) {
+    for (const std::string& dir : dirs) {
+      std::string path = dir + "/" + target.viewerFile, bytes;
+      if (access(path.c_str(), F_OK) != 0) continue;
+      if (!ReadWholeFile(path, kMaxReaderBytes, bytes, why)) return false;
+      image.assign(bytes.begin(), bytes.end());
+      return true;
+    }
+    std::string looked;
+    for (const std::string& dir : dirs) looked += (looked.empty() ? "" : " or ") + dir;
+    why = std::string("this tavrin has no viewer for ") + target.name + ": no " + target.viewerFile + " beside it" +
+          (looked.empty() ? std::string() : " (in " + looked + ")") +
+          "; build it with make cross, or name one with --viewer PATH";
+    return false;
+  }
+  why = std::string("this tavrin was built without a ") +
+        (target.kind == ProgramKind::DosCom    ? "DOS "
+         : target.kind == ProgramKind::WebPage ? "web "
+                                               : "") +
+        "viewer; name one with --viewer PATH";
+  return false;
 }
 
 }  // namespace tavrin

@@ -1,8 +1,11 @@
-// The viewer program that tavrin carries inside itself, so that `tavrin make` works from any
-// directory without naming one.
+// The viewer programs that tavrin carries inside itself, so that `tavrin make` works from any
+// directory without naming one, and the viewers of other processors installed beside it.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "tools/tavrin/targets.h"
 
 namespace tavrin {
 
@@ -12,5 +15,10 @@ std::vector<uint8_t> EmbeddedViewer();
 std::vector<uint8_t> EmbeddedDosViewer();
 // The same for the web viewer, an HTML page.
 std::vector<uint8_t> EmbeddedWebViewer();
+
+// The viewer for `target`: the one built in, or its file in the first of `dirs` that holds
+// it (ViewerDirs()). False with the reason in `why` when there is none.
+bool LoadTargetViewer(const Target& target, const std::vector<std::string>& dirs, std::vector<uint8_t>& image,
+                      std::string& why);
 
 }  // namespace tavrin

@@ -87,6 +87,7 @@ class Layout {
       Block(n);
       if (options_.menu && menuAfterTitle && n == title_) Menu();
     }
+    for (const std::string& name : pendingAnchors_) page_.AddAnchor(name, std::max(1, page_.NextLine() - 1));
     tally_.Report(diagnostics_);
     result.text = page_.Finish(diagnostics_);
     return result;
@@ -142,7 +143,14 @@ class Layout {
     return std::max(1, options_.width - used);
   }
 
+  // The anchors waiting for a line take the one about to start.
+  void TakeAnchors() {
+    for (const std::string& name : pendingAnchors_) page_.AddAnchor(name, page_.NextLine());
+    pendingAnchors_.clear();
+  }
+
   void StartLine(MdPos pos) {
+    TakeAnchors();
     page_.StartLine(Prefix(), pos);
     blank_ = false;
   }
@@ -192,6 +200,7 @@ class Layout {
           Separate();
           LineSink sink{page_,
                         [this] {
+                          TakeAnchors();
                           blank_ = false;
                           return Prefix();
                         },
@@ -208,9 +217,15 @@ class Layout {
     for (cmark_node* n = cmark_node_first_child(parent); n != nullptr; n = cmark_node_next(n)) Block(n);
   }
 
+  // A paragraph that shows nothing (tags alone) writes no line; its anchors wait for the next.
   void Paragraph(InlineText text, MdPos pos) {
     text = CollapseBlanks(std::move(text));
-    if (text.empty()) return;
+    bool shows = false;
+    for (const InlineChar& ch : text) shows = shows || ch.c != kAnchorHere;
+    if (!shows) {
+      for (const InlineChar& ch : text) pendingAnchors_.push_back(page_.HtmlAnchor(ch.link));
+      return;
+    }
     Separate();
     WriteFolded(text, pos);
   }
@@ -326,10 +341,12 @@ class Layout {
     page_.EndLine();
   }
 
+  // An HTML block's text is a paragraph; its anchors name the line where its text starts or,
+  // for a block of tags alone (<a name="x"></a>), the next line written.
   void HtmlBlock(cmark_node* n) {
-    const char* literal = cmark_node_get_literal(n);
+    std::string_view html = cmark_node_get_literal(n) ? cmark_node_get_literal(n) : "";
     MdPos pos = StartOf(n);
-    std::string text = HtmlText(literal ? literal : "", pos, tally_);
+    std::string text = HtmlText(html, pos, tally_);
     InlineText chars;
     char32_t c;
     for (size_t at = 0; at < text.size();) {
@@ -338,6 +355,13 @@ class Layout {
       chars.push_back({c, kPlain, -1, pos});
       at += used;
     }
+    chars = CollapseBlanks(std::move(chars));
+    std::vector<std::string> names = HtmlAnchors(html);
+    if (chars.empty()) {
+      pendingAnchors_.insert(pendingAnchors_.end(), names.begin(), names.end());
+      return;
+    }
+    for (std::string& name : names) chars.insert(chars.begin(), {kAnchorHere, kPlain, page_.AddHtmlAnchor(name), pos});
     Paragraph(std::move(chars), pos);
   }
 
@@ -400,9 +424,10 @@ class Layout {
   std::map<cmark_node*, std::string> anchors_;
   cmark_node* title_ = nullptr;
   std::vector<cmark_node*> sections_;
-  int depth_ = 0;           // lists within lists
-  bool blank_ = false;      // the last line written is blank
-  bool deepNoted_ = false;  // the blocks nested too deep have had their error
+  std::vector<std::string> pendingAnchors_;  // of HTML blocks without text, for the next line
+  int depth_ = 0;                            // lists within lists
+  bool blank_ = false;                       // the last line written is blank
+  bool deepNoted_ = false;                   // the blocks nested too deep have had their error
 };
 
 }  // namespace

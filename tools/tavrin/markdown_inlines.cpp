@@ -72,6 +72,37 @@ std::string HtmlKind(std::string_view tag) {
   return name.empty() ? "" : (closing ? "</" : "<") + name + ">";
 }
 
+namespace {
+
+// The value of attribute `name` in one tag, "" for none.
+std::string AttributeValue(std::string_view tag, std::string_view name) {
+  for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+    size_t after = at + name.size();
+    char before = at > 0 ? tag[at - 1] : '<';
+    if ((before != ' ' && before != '\t' && before != '\n') || after >= tag.size() || tag[after] != '=') continue;
+    std::string_view value = tag.substr(after + 1);
+    char quote = !value.empty() && (value[0] == '"' || value[0] == '\'') ? value[0] : 0;
+    if (quote != 0) return std::string(value.substr(1, value.find(quote, 1) - 1));
+    return std::string(value.substr(0, value.find_first_of(" \t\n/>")));
+  }
+  return "";
+}
+
+}  // namespace
+
+std::vector<std::string> HtmlAnchors(std::string_view html) {
+  std::vector<std::string> names;
+  for (size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
+    std::string_view tag = html.substr(at, html.find('>', at) - at);
+    std::string kind = HtmlKind(tag);
+    if (kind.empty() || kind[1] == '/' || kind == "comment") continue;
+    std::string name = AttributeValue(tag, "id");
+    if (name.empty() && kind == "<a>") name = AttributeValue(tag, "name");
+    if (!name.empty()) names.push_back(name);
+  }
+  return names;
+}
+
 std::string HtmlText(std::string_view html, MdPos pos, HtmlTally& tally) {
   std::string out;
   MdPos here = pos;
@@ -231,6 +262,7 @@ class Reader {
     if (kind.empty()) return Text(tag, kPlain, pos);
     tally_.Note(kind, pos);
     if (kind == "<br>") out_.push_back({kHardBreak, kPlain, -1, pos});
+    for (std::string& name : HtmlAnchors(tag)) out_.push_back({kAnchorHere, kPlain, page_.AddHtmlAnchor(name), pos});
   }
 
   static constexpr int kMostNesting = 64;

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/tavrin/diagnostics.h"
 #include "tools/tavrin/markdown_text.h"
@@ -31,6 +32,9 @@ class HtmlTally {
 // The text of an HTML block or tag without its tags and comments (each noted in `tally`),
 // its character references decoded; a <br> is a line end, a line end a blank.
 std::string HtmlText(std::string_view html, MdPos pos, HtmlTally& tally);
+
+// The anchors that HTML tags name: <a name="x">, and any tag's id="x".
+std::vector<std::string> HtmlAnchors(std::string_view html);
 
 // The kind of an HTML tag as a warning names it ("<p>", "comment"; "</p>" for an end tag,
 // which is not counted), or "" for no tag.

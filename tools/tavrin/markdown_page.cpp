@@ -18,7 +18,7 @@ constexpr char kLinkHolder = '\x01';
 }  // namespace
 
 int PageColumns(char32_t c) {
-  if (c == kLinkStart) return 0;
+  if (c == kLinkStart || c == kAnchorHere) return 0;
   if (UnicodeToCp437(c) >= 0) return 1;
   std::optional<Substitution> nearest = FindSubstitution(c);
   return nearest ? static_cast<int>(nearest->form.size()) : 1;
@@ -88,6 +88,10 @@ void Page::Plain(std::string_view utf8, MdPos pos, bool follows) {
 void Page::Styled(const InlineText& text, size_t begin, size_t end) {
   for (size_t i = begin; i < end; ++i) {
     const InlineChar& ch = text[i];
+    if (ch.c == kAnchorHere) {
+      AddAnchor(htmlAnchors_[static_cast<size_t>(ch.link)], static_cast<int>(lineStarts_.size()));
+      continue;
+    }
     if (ch.c == kLinkStart) {
       SwitchStyle(ch.style);
       Mark(ch.pos, false);
@@ -121,6 +125,11 @@ int Page::AddLink(std::string anchor, MdPos pos) {
 }
 
 void Page::AddAnchor(const std::string& anchor, int line) { anchors_.push_back({anchor, line}); }
+
+int Page::AddHtmlAnchor(std::string anchor) {
+  htmlAnchors_.push_back(std::move(anchor));
+  return static_cast<int>(htmlAnchors_.size()) - 1;
+}
 
 namespace {
 

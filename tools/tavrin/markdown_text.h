@@ -22,7 +22,8 @@ struct MdPos {
 enum Style : uint8_t { kPlain, kItalic, kBold };
 
 // One character of inline text. A link's start is a character of its own that shows nothing
-// (`c` 0, `link` its index on the page); '\n' is a hard break; ' ' a blank where a line may fold.
+// (`c` 0, `link` its index on the page), and so is an HTML anchor (`c` kAnchorHere, `link` the
+// index of its name on the page); '\n' is a hard break; ' ' a blank where a line may fold.
 struct InlineChar {
   char32_t c = 0;
   Style style = kPlain;
@@ -33,6 +34,7 @@ using InlineText = std::vector<InlineChar>;
 
 inline constexpr char32_t kLinkStart = 0;
 inline constexpr char32_t kHardBreak = U'\n';
+inline constexpr char32_t kAnchorHere = 0x110000;  // past every code point: no character of a text
 
 // The columns that a character takes on the reader's page once it is mapped to code page
 // 437: one, its nearest form's length for a character that the code page lacks, none for a
@@ -96,6 +98,9 @@ class Page {
   // A link to the heading whose anchor is `anchor`; its index for a link's start.
   int AddLink(std::string anchor, MdPos pos);
   void AddAnchor(const std::string& anchor, int line);
+  // An anchor of HTML (<a name="x">) whose line is the one its kAnchorHere is written on.
+  int AddHtmlAnchor(std::string anchor);
+  const std::string& HtmlAnchor(int index) const { return htmlAnchors_[static_cast<size_t>(index)]; }
 
   // Every link given its line; a link to an anchor that no heading has is an error at the
   // link. The page is emptied.
@@ -120,6 +125,7 @@ class Page {
   };
   std::vector<LinkPlace> linkPlaces_;
   std::vector<std::pair<std::string, int>> anchors_;
+  std::vector<std::string> htmlAnchors_;
   Style style_ = kPlain;
   bool afterLink_ = false;  // a link's digits end the text so far: a digit may not follow
   MdPos expected_;          // the place that the next character has when it follows on

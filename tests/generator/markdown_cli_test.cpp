@@ -68,25 +68,38 @@ TEST_F(MarkdownCliTest, ErrorsNameTheMarkdownFileLineAndColumn) {
 
 // One reader per target from the fixture README: its notation back out, and that notation
 // with the options extract reports makes the very same file again.
-TEST_F(MarkdownCliTest, EveryTargetMakesAReaderThatTheExtractedNotationMakesAgain) {
-  for (const char* target : {"posix", "dos", "web"}) {
-    std::string first = Path(std::string("first-") + target), second = Path(std::string("second-") + target);
-    genfix::Result r = Tavrin("make " + kGuide + " -o " + first + " --target " + target + " --allow file");
-    ASSERT_EQ(r.code, 0) << target << ": " << r.err;
-    genfix::Result notation = Tavrin("extract " + first);
-    genfix::Result options = Tavrin("extract --options " + first);
-    ASSERT_EQ(notation.code, 0) << target;
-    EXPECT_NE(notation.out.find("  1{@17} Install\n  2{@29} Usage\n  3{@49} Usage\n"), std::string::npos)
-        << target << ": " << notation.out;
-    EXPECT_EQ(options.out.substr(0, 36), "--title 'Tally Guide' --allow file -") << target;
-    genfix::WriteFile(Path("extracted.txt"), notation.out);
-    std::string opts = options.out.substr(0, options.out.size() - 1);
-    r = Tavrin("make " + Path("extracted.txt") + " -o " + second + " --target " + target + " " + opts);
-    ASSERT_EQ(r.code, 0) << target << ": " << r.err;
-    EXPECT_EQ(genfix::ReadFile(first), genfix::ReadFile(second)) << target << ": the same reader byte for byte";
+class MarkdownTargetTest : public genfix::TavrinRunTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MarkdownTargetTest, MakesAReaderThatTheExtractedNotationMakesAgain) {
+  const std::string target = GetParam();
+  std::string first = Path("first-" + target), second = Path("second-" + target);
+  genfix::Result r = Tavrin("make " + kGuide + " -o " + first + " --target " + target + " --allow file");
+  ASSERT_EQ(r.code, 0) << r.err;
+  genfix::Result notation = Tavrin("extract " + first);
+  genfix::Result options = Tavrin("extract --options " + first);
+  ASSERT_EQ(notation.code, 0);
+  EXPECT_NE(notation.out.find("  1{@17} Install\n  2{@29} Usage\n  3{@49} Usage\n"), std::string::npos) << notation.out;
+  EXPECT_EQ(options.out.substr(0, 36), "--title 'Tally Guide' --allow file -");
+  genfix::WriteFile(Path("extracted.txt"), notation.out);
+  std::string opts = options.out.substr(0, options.out.size() - 1);
+  r = Tavrin("make " + Path("extracted.txt") + " -o " + second + " --target " + target + " " + opts);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(genfix::ReadFile(first), genfix::ReadFile(second)) << "the same reader byte for byte";
+  std::string made = genfix::ReadFile(first);
+  // The file is of its target's kind: an ELF program, a .COM within its segment, a page.
+  const std::string kinds[][2] = {{"posix",
+                                   "\x7F"
+                                   "ELF"},
+                                  {"dos", ""},
+                                  {"web", "<!DOCTYPE html>"}};
+  for (const auto& [name, opening] : kinds) {
+    if (target != name) continue;
+    EXPECT_EQ(made.rfind(opening, 0), 0u) << made.substr(0, 40);
+    if (name == "dos") EXPECT_LE(made.size(), 65280u);
   }
-  EXPECT_EQ(genfix::ReadFile(Path("first-web")).rfind("<!DOCTYPE html>", 0), 0u)
-      << genfix::ReadFile(Path("first-web")).substr(0, 40);
 }
+
+INSTANTIATE_TEST_SUITE_P(Targets, MarkdownTargetTest, ::testing::Values("posix", "dos", "web"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

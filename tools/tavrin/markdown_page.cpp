@@ -164,7 +164,6 @@ ConvertedText Page::Finish(Diagnostics& diagnostics) {
     diagnostics.Error({link.pos.line, link.pos.column}, std::move(message));
   }
   ConvertedText out;
-  out.lines = static_cast<int>(lineStarts_.size());
   out.notation.reserve(text_.size() + linkPlaces_.size() * 8);
   size_t from = 0, seg = 0, line = 0;
   long shift = 0;

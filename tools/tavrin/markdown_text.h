@@ -73,7 +73,6 @@ struct ConvertedText {
     bool follows;  // the bytes after `at` follow the place byte for byte
   };
   std::vector<Segment> segments;
-  int lines = 0;
 
   // The Markdown place of a place in the notation (line, column counted as the notation
   // reader counts them).

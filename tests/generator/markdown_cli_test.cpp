@@ -95,7 +95,9 @@ TEST_P(MarkdownTargetTest, MakesAReaderThatTheExtractedNotationMakesAgain) {
   for (const auto& [name, opening] : kinds) {
     if (target != name) continue;
     EXPECT_EQ(made.rfind(opening, 0), 0u) << made.substr(0, 40);
-    if (name == "dos") EXPECT_LE(made.size(), 65280u);
+    if (name == "dos") {
+      EXPECT_LE(made.size(), 65280u);
+    }
   }
 }
 

@@ -229,6 +229,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "--strict refuses them\n"},
         PlaceCase{"a character with no form", "Text\n\nIt costs 5 \xE2\x82\xAC.\n",
                   "3:12: error: U+20AC is not in code page 437; write EUR instead\n"},
+        PlaceCase{"lines ended by a carriage return alone", "# T\r\rText \xE2\x80\x94 x\r",
+                  "3:6: warning: dashes, hyphens and minus signs: 1 written as - (an em dash as --) here; --strict "
+                  "refuses it\n"},
+        PlaceCase{"bytes that are not UTF-8", "Line\r\nBad \xFF here\r\n",
+                  "2:5: error: this is not UTF-8; it reads as Latin-1: convert it with iconv -f latin1 -t utf-8\n"},
         PlaceCase{"html", "a <span>b</span> <span>c</span>\n\n<!-- x -->\n",
                   "1:3: warning: HTML tag <span> dropped (2 times, the first here); the text between tags is "
                   "kept\n3:1: warning: HTML comment dropped\n"},

@@ -69,12 +69,7 @@ class Layout {
   Layout(std::string_view source, const LayoutOptions& options, Diagnostics& diagnostics)
       : source_(source), options_(options), diagnostics_(diagnostics) {
     levels_.push_back({});
-    for (size_t at = 0; at <= source.size();) {
-      lineStarts_.push_back(at);
-      size_t end = source.find('\n', at);
-      if (end == std::string_view::npos) break;
-      at = end + 1;
-    }
+    lineStarts_ = SourceLineStarts(source);
   }
 
   Conversion Document(cmark_node* document) {
@@ -299,9 +294,7 @@ class Layout {
   int CodeColumn(int line, std::string_view text) const {
     if (line < 1 || static_cast<size_t>(line) > lineStarts_.size()) return 1;
     size_t start = lineStarts_[line - 1];
-    size_t end = source_.find('\n', start);
-    if (end == std::string_view::npos) end = source_.size();
-    if (end > start && source_[end - 1] == '\r') --end;
+    size_t end = SourceLineEnd(source_, start);
     return end - start >= text.size() ? static_cast<int>(end - start - text.size()) + 1 : 1;
   }
 

@@ -70,17 +70,13 @@ class ColumnsInCharacters {
     size_t start = starts_[line - 1];
     size_t end = std::min(source_.size(), start + static_cast<size_t>(std::max(pos.column - 1, 0)));
     int column = 1;
-    for (size_t at = start; at < end && source_[at] != '\n'; ++at)
+    for (size_t at = start; at < std::min(end, markdown::SourceLineEnd(source_, start)); ++at)
       column += (static_cast<uint8_t>(source_[at]) & 0xC0) != 0x80;
     return {static_cast<int>(line), column};
   }
 
  private:
-  void Index() {
-    starts_.push_back(0);
-    for (size_t at = 0; at < source_.size(); ++at)
-      if (source_[at] == '\n' && at + 1 < source_.size()) starts_.push_back(at + 1);
-  }
+  void Index() { starts_ = markdown::SourceLineStarts(source_); }
 
   std::string_view source_;
   std::vector<size_t> starts_;
@@ -99,10 +95,9 @@ bool RefuseNotUtf8(std::string_view source, Diagnostics& diagnostics) {
     at += used;
   }
   if (bad == 0) return false;
-  int line = 1 + static_cast<int>(std::count(source.begin(), source.begin() + static_cast<long>(first), '\n'));
-  size_t lineStart = source.rfind('\n', first == 0 ? 0 : first - 1);
-  lineStart = lineStart == std::string_view::npos || first == 0 ? 0 : lineStart + 1;
-  SourcePos pos = ColumnsInCharacters(source)({line, static_cast<int>(first - lineStart) + 1});
+  std::vector<size_t> starts = markdown::SourceLineStarts(source);
+  size_t line = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), first) - starts.begin());
+  SourcePos pos = ColumnsInCharacters(source)({static_cast<int>(line), static_cast<int>(first - starts[line - 1]) + 1});
   std::string hint = LooksLikeLatin1(source) ? "; it reads as Latin-1: convert it with iconv -f latin1 -t utf-8"
                                              : "; for a code page 437 file, use --cp437";
   diagnostics.Error(

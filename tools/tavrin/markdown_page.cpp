@@ -41,6 +41,20 @@ int NotationColumns(char32_t c, bool strict) {
   return nearest ? static_cast<int>(nearest->form.size()) : 1;
 }
 
+std::vector<size_t> SourceLineStarts(std::string_view source) {
+  std::vector<size_t> starts{0};
+  for (size_t at = 0; at < source.size(); ++at) {
+    bool end = source[at] == '\n' || (source[at] == '\r' && (at + 1 == source.size() || source[at + 1] != '\n'));
+    if (end && at + 1 < source.size()) starts.push_back(at + 1);
+  }
+  return starts;
+}
+
+size_t SourceLineEnd(std::string_view source, size_t start) {
+  size_t end = source.find_first_of("\r\n", start);
+  return end == std::string_view::npos ? source.size() : end;
+}
+
 void Page::Mark(MdPos pos, bool follows) {
   if (!segments_.empty() && segments_.back().at == text_.size()) segments_.pop_back();
   segments_.push_back({static_cast<uint32_t>(text_.size()), pos, follows});

@@ -63,6 +63,13 @@ int InlineColumns(const InlineText& text, size_t begin, size_t end);
 // break, so that what a paragraph shows does not depend on how its source was laid out.
 InlineText CollapseBlanks(InlineText text);
 
+// Where each line of the Markdown file starts: after LF, CRLF or a CR alone, as the parser
+// ends lines. The text's end is not the start of a line.
+std::vector<size_t> SourceLineStarts(std::string_view source);
+
+// The end of the line that starts at `start` (its line end not included).
+size_t SourceLineEnd(std::string_view source, size_t start);
+
 // The converted text: the notation, and where each of its places came from.
 struct ConvertedText {
   std::string notation;  // lines ended by LF

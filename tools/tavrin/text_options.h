@@ -6,13 +6,16 @@
 namespace tavrin {
 
 struct TextOptions {
-  bool wrap = false;       // --wrap: fold lines wider than the row at blanks
-  bool literal = false;    // --literal: no notation, every brace is a brace
-  bool strict = false;     // --strict: refuse the characters that would be substituted
-  bool dos = false;        // --target dos: the reader holds only what fits its block
-  bool markdown = false;   // --from markdown, or a file named .md or .markdown
-  bool menu = true;        // Markdown: the top-level sections as a menu (--no-menu: none)
-  bool converted = false;  // the notation was written from Markdown: its links make no menu of the author's
+  bool wrap = false;     // --wrap: fold lines wider than the row at blanks
+  bool literal = false;  // --literal: no notation, every brace is a brace
+  bool strict = false;   // --strict: refuse the characters that would be substituted
+  bool dos = false;      // --target dos: the reader holds only what fits its block
+
+  // Markdown in: --from markdown or a file named .md or .markdown, --no-menu, and the mark of
+  // the notation that the converter wrote (its links make no menu of the author's).
+  bool markdown = false;
+  bool menu = true;
+  bool converted = false;
 };
 
 }  // namespace tavrin

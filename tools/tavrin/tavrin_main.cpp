@@ -110,13 +110,13 @@ int RunMake(const CommandLine& c) {
   std::vector<uint8_t> image;
   std::string why;
   if (!LoadViewer(c, image, why)) return Refuse(why);
-  std::string viewer = c.viewer.empty() ? std::string("the built-in viewer") : c.viewer;
-  ProgramKind kind = c.target->kind;
+  std::string viewer = !c.viewer.empty()                       ? c.viewer
+                       : BuiltInOf(*c.target) != BuiltIn::None ? std::string("the built-in viewer")
+                                                               : std::string("the viewer for ") + c.target->name;
   uint16_t machine = 0;
-  if (!CheckViewerProgram(image, kind, why, &machine)) return Refuse(viewer + ": " + why);
-  if (kind == ProgramKind::Elf && IsElfProgram(image) && !CheckMachine(c, viewer, machine, why))
+  if (!MakeReader(image, c.target->kind, made->text, options, why, &machine)) return Refuse(viewer + ": " + why);
+  if (c.target->kind == ProgramKind::Elf && IsElfProgram(image) && !CheckMachine(c, viewer, machine, why))
     return Refuse(viewer + ": " + why);
-  if (!MakeReaderImage(image, made->text, options, why)) return Refuse(viewer + ": " + why);
   if (!WriteExecutableAtomically(c.output, image, why)) return Refuse(why);
   return kExitSuccess;
 }

@@ -228,7 +228,8 @@ TEST_P(OtherProcessorTest, ExtractGivesTheTextBack) {
   ASSERT_EQ(PlainRun(std::string(TAVRIN_E2E_GENERATOR) + " extract " + dir_->path() + "/posix/guide", "", native), 0);
   ASSERT_EQ(PlainRun(std::string(TAVRIN_E2E_GENERATOR) + " extract " + Reader(), "", emulated), 0);
   EXPECT_NE(emulated.find("2{@301} Second part\n"), std::string::npos) << emulated.substr(0, 200);
-  EXPECT_NE(emulated.find("\nSecond part,\twith a {i}needle{/i}\n"), std::string::npos);
+  // the author's tab as the blanks to its stop, column 16
+  EXPECT_NE(emulated.find("\nSecond part,    with a {i}needle{/i}\n"), std::string::npos);
   EXPECT_EQ(emulated.size(), native.size());
   EXPECT_TRUE(emulated == native) << "the text differs from that of this machine's reader";
 }

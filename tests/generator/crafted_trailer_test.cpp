@@ -119,7 +119,9 @@ TEST_F(CraftedTrailerTest, APageTrailerAnywhereButJustAfterTheBlockIsRefused) {
     WriteViewer(PageWithBlock(page, WithTrailerAt(block, offset)));
     ExpectRefused("web");
     ExpectRefused("web", "large.txt");
-    EXPECT_EQ(Tavrin("extract " + Path("crafted")).code, 0) << "the trailer is no part of the page; its block stands";
+    // Such a trailer is no larger text of the page's, which shows its missing-document notice
+    // for it; extract reads the page by the same rule and refuses it too.
+    EXPECT_EQ(Tavrin("extract " + Path("crafted")).code, 1) << "extract reads the page as the page does";
   }
 }
 

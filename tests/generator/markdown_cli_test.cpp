@@ -30,9 +30,15 @@ TEST_F(MarkdownCliTest, TheNameOrFromSaysHowTheFileIsRead) {
     ASSERT_EQ(Tavrin("make " + Path(c.file) + " -o " + Path("r") + " " + c.options).code, 0) << c.file << c.options;
     EXPECT_EQ(Tavrin("extract " + Path("r")).out, c.notation) << c.file << " " << c.options;
   }
-  EXPECT_EQ(Tavrin("extract --options " + Path("r")).out.substr(0, 11), "--title '' ");
+  EXPECT_EQ(Tavrin("extract --options " + Path("r")).out.substr(0, 12), "--title 'a' ") << "the file's name";
+  // The title: --title, else the first level-1 heading, else the file's name.
   ASSERT_EQ(Tavrin("make " + Path("a.md") + " -o " + Path("r")).code, 0);
   EXPECT_EQ(Tavrin("extract --options " + Path("r")).out.substr(0, 16), "--title 'Title' ");
+  ASSERT_EQ(Tavrin("make " + Path("a.md") + " -o " + Path("r") + " --title Given").code, 0);
+  EXPECT_EQ(Tavrin("extract --options " + Path("r")).out.substr(0, 16), "--title 'Given' ");
+  genfix::WriteFile(Path("untitled.md"), "## A section\n");
+  ASSERT_EQ(Tavrin("make " + Path("untitled.md") + " -o " + Path("r")).code, 0);
+  EXPECT_EQ(Tavrin("extract --options " + Path("r")).out.substr(0, 19), "--title 'untitled' ");
   genfix::WriteFile(Path("menu.md"), "# T\n\n## One\n");
   ASSERT_EQ(Tavrin("make " + Path("menu.md") + " -o " + Path("r") + " --no-menu").code, 0);
   EXPECT_EQ(Tavrin("extract " + Path("r")).out, "{b}T{/b}\n\n{b}One{/b}\n");

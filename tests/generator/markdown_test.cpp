@@ -208,6 +208,12 @@ TEST_P(MarkdownPlaceTest, NamesThePlaceInTheMarkdownFile) {
   EXPECT_EQ(genfix::MakeWith(c.markdown, c.options).messages, c.messages) << c.markdown;
 }
 
+TextOptions ReplacingMissing() {
+  TextOptions options = Markdown();
+  options.replaceMissing = true;
+  return options;
+}
+
 const std::string kWideCode = "Text\n\n```\n" + Repeat("x", 77) + "\n```\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -229,6 +235,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "--strict refuses them\n"},
         PlaceCase{"a character with no form", "Text\n\nIt costs 5 \xE2\x82\xAC.\n",
                   "3:12: error: U+20AC is not in code page 437; write EUR instead\n"},
+        PlaceCase{"a look-alike with --replace-missing and a place after it", "A \xE2\x87\x92 b \xE2\x80\x94 c\n",
+                  "1:7: warning: dashes, hyphens and minus signs: 1 written as - (an em dash as --) here; --strict "
+                  "refuses it\n"
+                  "1:3: warning: U+21D2 is not in code page 437; written as =>\n",
+                  ReplacingMissing()},
         PlaceCase{"lines ended by a carriage return alone", "# T\r\rText \xE2\x80\x94 x\r",
                   "3:6: warning: dashes, hyphens and minus signs: 1 written as - (an em dash as --) here; --strict "
                   "refuses it\n"},

@@ -20,7 +20,7 @@ for pkg in cmake g++ make libncurses-dev; do
   grep -qx -- "$pkg" <<<"$reader" || fail "the reader's set lacks $pkg"
 done
 for pkg in chromium chromium-driver python3-selenium dosbox cups cups-client printer-driver-cups-pdf \
-  poppler-utils strace clang lld wasi-libc binaryen libvterm-dev libgtest-dev clang-format time \
+  poppler-utils strace clang lld wasi-libc binaryen libvterm-dev libgtest-dev clang-format time tmux \
   g++-aarch64-linux-gnu g++-riscv64-linux-gnu libncurses-dev:arm64 qemu-user-static build-riscv64-tinfo; do
   grep -qx -- "$pkg" <<<"$reader" && fail "the reader's set installs $pkg"
   grep -qx -- "$pkg" <<<"$tests" || fail "the tests' set lacks $pkg"

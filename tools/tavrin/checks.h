@@ -19,6 +19,9 @@ struct BlockOptions {
   uint8_t status = 0x8A;       // title bar and command line on a colour screen
   uint8_t normal = 0x1B;       // body text
   uint8_t highlight = 0x1E;    // style runs
+
+  // The title is the input file's name, which a Markdown file's first heading replaces.
+  bool titleFromName = false;
 };
 
 // The flag, the title and a CR. Since the generator always writes one, a body that begins

@@ -29,7 +29,8 @@ struct CommandLine {
   Encoding encoding = Encoding::Utf8;
   TextOptions text;  // --wrap, --literal, --strict, --no-menu; Markdown or not
   InputFormat from = InputFormat::ByName;
-  std::string title;
+  std::string title;        // --title
+  bool titleGiven = false;  // without --title the title is the input file's name
   uint8_t flag = '#';
   long margin = 0;
   long colors[3] = {0x8A, 0x1B, 0x1E};  // status, normal, highlight
@@ -46,6 +47,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& command
 // The block options that the command line gives. Values out of range (margin, colours) and a
 // title that cannot be mapped are errors at line 0, like the other refusals of a document.
 BlockOptions MakeBlockOptions(const CommandLine& command, Diagnostics& diagnostics);
+
+// The title of a document made without --title: its file's name without the directory and
+// the extension ("guide" for docs/guide.txt); none for standard input.
+std::string DefaultTitle(const std::string& input);
 
 extern const char kUsageText[];
 

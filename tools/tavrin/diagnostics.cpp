@@ -46,9 +46,10 @@ void Diagnostics::Append(Diagnostics&& other) {
   other.errors_ = other.warnings_ = 0;
 }
 
-void Diagnostics::MovePlaces(const std::function<SourcePos(SourcePos)>& move) {
-  for (Diagnostic& d : list_)
+void Diagnostics::Append(Diagnostics&& other, const std::function<SourcePos(SourcePos)>& move) {
+  for (Diagnostic& d : other.list_)
     if (d.pos.line > 0) d.pos = move(d.pos);
+  Append(std::move(other));
 }
 
 std::string FormatDiagnostic(const std::string& file, const Diagnostic& d) {

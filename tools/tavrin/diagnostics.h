@@ -40,9 +40,9 @@ class Diagnostics {
   const std::vector<Diagnostic>& List() const { return list_; }
   // Moves the messages of `other` to the end of these, in their order.
   void Append(Diagnostics&& other);
-  // Gives every diagnostic with a place in the text the place that `move` makes of it, as
-  // when the text is folded after they were found. `move` keeps the order of the places.
-  void MovePlaces(const std::function<SourcePos(SourcePos)>& move);
+  // The same, each place in the text given the place that `move` makes of it: the messages
+  // about a text converted from the author's go to the author's places.
+  void Append(Diagnostics&& other, const std::function<SourcePos(SourcePos)>& move);
 
  private:
   void Add(Diagnostic d);

@@ -106,30 +106,28 @@ bool RefuseNotUtf8(std::string_view source, Diagnostics& diagnostics) {
   return true;
 }
 
-// The title bar's text from a heading: each character in code page 437 or its nearest form,
-// cut with "..." where the bar ends.
-std::vector<uint8_t> TitleBytes(const std::string& title, SourcePos pos, Diagnostics& diagnostics) {
+// The title bar's text from a heading, its characters mapped as a title given with --title
+// is, cut with "..." where the bar ends; the messages at the heading.
+std::vector<uint8_t> TitleBytes(const std::string& title, SourcePos pos, const TextOptions& textOptions,
+                                Diagnostics& diagnostics) {
   std::vector<uint8_t> out;
-  char32_t c;
-  for (size_t at = 0; at < title.size();) {
-    size_t used = DecodeUtf8(title, at, c);
-    if (used == 0) used = 1, c = 0xFFFD;
-    at += used;
-    int b = c == '\t' ? ' ' : UnicodeToCp437(c);
-    if (b >= 0 && !IsCodeByte(static_cast<uint8_t>(b))) {
-      out.push_back(static_cast<uint8_t>(b));
-    } else if (std::optional<Substitution> nearest = FindSubstitution(c)) {
-      for (char f : nearest->form) out.push_back(static_cast<uint8_t>(f));
-    } else {
-      diagnostics.Error(pos, "the title (the first heading) holds " + CodePointName(c) +
-                                 ", which code page 437 lacks; give the title with --title");
-      return {};
-    }
+  std::vector<std::string> notes;
+  std::string why;
+  if (!MapTitle(title, Encoding::Utf8, textOptions, out, notes, why)) {
+    diagnostics.Error(pos, "the title (the first heading) is refused: " + why + "; give one with --title");
+    return {};
   }
-  if (out.size() > static_cast<size_t>(kTitleColumns)) {
-    diagnostics.Warn(pos, "the title (the first heading) is " + std::to_string(out.size()) +
+  for (const std::string& note : notes) diagnostics.Warn(pos, "the title: " + note);
+  int width = 0;
+  size_t fits = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    width += TitleColumns(out[i]);
+    if (width <= kTitleColumns - 3) fits = i + 1;
+  }
+  if (width > kTitleColumns) {
+    diagnostics.Warn(pos, "the title (the first heading) is " + std::to_string(width) +
                               " columns wide; the title bar shows it cut to " + std::to_string(kTitleColumns));
-    out.resize(kTitleColumns - 3);
+    out.resize(fits);
     out.insert(out.end(), {'.', '.', '.'});
   }
   return out;
@@ -175,8 +173,7 @@ std::string ConvertMarkdown(std::string_view source, int width, const TextOption
   Diagnostics inBytes;
   markdown::Conversion conversion = Convert(source, width, textOptions, inBytes);
   ColumnsInCharacters columns(source);
-  inBytes.MovePlaces([&](SourcePos p) { return columns({p.line, p.column}); });
-  diagnostics.Append(std::move(inBytes));
+  diagnostics.Append(std::move(inBytes), [&](SourcePos p) { return columns({p.line, p.column}); });
   if (title != nullptr) *title = conversion.title;
   return std::move(conversion.text.notation);
 }
@@ -192,23 +189,29 @@ MadeText MakeMarkdownText(std::string_view source, Encoding encoding, const Bloc
   Diagnostics inBytes;
   markdown::Conversion conversion = Convert(source, width, textOptions, inBytes);
   ColumnsInCharacters columns(source);
-  inBytes.MovePlaces([&](SourcePos p) { return columns({p.line, p.column}); });
+  Diagnostics converter;  // the converter's own messages, in characters
+  converter.Append(std::move(inBytes), [&](SourcePos p) { return columns({p.line, p.column}); });
 
+  // The first heading is the title unless --title gave one; it takes the place of the file's name.
   BlockOptions withTitle = options;
-  if (options.title.empty() && !conversion.title.empty())
-    withTitle.title = TitleBytes(conversion.title, columns(conversion.titlePos), inBytes);
+  if ((options.title.empty() || options.titleFromName) && !conversion.title.empty()) {
+    withTitle.title = TitleBytes(conversion.title, columns(conversion.titlePos), textOptions, converter);
+    withTitle.titleFromName = false;
+  }
 
   // The converted lines fit the row: they are made as they stand, with no notation but their own.
   TextOptions notation = textOptions;
   notation.markdown = notation.wrap = notation.literal = false;
   notation.converted = true;
-  Diagnostics made_messages;
-  made = MakeText(conversion.text.notation, Encoding::Utf8, withTitle, made_messages, notation);
+  Diagnostics madeMessages;
+  made = MakeText(conversion.text.notation, Encoding::Utf8, withTitle, madeMessages, notation);
   const markdown::ConvertedText& text = conversion.text;
-  made_messages.MovePlaces([&](SourcePos p) { return columns(text.PlaceOf(p, textOptions.strict)); });
-  if (made.usage.widestLine > 0) made.usage.widestLine = columns(text.PlaceOf({made.usage.widestLine, 1}, false)).line;
-  diagnostics.Append(std::move(inBytes));
-  diagnostics.Append(std::move(made_messages));
+  if (made.usage.widestLine > 0)
+    made.usage.widestLine = columns(text.PlaceOf({made.usage.widestLine, 1}, false, false)).line;
+  diagnostics.Append(std::move(converter));
+  diagnostics.Append(std::move(madeMessages), [&](SourcePos p) {
+    return columns(text.PlaceOf(p, textOptions.strict, textOptions.replaceMissing));
+  });
   if (diagnostics.HasErrors()) made.text.clear();
   return made;
 }

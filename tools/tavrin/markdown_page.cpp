@@ -21,7 +21,8 @@ int PageColumns(char32_t c) {
   if (c == kLinkStart || c == kAnchorHere) return 0;
   if (UnicodeToCp437(c) >= 0) return 1;
   std::optional<Substitution> nearest = FindSubstitution(c);
-  return nearest ? static_cast<int>(nearest->form.size()) : 1;
+  // Without --replace-missing a character with no nearest form is refused, whatever it takes.
+  return static_cast<int>(nearest ? nearest->form.size() : FindReplacement(c).size());
 }
 
 int PageColumns(std::string_view utf8) {
@@ -35,10 +36,11 @@ int PageColumns(std::string_view utf8) {
   return columns;
 }
 
-int NotationColumns(char32_t c, bool strict) {
+int NotationColumns(char32_t c, bool strict, bool replaceMissing) {
   if (strict || c == '\t' || c < 0x20 || UnicodeToCp437(c) >= 0) return 1;
   std::optional<Substitution> nearest = FindSubstitution(c);
-  return nearest ? static_cast<int>(nearest->form.size()) : 1;
+  if (nearest) return static_cast<int>(nearest->form.size());
+  return replaceMissing ? static_cast<int>(FindReplacement(c).size()) : 1;
 }
 
 std::vector<size_t> SourceLineStarts(std::string_view source) {
@@ -205,7 +207,7 @@ ConvertedText Page::Finish(Diagnostics& diagnostics) {
   return out;
 }
 
-MdPos ConvertedText::PlaceOf(SourcePos at, bool strict) const {
+MdPos ConvertedText::PlaceOf(SourcePos at, bool strict, bool replaceMissing) const {
   if (lineStarts.empty() || segments.empty()) return {};
   size_t line = static_cast<size_t>(std::clamp(at.line, 1, static_cast<int>(lineStarts.size()))) - 1;
   size_t offset = lineStarts[line];
@@ -215,7 +217,7 @@ MdPos ConvertedText::PlaceOf(SourcePos at, bool strict) const {
     for (int column = 1; offset < end;) {
       size_t used = DecodeUtf8(notation, offset, c);
       if (used == 0) c = 0xFFFD, used = 1;
-      column += NotationColumns(c, strict);
+      column += NotationColumns(c, strict, replaceMissing);
       if (column > at.column) break;
       offset += used;
     }

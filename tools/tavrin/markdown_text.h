@@ -37,15 +37,15 @@ inline constexpr char32_t kHardBreak = U'\n';
 inline constexpr char32_t kAnchorHere = 0x110000;  // past every code point: no character of a text
 
 // The columns that a character takes on the reader's page once it is mapped to code page
-// 437: one, its nearest form's length for a character that the code page lacks, none for a
-// link's start.
+// 437: one, its nearest form's length for a character that the code page lacks (or its
+// look-alike's, as --replace-missing writes it), none for a link's start or an anchor.
 int PageColumns(char32_t c);
 int PageColumns(std::string_view utf8);
 
 // The columns that the notation reader counts for a character of the converted text: one,
-// or the length of the nearest form it writes (none for a character it drops); with
-// `strict`, one for every character.
-int NotationColumns(char32_t c, bool strict);
+// or the length of the nearest form it writes (none for a character it drops), or with
+// `replaceMissing` of the look-alike it writes; with `strict`, one for every character.
+int NotationColumns(char32_t c, bool strict, bool replaceMissing);
 
 // The parts of inline text that make the lines of a paragraph of `width` columns: index
 // ranges into `text` (blanks where a line folds left out), a hard break ending a line, a word
@@ -83,7 +83,7 @@ struct ConvertedText {
 
   // The Markdown place of a place in the notation (line, column counted as the notation
   // reader counts them).
-  MdPos PlaceOf(SourcePos notation, bool strict) const;
+  MdPos PlaceOf(SourcePos notation, bool strict, bool replaceMissing) const;
 };
 
 // The lines of the converted text as they are written: each starts with its prefix (the

@@ -115,11 +115,11 @@ void DispatchPlain(ViewerState& state, uint8_t code) {
 uint8_t DispatchCode(KeyCode key) { return key.ExtendedKey ? FoldScan(key.Code) : UpperChar(key.Code); }
 
 void HandleKey(ViewerState& state, KeyCode key) {
-  state.LastKey = DispatchCode(key);
-  if (key.ExtendedKey || state.LastKey == keys::kSpace) {
-    DispatchExtended(state, state.LastKey);
+  uint8_t code = DispatchCode(key);
+  if (key.ExtendedKey || code == keys::kSpace) {
+    DispatchExtended(state, code);
   } else {
-    DispatchPlain(state, state.LastKey);
+    DispatchPlain(state, code);
   }
 }
 

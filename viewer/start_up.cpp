@@ -67,11 +67,12 @@ void ChooseBlockColors() {
 }
 
 // Only a single parameter counts; none, or two and more, are ignored without a word.
-void ApplyColorParameter(ViewerState& state) {
+void ApplyColorParameter() {
   if (ArgumentCount() != 1) return;
-  ArgumentText(1, state.ParamText);
+  String255 parameter;
+  ArgumentText(1, parameter);
   int16_t errorPos = 0;
-  int32_t scheme = ParseNumber(state.ParamText, errorPos);
+  int32_t scheme = ParseNumber(parameter, errorPos);
   if (errorPos > 0 || scheme < 0 || scheme > kLastScheme) RefuseParameter();
   ApplyColorScheme(static_cast<uint8_t>(scheme));
 }
@@ -93,7 +94,7 @@ void PrepareDocument(ViewerState& state) {
   ClassifyAdapter();
   BlinkOff(Screen.AdapterKind);
   ChooseBlockColors();
-  ApplyColorParameter(state);
+  ApplyColorParameter();
   CursorOff();
   state.PageLength = 66;
   LineEditor.InsertMode = true;
@@ -107,7 +108,6 @@ void StartViewer(ViewerState& state) {
   PrepareDocument(state);
   if (state.FirstTextPos > 1) DrawTitleBar(state);
   DrawCommandLine(state);
-  state.LastKey = 0;
   ShowPageFrom(state, 1);
 }
 

@@ -4,6 +4,7 @@
 #include "document/line_index.h"
 #include "navigate/search_state.h"
 #include "page/render.h"
+#include "print/print_document.h"
 #include "screen/adapter.h"
 #include "screen/colors.h"
 #include "screen/console.h"
@@ -119,6 +120,13 @@ void RunViewerOn(ViewerState& state) {
 void RunViewer() {
   static ViewerState state;  // static: the record is large and lives for the whole run
   RunViewerOn(state);
+}
+
+uint16_t WriteDocumentPlain() {
+  StartScreen();
+  static ViewerState state;  // static: the record is large
+  PrepareDocument(state);
+  return WriteBodyPlain(state);
 }
 
 void ShutDown(ViewerState& state) {

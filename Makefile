@@ -10,13 +10,18 @@ DESTDIR ?=
 BIN_DIR = $(DESTDIR)$(PREFIX)/bin
 MAN_DIR = $(DESTDIR)$(PREFIX)/share/man/man1
 
-.PHONY: run test build reader configure deps install uninstall bench fuzz clean
+.PHONY: run test test-deps build reader configure deps install uninstall bench fuzz clean
 
 run: reader
 	./$(BUILD)/reader
 
-test: build
+test: test-deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# What only the tests need (the Windows reader's compiler and Wine), before the build that
+# looks for them.
+test-deps:
+	@scripts/ensure-deps test
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -61,6 +61,15 @@ dos: deps
 	cmake --build $(BUILD) -j $(JOBS) --target dos_reader dos_viewer
 	@ls -l $(BUILD)/dos/READER.COM
 
+# The reader for Windows: build/windows/reader.exe (the manual) and build/windows/viewer.exe,
+# built by mingw-w64, which this installs first.
+.PHONY: windows
+windows: deps
+	@scripts/ensure-deps test
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target windows_reader
+	@ls -l $(BUILD)/windows/reader.exe
+
 # The reader as one web page: build/web/reader.html (the manual). `make bench-web` gives its
 # figures in headless Chromium and screenshots in $(BUILD)/web/shots.
 .PHONY: web bench-web

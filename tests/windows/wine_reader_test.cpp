@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,26 @@ TEST(WineReader, SessionShowsWhatThePosixReaderShows) {
   windows.Send(keys::kEsc);
   int posixCode = posix.WaitExit(5000);
   EXPECT_EQ(windows.WaitExit(kWineMs), posixCode) << "Esc's exit code";
+}
+
+// A guide.exe made by tavrin from a text larger than the block: Windows' loader leaves the
+// larger form after the image alone, and the reader finds it in its own file.
+TEST(WineReader, MadeLargerReaderShowsItsWholeText) {
+  ASSERT_FALSE(Prefix().empty()) << "TAVRIN_WINEPREFIX names no Wine prefix";
+  std::string dir = MakeFolder("larger");
+  std::string text;
+  for (int n = 1; n <= 3000; ++n) text += "Line " + std::to_string(n) + " of a text larger than the block.\n";
+  std::ofstream(dir + "/large.txt") << text;
+  std::string command = std::string(TAVRIN_PROGRAM) + " make --target windows '" + dir + "/large.txt' -o '" + dir +
+                        "/guide.exe' --title 'A larger guide'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  PtyTerminal windows(WineSpawn(dir + "/guide.exe", dir));
+  ASSERT_TRUE(windows.WaitForText("Line 23 of a text", kWineMs)) << windows.ScreenText();
+  EXPECT_NE(windows.RowText(1).find("A larger guide"), std::string::npos) << windows.RowText(1);
+  windows.Send("\x1b[F");
+  EXPECT_TRUE(windows.WaitForText("Line 3000 of a text larger than the block.", kWineMs)) << windows.ScreenText();
+  windows.Send(keys::kEsc);
+  EXPECT_EQ(windows.WaitExit(kWineMs), 0);
 }
 
 TEST(WineReader, TwentyFourRowsShowTheTitleBarAsTheTitle) {

@@ -12,7 +12,7 @@ namespace tavrin {
 const char kUsageText[] =
     "usage: tavrin make DOC -o OUT [--title TEXT] [--allow none|printer|file]\n"
     "                  [--margin N] [--colors STATUS,NORMAL,HIGHLIGHT] [--cp437] [--viewer PATH]\n"
-    "                  [--target posix|dos|web] [--wrap] [--literal] [--strict]\n"
+    "                  [--target posix|dos|web|windows] [--wrap] [--literal] [--strict]\n"
     "       tavrin check DOC [--title TEXT] [--allow ...] [--margin N] [--colors ...] [--cp437]\n"
     "                  [--wrap] [--literal] [--strict]\n"
     "       tavrin extract READER [--raw | --options] [--cp437]\n"
@@ -34,7 +34,8 @@ const char kUsageText[] =
     "  --target WHAT    posix (default): a reader for this system, for a text of up to\n"
     "                   1048576 characters and 65000 lines, as for web: one HTML page that\n"
     "                   opens in a browser; dos: a DOS .COM reader (386 or later), for one of\n"
-    "                   up to 20000 characters and 6998 lines\n"
+    "                   up to 20000 characters and 6998 lines; windows: a reader for the\n"
+    "                   Windows console (x86-64), for a text as large as for posix\n"
     "  --wrap           fold lines wider than the row (80 columns less the margin) at blanks;\n"
     "                   a continuation keeps the indentation, and links still find their lines\n"
     "  --literal        no notation: every brace is a brace, the text shows as it is\n"
@@ -105,10 +106,11 @@ bool ApplyValue(const std::string& name, const std::string& value, CommandLine& 
   else if (name == "--viewer")
     c.viewer = value;
   else if (name == "--target") {
-    if (value != "posix" && value != "dos" && value != "web")
-      return Fail(why, "--target takes posix, dos or web, not '" + value + "'");
+    if (value != "posix" && value != "dos" && value != "web" && value != "windows")
+      return Fail(why, "--target takes posix, dos, web or windows, not '" + value + "'");
     c.dosTarget = value == "dos";
     c.webTarget = value == "web";
+    c.windowsTarget = value == "windows";
   } else if (name == "--allow") {
     if (value == "none")
       c.flag = kFlagNone;

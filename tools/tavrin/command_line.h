@@ -18,11 +18,12 @@ enum class Verb { Make, Check, Extract, Help, Version };
 
 struct CommandLine {
   Verb verb = Verb::Help;
-  std::string input;       // DOC for make and check, READER for extract
-  std::string output;      // make's -o
-  std::string viewer;      // --viewer: empty for the viewer built into tavrin
-  bool dosTarget = false;  // --target dos: the built-in DOS viewer, a .COM program
-  bool webTarget = false;  // --target web: the built-in web viewer, one HTML page
+  std::string input;           // DOC for make and check, READER for extract
+  std::string output;          // make's -o
+  std::string viewer;          // --viewer: empty for the viewer built into tavrin
+  bool dosTarget = false;      // --target dos: the built-in DOS viewer, a .COM program
+  bool webTarget = false;      // --target web: the built-in web viewer, one HTML page
+  bool windowsTarget = false;  // --target windows: the built-in Windows viewer, a console .exe
   Encoding encoding = Encoding::Utf8;
   TextOptions text;  // --wrap, --literal, --strict
   std::string title;

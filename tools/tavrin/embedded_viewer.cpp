@@ -1,6 +1,6 @@
 // The viewers' files, included byte for byte at build time. TAVRIN_VIEWER_FILE,
-// TAVRIN_DOS_VIEWER_FILE and TAVRIN_WEB_VIEWER_FILE (strings) name them; the build recompiles this file whenever a
-// viewer changes.
+// TAVRIN_DOS_VIEWER_FILE, TAVRIN_WEB_VIEWER_FILE and TAVRIN_WINDOWS_VIEWER_FILE (strings)
+// name them; the build recompiles this file whenever a viewer changes.
 #include "tools/tavrin/embedded_viewer.h"
 
 // Defines the symbols NAME_begin and NAME_end around the file's bytes.
@@ -26,6 +26,9 @@ TAVRIN_INCLUDE_FILE(tavrin_dos_viewer, TAVRIN_DOS_VIEWER_FILE)
 #ifdef TAVRIN_WEB_VIEWER_FILE
 TAVRIN_INCLUDE_FILE(tavrin_web_viewer, TAVRIN_WEB_VIEWER_FILE)
 #endif
+#ifdef TAVRIN_WINDOWS_VIEWER_FILE
+TAVRIN_INCLUDE_FILE(tavrin_windows_viewer, TAVRIN_WINDOWS_VIEWER_FILE)
+#endif
 
 namespace tavrin {
 
@@ -48,6 +51,14 @@ std::vector<uint8_t> EmbeddedDosViewer() {
 std::vector<uint8_t> EmbeddedWebViewer() {
 #ifdef TAVRIN_WEB_VIEWER_FILE
   return {tavrin_web_viewer_begin, tavrin_web_viewer_end};
+#else
+  return {};
+#endif
+}
+
+std::vector<uint8_t> EmbeddedWindowsViewer() {
+#ifdef TAVRIN_WINDOWS_VIEWER_FILE
+  return {tavrin_windows_viewer_begin, tavrin_windows_viewer_end};
 #else
   return {};
 #endif

@@ -12,5 +12,7 @@ std::vector<uint8_t> EmbeddedViewer();
 std::vector<uint8_t> EmbeddedDosViewer();
 // The same for the web viewer, an HTML page.
 std::vector<uint8_t> EmbeddedWebViewer();
+// The same for the Windows viewer, a console program; empty when it was not built.
+std::vector<uint8_t> EmbeddedWindowsViewer();
 
 }  // namespace tavrin

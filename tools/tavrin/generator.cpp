@@ -71,7 +71,7 @@ bool MakeReaderImage(std::vector<uint8_t>& image, const std::vector<uint8_t>& te
     image = JoinWebPage(*page);
     return true;
   }
-  return WriteDocument(image, text, options, IsElfProgram(image), why);
+  return WriteDocument(image, text, options, IsElfProgram(image) || IsWindowsProgram(image), why);
 }
 
 }  // namespace tavrin

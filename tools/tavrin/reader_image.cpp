@@ -86,6 +86,13 @@ bool IsElfProgram(const std::vector<uint8_t>& image) {
   return image.size() >= 4 && std::memcmp(image.data(), kElf, 4) == 0;
 }
 
+bool IsWindowsProgram(const std::vector<uint8_t>& image) {
+  constexpr size_t kPeOffsetAt = 0x3C;
+  if (image.size() < kPeOffsetAt + 4 || image[0] != 'M' || image[1] != 'Z') return false;
+  size_t at = ReadLittle32(image.data() + kPeOffsetAt);
+  return at >= kPeOffsetAt + 4 && at <= image.size() - 4 && std::memcmp(image.data() + at, "PE\0\0", 4) == 0;
+}
+
 void WriteLargerForm(std::vector<uint8_t>& image, size_t start, const std::vector<uint8_t>& text,
                      const BlockOptions& options) {
   WriteBlock(image, start, {}, options);

@@ -77,12 +77,16 @@ std::optional<MadeText> MakeCheckedText(const CommandLine& c, const BlockOptions
 
 bool LoadViewer(const CommandLine& c, std::vector<uint8_t>& image, std::string& why) {
   if (c.viewer.empty()) {
-    image = c.dosTarget ? EmbeddedDosViewer() : c.webTarget ? EmbeddedWebViewer() : EmbeddedViewer();
+    image = c.dosTarget       ? EmbeddedDosViewer()
+            : c.webTarget     ? EmbeddedWebViewer()
+            : c.windowsTarget ? EmbeddedWindowsViewer()
+                              : EmbeddedViewer();
     if (image.empty())
       why = std::string("this tavrin was built without a ") +
-            (c.dosTarget   ? "DOS "
-             : c.webTarget ? "web "
-                           : "") +
+            (c.dosTarget       ? "DOS "
+             : c.webTarget     ? "web "
+             : c.windowsTarget ? "Windows "
+                               : "") +
             "viewer; name one with --viewer PATH";
     return !image.empty();
   }
@@ -102,7 +106,10 @@ int RunMake(const CommandLine& c) {
   std::string why;
   if (!LoadViewer(c, image, why)) return Refuse(why);
   std::string viewer = c.viewer.empty() ? std::string("the built-in viewer") : c.viewer;
-  ProgramKind kind = c.dosTarget ? ProgramKind::DosCom : c.webTarget ? ProgramKind::WebPage : ProgramKind::Elf;
+  ProgramKind kind = c.dosTarget       ? ProgramKind::DosCom
+                     : c.webTarget     ? ProgramKind::WebPage
+                     : c.windowsTarget ? ProgramKind::WindowsExe
+                                       : ProgramKind::Elf;
   if (!CheckViewerProgram(image, kind, why)) return Refuse(viewer + ": " + why);
   if (!MakeReaderImage(image, made->text, options, why)) return Refuse(viewer + ": " + why);
   if (!WriteExecutableAtomically(c.output, image, why)) return Refuse(why);

@@ -1,6 +1,6 @@
 // Whether a viewer file is a whole program of the kind of reader being made, so that a
 // reader copied from it runs: an ELF program of this machine for this system, a .COM of the
-// DOS viewer's layout for DOS.
+// DOS viewer's layout for DOS, a PE console program for x86-64 Windows.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 namespace tavrin {
 
-enum class ProgramKind { Elf, DosCom, WebPage };
+enum class ProgramKind { Elf, DosCom, WebPage, WindowsExe };
 
 // True when `image` is a complete program of `kind` with one document block: for an ELF, this
 // machine's class, byte order and processor, an executable, every segment within the file

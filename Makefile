@@ -1,5 +1,8 @@
 # Two commands: `make run` starts the reader, `make test` builds and runs every test.
-# Both install what they need on a fresh Debian machine first (scripts/ensure-deps).
+# Each first installs the system packages it needs on a fresh Debian machine
+# (scripts/ensure-deps SET): `make run` only what builds and runs build/reader, `make test`
+# everything the tests need. A new build directory made by `make run` builds neither the web
+# viewer nor the tests; `make test` and `make web` turn them on.
 # `make install` puts tavrin, its man page and the manual's reader under PREFIX (in DESTDIR
 # when given); `make uninstall` removes exactly those files. The installed tavrin is stripped
 # of its symbols and debug information (the manual's reader already is, as every made reader).
@@ -9,22 +12,21 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 BIN_DIR = $(DESTDIR)$(PREFIX)/bin
 MAN_DIR = $(DESTDIR)$(PREFIX)/share/man/man1
+CMAKE_CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# A build directory that builds the web viewer is left as it is; another one is turned to it.
+CONFIGURE_WEB = grep -qx 'TAVRIN_WEB:BOOL=ON' $(BUILD)/CMakeCache.txt 2>/dev/null || \
+  $(CMAKE_CONFIGURE) -DTAVRIN_WEB=ON $$([ -f $(BUILD)/CMakeCache.txt ] || echo -DTAVRIN_TESTS=OFF) >/dev/null
 
-.PHONY: run test test-deps build reader configure deps install uninstall bench fuzz clean
+.PHONY: run test build reader configure deps deps-reader deps-web install uninstall bench fuzz clean
 
 run: reader
 	./$(BUILD)/reader
 
-test: test-deps build
+test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# What only the tests need (the Windows reader's compiler and Wine), before the build that
-# looks for them.
-test-deps:
-	@scripts/ensure-deps test
-
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	$(CMAKE_CONFIGURE) -DTAVRIN_WEB=ON -DTAVRIN_TESTS=ON -DTAVRIN_WINDOWS=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Only what the reader needs: the viewer, the generator and the reader with the manual, none
@@ -32,13 +34,22 @@ build: deps
 reader: configure
 	cmake --build $(BUILD) -j $(JOBS) --target manual_reader tavrin
 
-configure: deps
-	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# A build directory that is already there keeps what it builds.
+configure: deps-reader
+	@[ -f $(BUILD)/CMakeCache.txt ] || $(CMAKE_CONFIGURE) -DTAVRIN_WEB=OFF -DTAVRIN_TESTS=OFF >/dev/null
 
+# The package sets, one for each kind of build (scripts/ensure-deps --list SET names them).
 deps:
-	@scripts/ensure-deps
+	@scripts/ensure-deps test
+deps-reader:
+	@scripts/ensure-deps reader
+deps-web:
+	@scripts/ensure-deps web
 
-install: reader
+# The installed tavrin makes readers for every target, the web page too.
+install: deps-web
+	@$(CONFIGURE_WEB)
+	cmake --build $(BUILD) -j $(JOBS) --target manual_reader tavrin
 	install -d "$(BIN_DIR)" "$(MAN_DIR)"
 	install -s -m 755 $(BUILD)/tavrin "$(BIN_DIR)/tavrin"
 	install -m 755 $(BUILD)/reader "$(BIN_DIR)/tavrin-manual"
@@ -56,24 +67,24 @@ fuzz: build
 
 # The reader as a DOS program: build/dos/READER.COM (the manual) and build/dos/VIEWER.COM.
 .PHONY: dos
-dos: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+dos: configure
 	cmake --build $(BUILD) -j $(JOBS) --target dos_reader dos_viewer
 	@ls -l $(BUILD)/dos/READER.COM
 
 # The reader for Windows: build/windows/reader.exe (the manual) and build/windows/viewer.exe,
-# built by mingw-w64, which this installs first.
+# built by mingw-w64 (in the test set of scripts/ensure-deps).
 .PHONY: windows
 windows: deps
-	@scripts/ensure-deps test
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@grep -qx 'TAVRIN_WINDOWS:BOOL=ON' $(BUILD)/CMakeCache.txt 2>/dev/null || \
+	  $(CMAKE_CONFIGURE) -DTAVRIN_WINDOWS=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target windows_reader
 	@ls -l $(BUILD)/windows/reader.exe
 
 # The reader as one web page: build/web/reader.html (the manual). `make bench-web` gives its
 # figures in headless Chromium and screenshots in $(BUILD)/web/shots.
 .PHONY: web bench-web
-web: configure
+web: deps-web
+	@$(CONFIGURE_WEB)
 	cmake --build $(BUILD) -j $(JOBS) --target web_reader
 	@ls -l $(BUILD)/web/reader.html
 

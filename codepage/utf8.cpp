@@ -37,19 +37,6 @@ void AppendUtf8(std::string& out, char32_t c) {
   out.append(bytes, EncodeUtf8(c, bytes));
 }
 
-std::string Cp437TextToUtf8(const uint8_t* bytes, size_t count) {
-  std::string out;
-  out.reserve(count);
-  for (size_t i = 0; i < count; ++i) {
-    if (bytes[i] < 128) {
-      out += static_cast<char>(bytes[i]);
-    } else {
-      AppendUtf8(out, Cp437ToUnicode(bytes[i]));
-    }
-  }
-  return out;
-}
-
 namespace {
 
 bool NamesUtf8(const char* locale) {

@@ -41,9 +41,6 @@ constexpr size_t EncodeUtf8(char32_t c, char (&out)[4]) {
 // Appends the UTF-8 form of c.
 void AppendUtf8(std::string& out, char32_t c);
 
-// Code page 437 bytes as the UTF-8 of their glyphs; bytes below 128 stay as they are.
-std::string Cp437TextToUtf8(const uint8_t* bytes, size_t count);
-
 // "U+263A", for messages.
 std::string CodePointName(char32_t c);
 

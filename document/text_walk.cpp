@@ -55,12 +55,3 @@ uint8_t NextByte(TextWalk& walk) { return AtEnd(walk) ? 0 : DocChar(*walk.doc, w
 void SkipToLineEnd(TextWalk& walk) {
   while (!AtEnd(walk) && DocChar(*walk.doc, walk.pos) != kCR) ++walk.pos;
 }
-
-bool SkipToAnyOf(TextWalk& walk, uint8_t a, uint8_t b, uint8_t c) {
-  const uint8_t* text = walk.doc->TextRef;  // positions up to `last` lie within the text
-  TextPos p = walk.pos;
-  while (p <= walk.last && text[p - 1] != a && text[p - 1] != b && text[p - 1] != c) ++p;
-  bool moved = p != walk.pos;
-  walk.pos = p;
-  return moved;
-}

@@ -42,9 +42,5 @@ TextItem NextItem(TextWalk& walk);
 uint8_t NextByte(TextWalk& walk);
 inline bool AtEnd(const TextWalk& walk) { return walk.pos > walk.last; }
 
-// Moves the walk to the next position that holds a, b or c (or past its last position); true
-// when it moved.
-bool SkipToAnyOf(TextWalk& walk, uint8_t a, uint8_t b, uint8_t c);
-
 // Moves the walk to the next line end (or its end); the line end itself is not read.
 void SkipToLineEnd(TextWalk& walk);

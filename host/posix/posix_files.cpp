@@ -42,11 +42,16 @@ uint16_t OpenPath(const std::string& path, bool forWrite, int& fd) {
   return kDosOk;
 }
 
-uint16_t WriteAll(int fd, const uint8_t* bytes, uint16_t count) {
+uint16_t WriteAll(int fd, const uint8_t* bytes, size_t count) {
   size_t done = 0;
   while (done < count) {
     ssize_t n = write(fd, bytes + done, count - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {  // an output left non-blocking by another program
+      struct pollfd p = {fd, POLLOUT, 0};
+      poll(&p, 1, -1);
+      continue;
+    }
     if (n <= 0) return DosErrorFromErrno(n < 0 ? errno : ENOSPC, true);
     done += static_cast<size_t>(n);
   }

@@ -13,7 +13,9 @@ uint16_t DosErrorFromErrno(int error, bool writing);
 // Opens path for reading, or for writing (created, or emptied when it exists, mode 0666
 // less the umask). Never blocks: a device or pipe that is not ready fails.
 uint16_t OpenPath(const std::string& path, bool forWrite, int& fd);
-uint16_t WriteAll(int fd, const uint8_t* bytes, uint16_t count);
+// Writes every byte, again after a signal; a non-blocking output that takes nothing is
+// waited for (a regular file or a blocking output never asks to).
+uint16_t WriteAll(int fd, const uint8_t* bytes, size_t count);
 // How long a write waits for a device or pipe that takes nothing before it reports not ready.
 inline constexpr int kNotReadyAfterMs = 250;
 

@@ -18,9 +18,6 @@ namespace posix {
 
 namespace {
 
-constexpr uint8_t kReadyStatus = 0x90;     // not busy, selected
-constexpr uint8_t kNotReadyStatus = 0x08;  // busy, I/O error
-
 // The port's status lines as the BIOS reports them. The busy line comes inverted from the
 // hardware, so its bit already reads as "not busy"; acknowledge and error are active low
 // on the port and active high in the BIOS. The port's low three bits carry no line.

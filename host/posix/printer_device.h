@@ -12,6 +12,9 @@ std::string PrinterDevicePath();
 
 // Interrupt 17h status bits: 80h not busy, 40h acknowledge, 20h out of paper, 10h selected,
 // 08h I/O error, 01h time-out. Ready is (status AND B8h) = 90h.
+inline constexpr uint8_t kReadyStatus = 0x90;     // not busy, selected
+inline constexpr uint8_t kNotReadyStatus = 0x08;  // busy, I/O error
+
 // A Linux parallel-port device reports its status lines; anything else is ready when it
 // opens for writing without blocking (a regular file that does not exist is created) and
 // not ready otherwise: a pipe without reader, no permission, a missing directory.

@@ -18,9 +18,7 @@
 namespace posix {
 namespace {
 
-constexpr uint8_t kReadyStatus = 0x90;     // not busy, selected
-constexpr uint8_t kNotReadyStatus = 0x08;  // busy, I/O error
-constexpr int kSpoolerAnswerMs = 3000;     // a spooler that does not answer in time is not ready
+constexpr int kSpoolerAnswerMs = 3000;  // a spooler that does not answer in time is not ready
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 

@@ -7,6 +7,7 @@
 #include "document/larger_text.h"
 #include "host/posix/arguments.h"
 #include "host/posix/file_table.h"
+#include "host/posix/printer_device.h"
 #include "host/posix/printer_output.h"
 #include "screen/host_services.h"
 #include "viewer/start_up.h"
@@ -26,7 +27,7 @@ struct HostState {
   std::function<void()> onPoll;
   uint64_t now = 0;
   std::vector<uint16_t> pauses;
-  uint8_t printerStatus = 0x90;
+  uint8_t printerStatus = posix::kReadyStatus;
   std::string printerBytes;
   uint16_t failCode = 0;
   size_t failAfter = 0;

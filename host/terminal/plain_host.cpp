@@ -37,8 +37,7 @@ uint16_t WriteStandardOutput(const uint8_t* bytes, uint16_t count) {
   if (gOutputGone) return kDosOk;
   std::string text = WithForms(StandardOutputForms(), bytes, count);
   errno = 0;
-  uint16_t code =
-      posix::WriteAll(STDOUT_FILENO, reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint16_t>(text.size()));
+  uint16_t code = posix::WriteAll(STDOUT_FILENO, reinterpret_cast<const uint8_t*>(text.data()), text.size());
   if (code == kDosOk) return kDosOk;
   if (errno == EPIPE) {
     gOutputGone = true;
@@ -83,7 +82,7 @@ void EndPlainOutput(uint16_t ioError) {
 void EndPlainProgram(uint8_t exitCode) {
   posix::CloseAllFiles();
   std::string text = ConsoleText(gUtf8);
-  if (!text.empty()) WriteBytes(STDERR_FILENO, text);
+  if (!text.empty()) posix::WriteAll(STDERR_FILENO, reinterpret_cast<const uint8_t*>(text.data()), text.size());
   std::exit(exitCode);
 }
 

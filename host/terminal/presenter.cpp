@@ -585,9 +585,6 @@ struct Painter {
       st.rowSource[static_cast<size_t>(leftLast)] = -1;
   }
 
-  // True when the terminal's row already shows the frame's row: both repeat the same row of
-  // the frame presented last, which the terminal was brought to.
-  bool RowKnownSame(const Frame& frame, int row) const { return KnownSame(Origins(frame), row); }
   // The frame's row origins, null when it has none; for loops over the rows.
   static const int* Origins(const Frame& frame) {
     return frame.origin.size() == static_cast<size_t>(frame.grid.rows) ? frame.origin.data() : nullptr;

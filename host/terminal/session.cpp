@@ -178,22 +178,6 @@ bool ReadAvailable(const Session& s, char (&buffer)[kReadBytes], size_t& got) {
   }
 }
 
-bool WriteBytes(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      struct pollfd p = {fd, POLLOUT, 0};
-      poll(&p, 1, -1);
-      continue;
-    }
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 WriteResult WriteToTerminal(const Session& s, const std::string& bytes, size_t& done, int timeoutMs) {
   for (;;) {
     while (done < bytes.size()) {
@@ -255,12 +239,6 @@ int BytesNotSent(const Session& s) {
   int queued = 0;
   if (ioctl(s.out, TIOCOUTQ, &queued) != 0 || queued < 0) return 0;
   return queued;
-}
-
-uint64_t MonotonicMs() {
-  struct timespec t {};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<uint64_t>(t.tv_sec) * 1000u + static_cast<uint64_t>(t.tv_nsec) / 1000000u;
 }
 
 }  // namespace terminal

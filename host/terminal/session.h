@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/posix/posix_files.h"
+
 namespace terminal {
 
 struct Session {
@@ -60,8 +62,6 @@ WaitResult WaitForEvent(const Session& session, int timeoutMs, bool takeInput = 
 // when there were none after all). False when it is gone (end of file or an I/O error).
 inline constexpr size_t kReadBytes = 512;
 bool ReadAvailable(const Session& session, char (&buffer)[kReadBytes], size_t& got);
-// Writes all bytes; false when the terminal is gone.
-bool WriteBytes(int fd, const std::string& bytes);
 
 enum class WriteResult : uint8_t { Done, Signal, Gone, TimedOut };
 // Writes bytes from `done` on to the terminal. While it takes none, sleeps until it does, a
@@ -72,7 +72,7 @@ void DiscardPendingOutput(const Session& session);
 // The size in rows and columns; false when it cannot be asked.
 bool TerminalSize(const Session& session, int& rows, int& columns);
 
-uint64_t MonotonicMs();
+using posix::MonotonicMs;  // the monotonic clock in milliseconds
 uint64_t MonotonicUs();
 
 // The speed of the terminal's line in bits per second as its modes state it, 0 when they do

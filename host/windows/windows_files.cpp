@@ -354,7 +354,9 @@ uint16_t HostWriteFile(int16_t handle, const uint8_t* bytes, uint16_t count) {
       break;
     }
     case win::Way::StandardOutput: {
-      std::string text = Cp437TextToUtf8(bytes, count);
+      std::string text;
+      for (uint16_t i = 0; i < count; ++i)
+        AppendUtf8(text, bytes[i] < 0x80 ? char32_t{bytes[i]} : Cp437ToUnicode(bytes[i]));
       code = win::WriteWhole(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), text.size());
       break;
     }

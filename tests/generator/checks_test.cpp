@@ -205,10 +205,23 @@ TEST(MenuLinkTest, ABackLinkAwayFromTheMenuNeedsNoOrder) {
   EXPECT_EQ(genfix::MakeFrom("1{@4} One\n2{@4} Two\n\nback: 1{@1}\n").messages, "");
 }
 
+// The mark is the six bytes 05h "ZZZZZ", however they were written; byte 5 is named as itself,
+// since it is a bold run's end only when the author wrote it so.
 TEST(LocatorMarkTest, TheMarkCannotBeWrittenIntoTheText) {
   EXPECT_EQ(genfix::MakeFrom("ab{/b}ZZZZZ\n").messages,
             "1:3: warning: {/b} closes no open {b} run\n"
-            "1:3: error: {/b} followed by ZZZZZ is the reader's locator mark and may not occur in the text\n");
+            "1:3: error: {x05} followed by ZZZZZ is the reader's locator mark and may not occur in the text\n");
+  EXPECT_EQ(genfix::MakeFrom("x\n{b}y{/b}{x5A}ZZZZ\n").messages,
+            "2:5: error: {x05} followed by ZZZZZ is the reader's locator mark and may not occur in the text\n");
+  EXPECT_EQ(genfix::MakeFrom("{x05}ZZZZZZ\n").messages,
+            "1:1: error: {x05} followed by ZZZZZ is the reader's locator mark and may not occur in the text\n");
+  // Only the mark itself is refused: a bold run's end before fewer Z, other letters or a blank.
+  for (const char* near :
+       {"{b}x{/b}ZZZZ\n", "{b}x{/b}zzzzz\n", "{b}x{/b} ZZZZZ\n", "{b}x{/b}{b}ZZZZZ{/b}\n", "ZZZZZ{b}x{/b}\n"}) {
+    genfix::Made made = genfix::MakeFrom(near);
+    EXPECT_FALSE(made.refused) << near << ": " << made.messages;
+    EXPECT_EQ(made.messages, "") << near;
+  }
   BlockOptions titled = WithTitle(std::string("\x05ZZZZZ"));
   EXPECT_EQ(genfix::MakeFrom("x\n", titled).messages,
             "error: the title holds the reader's locator mark (code 5 and ZZZZZ)\n");

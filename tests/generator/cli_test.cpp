@@ -52,6 +52,8 @@ TEST_F(CliTest, UsageErrorsExitTwoWithTheirReason) {
       {"extract r --wrap", "extract takes no --wrap"},
       {"extract r --strict", "extract takes no --strict"},
       {"version", "unknown command 'version'"},
+      {"check -- a b", "one file only: 'b' is one too many"},
+      {"make -- a -o b", "one file only: '-o' is one too many"},
   };
   for (const auto& [args, reason] : cases) {
     Result r = Tavrin(args);
@@ -78,6 +80,61 @@ TEST_F(CliTest, HelpExitsZero) {
     for (const char* option : {"--wrap", "--literal", "--strict", "iconv -f latin1 -t utf-8"})
       EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
+}
+
+// A verb's --help (or `help VERB`) is the usage without the other verbs' lines and the options
+// the verb does not take; its synopsis opens it as the whole usage's does.
+TEST_F(CliTest, AVerbsHelpShowsThatVerbsLines) {
+  Result whole = Tavrin("--help");
+  struct HelpCase {
+    const char* args;
+    const char* first;                 // the first line's start
+    std::vector<const char*> shown;    // texts of the whole usage that it keeps
+    std::vector<const char*> dropped;  // and those it leaves out
+  };
+  const HelpCase cases[] = {
+      {"make --help",
+       "usage: tavrin make DOC -o OUT",
+       {"make     writes OUT", "  --viewer PATH", "  --wrap ", "[--target NAME]", "Notation:", "Exit codes:"},
+       {"tavrin check", "tavrin extract", "check    checks", "extract  prints"}},
+      {"help check",
+       "usage: tavrin check DOC [--title TEXT]",
+       {"check    checks DOC", "  --margin N", "  --target ", "Exit codes:"},
+       {"tavrin make", "tavrin extract", "make     writes", "  --viewer PATH", "[--target NAME]"}},
+      {"extract r --help",
+       "usage: tavrin extract READER [--raw | --options] [--cp437]\n\n",
+       {"extract  prints the document", "         --options: the make options", "Exit codes:"},
+       {"tavrin make", "tavrin check", "  --title TEXT", "  --wrap ", "on a colour screen"}},
+  };
+  for (const HelpCase& c : cases) {
+    Result r = Tavrin(c.args);
+    EXPECT_EQ(r.code, 0) << c.args;
+    EXPECT_EQ(r.out.rfind(c.first, 0), 0u) << c.args << ":\n" << r.out;
+    for (const char* text : c.shown) {
+      EXPECT_NE(whole.out.find(text), std::string::npos) << text;
+      EXPECT_NE(r.out.find(text), std::string::npos) << c.args << " shows " << text << ":\n" << r.out;
+    }
+    for (const char* text : c.dropped) {
+      EXPECT_NE(whole.out.find(text), std::string::npos) << text;
+      EXPECT_EQ(r.out.find(text), std::string::npos) << c.args << " leaves out " << text << ":\n" << r.out;
+    }
+  }
+}
+
+// After "--" every word is a file, one that starts with "-" too.
+TEST_F(CliTest, DoubleDashEndsTheOptions) {
+  genfix::WriteFile(Path("-doc.txt"), "Dashed\n");
+  genfix::WriteFile(Path("--help"), "Helpful\n");
+  Result dashed = Tavrin("check -- -doc.txt", "", "cd " + dir_ + " &&");
+  EXPECT_EQ(dashed.code, 0) << dashed.err;
+  EXPECT_EQ(dashed.out, "-doc.txt: 9 of 20000 characters, 1 of 6998 lines, widest line 6 of 80 columns (line 1)\n");
+  Result help = Tavrin("check -- --help", "", "cd " + dir_ + " &&");
+  EXPECT_EQ(help.code, 0) << help.err;
+  EXPECT_EQ(help.out.rfind("--help: ", 0), 0u) << help.out;
+  ASSERT_EQ(
+      Tavrin("make --viewer " + Path("viewer") + " -o " + Path("out") + " -- -doc.txt", "", "cd " + dir_ + " &&").code,
+      0);
+  EXPECT_EQ(Tavrin("extract -- " + Path("out")).out, "Dashed\n");
 }
 
 TEST_F(CliTest, MakeWritesAnExecutableReaderThatExtractGivesBack) {

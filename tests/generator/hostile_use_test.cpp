@@ -380,6 +380,37 @@ TEST_F(HostileUseTest, ALargeTextNeedsMemoryInProportion) {
   EXPECT_FALSE(fs::exists(Path("out"))) << "far too long for a reader";
 }
 
+// A text with an error every three bytes, as large as tavrin reads, is checked and refused with
+// at most 32 bytes of memory for each of its bytes: its first messages are printed and the rest
+// counted. Every message held took 89.
+TEST_F(HostileUseTest, ATextOfErrorsNeedsMemoryInProportion) {
+  std::string errors;
+  while (errors.size() + 3 < size_t{4} << 20) errors += "{q}";
+  genfix::WriteFile(Path("errors.txt"), errors);
+  const size_t count = errors.size() / 3;
+  for (const std::string& run : {"check " + Path("errors.txt"),
+                                 "make " + Path("errors.txt") + " -o " + Path("out") + " --viewer " + Path("viewer")}) {
+    std::string peakFile = captures_ + "/peak";
+    Result r = Tavrin(run, ">/dev/null", "/usr/bin/time -o " + peakFile + " -f %M");
+    EXPECT_EQ(r.code, 1) << run;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 51) << run;
+    // The first 50 in their order, the 51st counted.
+    EXPECT_EQ(r.err.find(Path("errors.txt") + ":1:1: error: unknown notation {q}"), 0u) << r.err;
+    size_t last = r.err.find(Path("errors.txt") + ":1:148: error: unknown notation {q}");
+    EXPECT_NE(last, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(":1:151:"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(Path("errors.txt") + ": " + std::to_string(count - 50) + " more not shown\n"),
+              std::string::npos)
+        << r.err.substr(r.err.size() - std::min<size_t>(r.err.size(), 200));
+    std::string peak = genfix::ReadFile(peakFile);  // after a line on the exit code 1
+    peak = peak.substr(peak.rfind('\n', peak.size() - 2) + 1);
+    double perByte = std::atof(peak.c_str()) * 1024 / static_cast<double>(errors.size());
+    EXPECT_GT(perByte, 0) << genfix::ReadFile(peakFile);
+    EXPECT_LE(perByte, 32) << run;
+  }
+  EXPECT_FALSE(fs::exists(Path("out")));
+}
+
 // An input within the bound that needs more memory than a limit gives is refused with a word,
 // as any other input that cannot be made, never with an abort.
 TEST_F(HostileUseTest, TooLittleMemoryIsARefusalNotAnAbort) {

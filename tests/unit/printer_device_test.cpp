@@ -3,11 +3,15 @@
 #include "host/posix/printer_device.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "host/script/script_host.h"
 #include "print/print_document.h"
@@ -99,11 +103,37 @@ TEST_F(PrinterPathTest, NotReadyWhenItCannotOpenWithoutBlocking) {
   close(reader);
 }
 
+// The answer of `question` asked by the user "nobody" in a child process when the test runs
+// as root, who may write any file; by the test's own user otherwise.
+bool AskedUnprivileged(const std::function<bool()>& question) {
+  if (geteuid() != 0) return question();
+  const struct passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr || nobody->pw_uid == 0) {
+    ADD_FAILURE() << "no unprivileged user \"nobody\" to ask";
+    return false;
+  }
+  uid_t user = nobody->pw_uid;
+  gid_t group = nobody->pw_gid;
+  pid_t child = fork();
+  if (child == 0) {
+    bool dropped = setgroups(0, nullptr) == 0 && setgid(group) == 0 && setuid(user) == 0;
+    _exit(!dropped ? 2 : question() ? 1 : 0);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 2) {
+    ADD_FAILURE() << "the child could not ask as the user nobody";
+    return false;
+  }
+  return WEXITSTATUS(status) == 1;
+}
+
 TEST_F(PrinterPathTest, NotReadyWithoutPermission) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
-  dir_.Write("locked", "");
-  chmod(Path("locked").c_str(), 0400);
-  EXPECT_FALSE(Ready(posix::PrinterStatus(Path("locked"))));
+  dir_.Write("locked", "kept");
+  ASSERT_EQ(chmod(Path("locked").c_str(), 0400), 0);
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);  // the user nobody may reach the file
+  EXPECT_FALSE(AskedUnprivileged([&] { return Ready(posix::PrinterStatus(Path("locked"))); }));
+  EXPECT_EQ(dir_.Read("locked"), "kept") << "the ready test never empties the file";
+  EXPECT_TRUE(AskedUnprivileged([&] { return Ready(posix::PrinterStatus("/dev/null")); })) << "the child can answer";
 }
 
 // Through the real device path: the same bytes as the recorder gets, from the start of the

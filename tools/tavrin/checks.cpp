@@ -86,11 +86,13 @@ void CheckSize(const Body& body, size_t headerSize, Diagnostics& diagnostics, bo
   if (CheckLargerLimits(body, headerSize, diagnostics) && dos) CheckDosLimits(body, headerSize, diagnostics);
 }
 
+// Byte 5 is also the notation's {/b}, but the text may hold the mark's bytes however they
+// were written, so the message names the byte itself.
 void CheckMark(const Body& body, Diagnostics& diagnostics) {
   auto at = std::search(body.bytes.begin(), body.bytes.end(), kLocatorMark.begin(), kLocatorMark.end());
   if (at != body.bytes.end())
     diagnostics.Error(body.origin[at - body.bytes.begin()],
-                      "{/b} followed by ZZZZZ is the reader's locator mark and may not occur in the text");
+                      "{x05} followed by ZZZZZ is the reader's locator mark and may not occur in the text");
 }
 
 // The digit shown just before a link (style codes between them do not count), or 0.

@@ -12,7 +12,7 @@ namespace tavrin {
 const char kUsageText[] =
     "usage: tavrin make DOC -o OUT [--title TEXT] [--allow none|printer|file]\n"
     "                  [--margin N] [--colors STATUS,NORMAL,HIGHLIGHT] [--cp437] [--viewer PATH]\n"
-    "                  [--target posix|dos|web|windows] [--wrap] [--literal] [--strict]\n"
+    "                  [--target NAME] [--wrap] [--literal] [--strict]\n"
     "       tavrin check DOC [--title TEXT] [--allow ...] [--margin N] [--colors ...] [--cp437]\n"
     "                  [--wrap] [--literal] [--strict]\n"
     "       tavrin extract READER [--raw | --options] [--cp437]\n"
@@ -31,11 +31,13 @@ const char kUsageText[] =
     "  --colors S,N,H   attribute bytes in hex for the status rows, the text and style runs\n"
     "                   on a colour screen (default 8A,1B,1E)\n"
     "  --viewer PATH    the viewer or reader to copy instead of the one built into tavrin\n"
-    "  --target WHAT    posix (default): a reader for this system, for a text of up to\n"
+    "  --target NAME    posix (default): a reader for this system, for a text of up to\n"
     "                   1048576 characters and 65000 lines, as for web: one HTML page that\n"
     "                   opens in a browser; dos: a DOS .COM reader (386 or later), for one of\n"
-    "                   up to 20000 characters and 6998 lines; windows: a reader for the\n"
-    "                   Windows console (x86-64), for a text as large as for posix\n"
+    "                   up to 20000 characters and 6998 lines; linux-x86-64, linux-arm64\n"
+    "                   (Raspberry Pi, Termux), linux-riscv64: a reader for Linux on that\n"
+    "                   processor, made on any machine, as for posix; windows: guide.exe, a\n"
+    "                   reader for the Windows console (x86-64), as for posix\n"
     "  --wrap           fold lines wider than the row (80 columns less the margin) at blanks;\n"
     "                   a continuation keeps the indentation, and links still find their lines\n"
     "  --literal        no notation: every brace is a brace, the text shows as it is\n"
@@ -106,11 +108,8 @@ bool ApplyValue(const std::string& name, const std::string& value, CommandLine& 
   else if (name == "--viewer")
     c.viewer = value;
   else if (name == "--target") {
-    if (value != "posix" && value != "dos" && value != "web" && value != "windows")
-      return Fail(why, "--target takes posix, dos, web or windows, not '" + value + "'");
-    c.dosTarget = value == "dos";
-    c.webTarget = value == "web";
-    c.windowsTarget = value == "windows";
+    c.target = FindTarget(value);
+    if (!c.target) return Fail(why, "--target takes " + TargetNames() + ", not '" + value + "'");
   } else if (name == "--allow") {
     if (value == "none")
       c.flag = kFlagNone;
@@ -159,6 +158,25 @@ bool ParseVerb(const std::string& word, Verb& verb) {
   return true;
 }
 
+// Whether a command verb is one that the option's name `name` goes with; true for a name
+// that is no option of the list.
+bool OptionTakenBy(const std::string& name, Verb verb) {
+  for (const Option& option : kOptions)
+    if (name == option.name) return std::string(option.verbs).find(VerbLetter(verb)) != std::string::npos;
+  return true;
+}
+
+// The verb of a synopsis line ("usage: tavrin make ...", "       tavrin check ...") or of a
+// description ("make     writes ..."); false for any other line.
+bool LineVerb(const std::string& line, bool& synopsis, Verb& verb) {
+  size_t at = line.rfind("usage: ", 0) == 0 ? 7 : line.find_first_not_of(' ');
+  synopsis = at != std::string::npos && line.compare(at, 7, "tavrin ") == 0;
+  std::string rest = synopsis ? line.substr(at + 7) : line;
+  std::string word = rest.substr(0, rest.find(' '));
+  if ((!synopsis && at != 0) || word.size() == rest.size()) return false;
+  return ParseVerb(word, verb) && verb != Verb::Help && verb != Verb::Version;
+}
+
 bool ParseOption(const std::vector<std::string>& args, size_t& i, CommandLine& c, std::string& why) {
   std::string name = args[i], value;
   size_t equals = name.find('=');
@@ -184,17 +202,47 @@ bool ParseOption(const std::vector<std::string>& args, size_t& i, CommandLine& c
 
 }  // namespace
 
+std::string VerbUsage(Verb verb) {
+  std::string out, line;
+  bool kept = true, synopsisShown = false;
+  for (const char* p = kUsageText; *p != '\0'; ++p) {
+    line += *p;
+    if (*p != '\n') continue;
+    bool synopsis = false;
+    Verb owner = verb;
+    if (LineVerb(line, synopsis, owner)) {
+      kept = owner == verb;
+      // The verb's first synopsis line opens the text as the whole usage's first line does.
+      if (kept && synopsis && !synopsisShown) line = "usage: " + line.substr(line.find("tavrin "));
+      synopsisShown = synopsisShown || (kept && synopsis);
+    } else if (line.rfind("  -", 0) == 0) {
+      kept = OptionTakenBy(line.substr(2, line.find(' ', 2) - 2), verb);
+    } else if (line[0] != ' ') {
+      kept = true;  // a line of every verb, or an empty one
+    }               // else a line that goes on with the one before it
+    if (kept) out += line;
+    line.clear();
+  }
+  return out;
+}
+
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& c, std::string& why) {
   if (args.empty()) return Fail(why, "no command given");
   if (!ParseVerb(args[0], c.verb)) return Fail(why, "unknown command '" + args[0] + "'");
+  if (c.verb == Verb::Help && args.size() == 2 && ParseVerb(args[1], c.helpFor) && c.helpFor == Verb::Version)
+    c.helpFor = Verb::Help;  // `help VERB` as `VERB --help`
   if (c.verb == Verb::Help || c.verb == Verb::Version) return true;
+  bool filesOnly = false;  // after "--" every word is a file, one that starts with "-" too
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--help" || a == "-h" || a == "--version") {
+    if (!filesOnly && (a == "--help" || a == "-h" || a == "--version")) {
+      c.helpFor = c.verb;
       c.verb = a == "--version" ? Verb::Version : Verb::Help;
       return true;
     }
-    if (a.size() > 1 && a[0] == '-') {
+    if (!filesOnly && a == "--") {
+      filesOnly = true;
+    } else if (!filesOnly && a.size() > 1 && a[0] == '-') {
       if (!ParseOption(args, i, c, why)) return false;
     } else if (c.input.empty()) {
       c.input = a;

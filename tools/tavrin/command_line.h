@@ -6,6 +6,7 @@
 #include "tools/tavrin/checks.h"
 #include "tools/tavrin/diagnostics.h"
 #include "tools/tavrin/source_text.h"
+#include "tools/tavrin/targets.h"
 #include "tools/tavrin/text_options.h"
 
 namespace tavrin {
@@ -18,12 +19,10 @@ enum class Verb { Make, Check, Extract, Help, Version };
 
 struct CommandLine {
   Verb verb = Verb::Help;
-  std::string input;           // DOC for make and check, READER for extract
-  std::string output;          // make's -o
-  std::string viewer;          // --viewer: empty for the viewer built into tavrin
-  bool dosTarget = false;      // --target dos: the built-in DOS viewer, a .COM program
-  bool webTarget = false;      // --target web: the built-in web viewer, one HTML page
-  bool windowsTarget = false;  // --target windows: the built-in Windows viewer, a console .exe
+  std::string input;                      // DOC for make and check, READER for extract
+  std::string output;                     // make's -o
+  std::string viewer;                     // --viewer: empty for the viewer built into tavrin
+  const Target* target = &PosixTarget();  // --target: the machine the reader is for
   Encoding encoding = Encoding::Utf8;
   TextOptions text;  // --wrap, --literal, --strict
   std::string title;
@@ -32,6 +31,7 @@ struct CommandLine {
   long colors[3] = {0x8A, 0x1B, 0x1E};  // status, normal, highlight
   bool raw = false;                     // extract --raw
   bool options = false;                 // extract --options
+  Verb helpFor = Verb::Help;            // the verb whose usage --help shows; Help: the whole usage
 };
 
 // Reads the arguments after the program name. False with the reason in `why` for bad usage:
@@ -44,5 +44,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& command
 BlockOptions MakeBlockOptions(const CommandLine& command, Diagnostics& diagnostics);
 
 extern const char kUsageText[];
+
+// The usage text for one verb: the whole text without the lines of the other verbs (their
+// synopses, their descriptions) and of the options the verb does not take.
+std::string VerbUsage(Verb verb);
 
 }  // namespace tavrin

@@ -3,6 +3,10 @@
 // name them; the build recompiles this file whenever a viewer changes.
 #include "tools/tavrin/embedded_viewer.h"
 
+#include <unistd.h>
+
+#include "tools/tavrin/file_io.h"
+
 // Defines the symbols NAME_begin and NAME_end around the file's bytes.
 #define TAVRIN_INCLUDE_FILE(name, file)                \
   asm(".section .rodata\n"                             \
@@ -62,6 +66,39 @@ std::vector<uint8_t> EmbeddedWindowsViewer() {
 #else
   return {};
 #endif
+}
+
+bool LoadTargetViewer(const Target& target, const std::vector<std::string>& dirs, std::vector<uint8_t>& image,
+                      std::string& why) {
+  BuiltIn builtIn = BuiltInOf(target);
+  image = builtIn == BuiltIn::Posix     ? EmbeddedViewer()
+          : builtIn == BuiltIn::Dos     ? EmbeddedDosViewer()
+          : builtIn == BuiltIn::Web     ? EmbeddedWebViewer()
+          : builtIn == BuiltIn::Windows ? EmbeddedWindowsViewer()
+                                        : std::vector<uint8_t>{};
+  if (!image.empty()) return true;
+  if (builtIn == BuiltIn::None && target.viewerFile) {
+    for (const std::string& dir : dirs) {
+      std::string path = dir + "/" + target.viewerFile, bytes;
+      if (access(path.c_str(), F_OK) != 0) continue;
+      if (!ReadWholeFile(path, kMaxReaderBytes, bytes, why)) return false;
+      image.assign(bytes.begin(), bytes.end());
+      return true;
+    }
+    std::string looked;
+    for (const std::string& dir : dirs) looked += (looked.empty() ? "" : " or ") + dir;
+    why = std::string("this tavrin has no viewer for ") + target.name + ": no " + target.viewerFile + " beside it" +
+          (looked.empty() ? std::string() : " (in " + looked + ")") +
+          "; build it with make cross, or name one with --viewer PATH";
+    return false;
+  }
+  why = std::string("this tavrin was built without a ") +
+        (target.kind == ProgramKind::DosCom       ? "DOS "
+         : target.kind == ProgramKind::WebPage    ? "web "
+         : target.kind == ProgramKind::WindowsExe ? "Windows "
+                                                  : "") +
+        "viewer; name one with --viewer PATH";
+  return false;
 }
 
 }  // namespace tavrin

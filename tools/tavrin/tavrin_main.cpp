@@ -55,9 +55,10 @@ void Print(const std::string& file, const Diagnostics& diagnostics) {
   std::stable_sort(list.begin(), list.end(), [](const Diagnostic& a, const Diagnostic& b) {
     return a.pos.line != b.pos.line ? a.pos.line < b.pos.line : a.pos.column < b.pos.column;
   });
-  constexpr size_t kShown = 50;  // a file that is not text at all would give thousands
+  constexpr size_t kShown = Diagnostics::kKept;  // a file that is not text at all would give thousands
   for (size_t i = 0; i < list.size() && i < kShown; ++i) Say(stderr, FormatDiagnostic(file, list[i]));
-  if (list.size() > kShown) Say(stderr, file + ": " + std::to_string(list.size() - kShown) + " more not shown");
+  if (diagnostics.Count() > kShown)
+    Say(stderr, file + ": " + std::to_string(diagnostics.Count() - kShown) + " more not shown");
 }
 
 // The document's text made and checked, with every error and warning printed; nullopt when
@@ -69,31 +70,35 @@ std::optional<MadeText> MakeCheckedText(const CommandLine& c, const BlockOptions
     return std::nullopt;
   }
   TextOptions text = c.text;
-  text.dos = c.dosTarget;
+  text.dos = c.target->kind == ProgramKind::DosCom;
   MadeText made = MakeText(source, c.encoding, options, diagnostics, text);
   Print(c.input == "-" ? "<stdin>" : c.input, diagnostics);
   return made;
 }
 
 bool LoadViewer(const CommandLine& c, std::vector<uint8_t>& image, std::string& why) {
-  if (c.viewer.empty()) {
-    image = c.dosTarget       ? EmbeddedDosViewer()
-            : c.webTarget     ? EmbeddedWebViewer()
-            : c.windowsTarget ? EmbeddedWindowsViewer()
-                              : EmbeddedViewer();
-    if (image.empty())
-      why = std::string("this tavrin was built without a ") +
-            (c.dosTarget       ? "DOS "
-             : c.webTarget     ? "web "
-             : c.windowsTarget ? "Windows "
-                               : "") +
-            "viewer; name one with --viewer PATH";
-    return !image.empty();
-  }
+  if (c.viewer.empty()) return LoadTargetViewer(*c.target, ViewerDirs(), image, why);
   std::string bytes;
   if (!ReadWholeFile(c.viewer, kMaxReaderBytes, bytes, why)) return false;
   image.assign(bytes.begin(), bytes.end());
   return true;
+}
+
+// Whether an ELF viewer's processor is the target's; a viewer named for posix may be of any
+// processor of the table, which is said when it is not this machine's.
+bool CheckMachine(const CommandLine& c, const std::string& viewer, uint16_t machine, std::string& why) {
+  if (c.target->machine == 0) {
+    if (machine != ThisMachine())
+      if (const Target* other = TargetOfMachine(machine))
+        Say(stderr, "tavrin: " + viewer + " is a viewer for " + MachineName(machine) + ": " + c.output +
+                        " is a reader for " + other->name);
+    return true;
+  }
+  if (machine == c.target->machine) return true;
+  const Target* other = TargetOfMachine(machine);
+  why = "this is a viewer for " + (other ? std::string(other->name) : MachineName(machine)) + ", not for " +
+        c.target->name;
+  return false;
 }
 
 int RunMake(const CommandLine& c) {
@@ -106,11 +111,11 @@ int RunMake(const CommandLine& c) {
   std::string why;
   if (!LoadViewer(c, image, why)) return Refuse(why);
   std::string viewer = c.viewer.empty() ? std::string("the built-in viewer") : c.viewer;
-  ProgramKind kind = c.dosTarget       ? ProgramKind::DosCom
-                     : c.webTarget     ? ProgramKind::WebPage
-                     : c.windowsTarget ? ProgramKind::WindowsExe
-                                       : ProgramKind::Elf;
-  if (!CheckViewerProgram(image, kind, why)) return Refuse(viewer + ": " + why);
+  ProgramKind kind = c.target->kind;
+  uint16_t machine = 0;
+  if (!CheckViewerProgram(image, kind, why, &machine)) return Refuse(viewer + ": " + why);
+  if (kind == ProgramKind::Elf && IsElfProgram(image) && !CheckMachine(c, viewer, machine, why))
+    return Refuse(viewer + ": " + why);
   if (!MakeReaderImage(image, made->text, options, why)) return Refuse(viewer + ": " + why);
   if (!WriteExecutableAtomically(c.output, image, why)) return Refuse(why);
   return kExitSuccess;
@@ -125,7 +130,7 @@ int RunCheck(const CommandLine& c) {
   int columns = kColumns - std::clamp(options.margin, 0, kMaxMargin);
   // A text that fits the block is measured against it; a larger one against the larger form
   // (the block's limits for a DOS reader), with the block's limit beside each count past it.
-  bool larger = u.larger && !c.dosTarget;
+  bool larger = u.larger && c.target->kind != ProgramKind::DosCom;
   std::string line = c.input + ": " + std::to_string(u.characters) + " of " +
                      std::to_string(larger ? kMaxLargerLength : kMaxTextLength) + " characters";
   if (larger && u.characters > kMaxTextLength) line += "; a DOS reader holds " + std::to_string(kMaxTextLength);
@@ -180,7 +185,7 @@ int Run(int argc, char** argv) {
     case Verb::Version: std::fputs("Tavrin " TAVRIN_VERSION " generator\n", stdout); return FinishOutput(kExitSuccess);
     case Verb::Help: break;
   }
-  std::fputs(kUsageText, stdout);
+  std::fputs(command.helpFor == Verb::Help ? kUsageText : VerbUsage(command.helpFor).c_str(), stdout);
   return FinishOutput(kExitSuccess);
 }
 

@@ -12,30 +12,13 @@
 #include <cstring>
 
 #include "tools/tavrin/reader_image.h"
+#include "tools/tavrin/targets.h"
 #include "tools/tavrin/text_codes.h"
 #include "tools/tavrin/web_page.h"
 
 namespace tavrin {
 namespace {
 
-// This machine as an ELF header names it.
-#if defined(__x86_64__)
-constexpr uint16_t kMachine = EM_X86_64;
-#elif defined(__i386__)
-constexpr uint16_t kMachine = EM_386;
-#elif defined(__aarch64__)
-constexpr uint16_t kMachine = EM_AARCH64;
-#elif defined(__arm__)
-constexpr uint16_t kMachine = EM_ARM;
-#elif defined(__riscv)
-constexpr uint16_t kMachine = EM_RISCV;
-#elif defined(__powerpc64__)
-constexpr uint16_t kMachine = EM_PPC64;
-#elif defined(__s390x__)
-constexpr uint16_t kMachine = EM_S390;
-#else
-constexpr uint16_t kMachine = EM_NONE;  // not known here: any processor is taken
-#endif
 constexpr unsigned char kClass = sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32;
 constexpr unsigned char kByteOrder = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB;
 
@@ -75,7 +58,7 @@ unsigned Word(const std::vector<uint8_t>& image, size_t at) { return image[at] |
 
 // The checks of an ELF program of this machine's class, its headers being Header and Segment.
 template <typename Header, typename Segment>
-bool CheckElf(const std::vector<uint8_t>& image, size_t blockStart, std::string& why) {
+bool CheckElf(const std::vector<uint8_t>& image, size_t blockStart, std::string& why, uint16_t* machine) {
   if (image.size() < sizeof(Header)) {
     why = "the file is cut short: it ends inside its ELF header";
     return false;
@@ -85,10 +68,11 @@ bool CheckElf(const std::vector<uint8_t>& image, size_t blockStart, std::string&
     why = "this ELF file is not a program (a viewer or a reader made by tavrin is one)";
     return false;
   }
-  if (kMachine != EM_NONE && h.e_machine != kMachine) {
+  if (ThisMachine() != EM_NONE && !KnownMachine(h.e_machine)) {
     why = "this is a program for another kind of processor";
     return false;
   }
+  if (machine) *machine = h.e_machine;
   if (h.e_phnum == 0 || h.e_phentsize != sizeof(Segment) || h.e_phoff > image.size() ||
       (image.size() - h.e_phoff) / sizeof(Segment) < h.e_phnum) {
     why = "the file is cut short: its program headers are not all in it";
@@ -184,7 +168,8 @@ bool CheckWindowsExe(const std::vector<uint8_t>& image, size_t blockStart, std::
   return true;
 }
 
-bool CheckProgramOfThisSystem(const std::vector<uint8_t>& image, size_t blockStart, std::string& why) {
+bool CheckProgramOfThisSystem(const std::vector<uint8_t>& image, size_t blockStart, std::string& why,
+                              uint16_t* machine) {
   if (!IsElf(image)) {
     why = StartsWithDosViewer(image) ? "this is the DOS viewer, a .COM program; make a DOS reader with --target dos"
           : IsWindowsProgram(image)  ? "this is a Windows program; make a Windows reader with --target windows"
@@ -196,8 +181,8 @@ bool CheckProgramOfThisSystem(const std::vector<uint8_t>& image, size_t blockSta
     why = "this is a program for another kind of processor";
     return false;
   }
-  if (kClass == ELFCLASS64) return CheckElf<Elf64_Ehdr, Elf64_Phdr>(image, blockStart, why);
-  return CheckElf<Elf32_Ehdr, Elf32_Phdr>(image, blockStart, why);
+  if (kClass == ELFCLASS64) return CheckElf<Elf64_Ehdr, Elf64_Phdr>(image, blockStart, why, machine);
+  return CheckElf<Elf32_Ehdr, Elf32_Phdr>(image, blockStart, why, machine);
 }
 
 bool CheckDosCom(const std::vector<uint8_t>& image, std::string& why) {
@@ -234,7 +219,7 @@ bool CheckDosCom(const std::vector<uint8_t>& image, std::string& why) {
 
 }  // namespace
 
-bool CheckViewerProgram(const std::vector<uint8_t>& image, ProgramKind kind, std::string& why) {
+bool CheckViewerProgram(const std::vector<uint8_t>& image, ProgramKind kind, std::string& why, uint16_t* machine) {
   if (kind == ProgramKind::WebPage) {
     if (IsWebPage(image)) return true;
     why = "this is not a web page; --target web takes the web viewer or a web reader";
@@ -249,7 +234,7 @@ bool CheckViewerProgram(const std::vector<uint8_t>& image, ProgramKind kind, std
   if (!block) return false;
   if (kind == ProgramKind::DosCom) return CheckDosCom(image, why);
   if (kind == ProgramKind::WindowsExe) return CheckWindowsExe(image, *block, why);
-  return CheckProgramOfThisSystem(image, *block, why);
+  return CheckProgramOfThisSystem(image, *block, why, machine);
 }
 
 }  // namespace tavrin

@@ -2,6 +2,7 @@
 #include "tests/e2e/harness/pty_terminal.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -125,6 +126,8 @@ PtyTerminal::PtyTerminal(const Spawn& spawn) : rows_(spawn.rows), columns_(spawn
     dup2(slave_, 1);
     dup2(slave_, 2);
     if (!spawn.workingDirectory.empty() && chdir(spawn.workingDirectory.c_str()) != 0) _exit(126);
+    if (spawn.group >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(spawn.group)) != 0)) _exit(126);
+    if (spawn.user >= 0 && setuid(static_cast<uid_t>(spawn.user)) != 0) _exit(126);
     std::vector<char*> argv, envp;
     argv.push_back(const_cast<char*>(spawn.program.c_str()));
     for (const std::string& a : spawn.args) argv.push_back(const_cast<char*>(a.c_str()));

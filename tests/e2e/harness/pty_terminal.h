@@ -27,6 +27,9 @@ struct Spawn {
   // no faster than the line would carry it, ten bits a byte. 0: as fast as it comes.
   int lineBitsPerSecond = 0;
   std::string title;  // the window title before the program runs, as the user's shell left it
+  // Another user to run the program as (a test run by root): the child takes this group, no
+  // supplementary groups and this user before its exec. -1: the test's own.
+  int user = -1, group = -1;
 };
 
 inline constexpr int kDefaultColor = -1;

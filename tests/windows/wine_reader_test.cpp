@@ -1,11 +1,12 @@
 // The Windows reader under Wine in a pseudo-terminal, against the POSIX reader with the same
 // document and the same keys: one session each, a table of steps (paging, a search with its
 // highlight, Repeat, the help box, Alt-digits and a menu pick by its digit), every screen
-// compared cell by cell; then an export of the whole document, the two files byte for byte;
-// and Esc's exit code. On 24 rows, the title bar's text as the window's title. Wine's console
-// never hears of a terminal's resize, so resizing is not tested here. Wine's console draws the program's cells in the
-// terminal's 16 colours, so the POSIX reader runs with its terminal palette; the console has no blinking, so blinking
-// is not compared. The Wine prefix is made once per test run (the ctest fixture windows_prefix).
+// compared cell by cell; then an export of the whole document and a print run to TAVRIN_LPT1,
+// the files byte for byte; and Esc's exit code. On 24 rows, the title bar's text as the
+// window's title. Wine's console never hears of a terminal's resize, so resizing is not tested
+// here. Wine's console draws the program's cells in the terminal's 16 colours, so the POSIX
+// reader runs with its terminal palette; the console has no blinking, so blinking is not
+// compared. The Wine prefix is made once per test run (the ctest fixture wine_prefix_make).
 #include <unistd.h>
 
 #include <cstdlib>
@@ -53,6 +54,7 @@ Spawn WineSpawn(const std::string& program, const std::string& dir) {
   s.args = {program};
   s.env["WINEPREFIX"] = Prefix();
   s.env["WINEDEBUG"] = "-all";
+  s.env["TAVRIN_LPT1"] = "printer.out";
   s.workingDirectory = dir;
   return s;
 }
@@ -60,6 +62,7 @@ Spawn WineSpawn(const std::string& program, const std::string& dir) {
 Spawn PosixSpawn(const std::string& dir) {
   Spawn s = SpawnOf(kPosixGuide);
   s.env["TAVRIN_PALETTE"] = "terminal";
+  s.env["TAVRIN_LPT1"] = "printer.out";
   s.workingDirectory = dir;
   return s;
 }
@@ -162,7 +165,30 @@ TEST(WineReader, SessionShowsWhatThePosixReaderShows) {
   EXPECT_EQ(ReadText(windowsDir + "/guide.out"), written) << "the exports differ";
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(windowsDir)) left.push_back(entry.path().filename());
-  EXPECT_EQ(left.size(), 2u) << "a temporary file was left beside the export";
+  EXPECT_EQ(left.size(), 2u) << "a temporary file was left beside the export";  // guide.exe, guide.out
+
+  // A print run of the whole document with the Epson codes to TAVRIN_LPT1, a file.
+  for (PtyTerminal* t : {&posix, &windows}) {
+    SCOPED_TRACE(t == &posix ? "POSIX print" : "Windows print");
+    const std::string answers[][2] = {{"p", "Send to <P>rinter or <F>ile ?"},
+                                      {"p", "<S>creen only or <W>hole manuscript ?"},
+                                      {"w", "Printing page length:  66"},
+                                      {"\r", "Pause after each page ? (Y/N)"},
+                                      {"n", "Send standard Epson printer codes ? (Y/N)"}};
+    for (const auto& [key, prompt] : answers) {
+      t->Send(key);
+      ASSERT_TRUE(t->WaitForRow(25, prompt, kWineMs)) << t->ScreenText();
+    }
+    t->Send("y");
+    ASSERT_TRUE(t->WaitUntil([&] { return t->RowText(25).find("<F>ind") != std::string::npos; }, kWineMs, 300))
+        << t->ScreenText();
+  }
+  std::string printed = ReadText(posixDir + "/printer.out");
+  EXPECT_NE(printed.find("\x1b"
+                         "C"),
+            std::string::npos)
+      << "the page length command";
+  EXPECT_EQ(ReadText(windowsDir + "/printer.out"), printed) << "the printer's bytes differ";
 
   posix.Send(keys::kEsc);
   windows.Send(keys::kEsc);
@@ -188,6 +214,26 @@ TEST(WineReader, MadeLargerReaderShowsItsWholeText) {
   EXPECT_TRUE(windows.WaitForText("Line 3000 of a text larger than the block.", kWineMs)) << windows.ScreenText();
   windows.Send(keys::kEsc);
   EXPECT_EQ(windows.WaitExit(kWineMs), 0);
+}
+
+// With its output redirected the reader writes the document as the POSIX reader does; a
+// colour parameter it refuses says so on the console after it has ended, with exit code 2.
+TEST(WineReader, RedirectedOutputAndARefusedColourAreAsOnPosix) {
+  ASSERT_FALSE(Prefix().empty()) << "TAVRIN_WINEPREFIX names no Wine prefix";
+  std::string dir = MakeFolder("plain"), guide = WindowsGuide(dir);
+  std::string wine = "env -i PATH=/usr/bin:/bin HOME=/tmp WINEDEBUG=-all WINEPREFIX='" + Prefix() + "' " + kWine;
+  ASSERT_EQ(std::system(("cd '" + dir + "' && " + wine + " guide.exe > windows.txt 2>/dev/null </dev/null").c_str()),
+            0);
+  ASSERT_EQ(std::system(("'" + kPosixGuide + "' > '" + dir + "/posix.txt' </dev/null").c_str()), 0);
+  std::string posix = ReadText(dir + "/posix.txt");
+  EXPECT_NE(posix.find("Contents of the guide"), std::string::npos);
+  EXPECT_EQ(ReadText(dir + "/windows.txt"), posix);
+
+  Spawn spawn = WineSpawn(guide, dir);
+  spawn.args.push_back("xyz");
+  PtyTerminal windows(spawn);
+  EXPECT_EQ(windows.WaitExit(kWineMs), 2);
+  EXPECT_NE(windows.ScreenText().find("Valid colours 0..18"), std::string::npos) << windows.ScreenText();
 }
 
 TEST(WineReader, TwentyFourRowsShowTheTitleBarAsTheTitle) {

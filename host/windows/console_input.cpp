@@ -25,7 +25,7 @@ void TakeKey(const terminal::DecodedKey& k) {
 void TakeEvents() {
   INPUT_RECORD records[kEventsPerRead];
   DWORD count = 0;
-  if (!ReadConsoleInputW(gHost.in, records, kEventsPerRead, &count)) EndProgram(1);
+  if (!ReadConsoleInputW(gHost.in, records, kEventsPerRead, &count)) LostConsole();
   bool resized = false;
   for (DWORD i = 0; i < count; ++i) {
     const INPUT_RECORD& r = records[i];
@@ -58,14 +58,18 @@ void DropKeys() {
 
 void Pump(int timeoutMs) {
   if (gHost.queued.size() >= kMaxQueuedKeys) {
-    if (WaitForSingleObject(gHost.breakEvent, timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs)) ==
-        WAIT_OBJECT_0)
+    DWORD sleep = timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs);
+    if (gHost.breakEvent == nullptr)
+      Sleep(sleep);
+    else if (WaitForSingleObject(gHost.breakEvent, sleep) == WAIT_OBJECT_0)
       BreakProgram();
     return;
   }
   HANDLE waited[] = {gHost.in, gHost.breakEvent};
-  DWORD wait = WaitForMultipleObjects(2, waited, FALSE, timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs));
+  DWORD count = gHost.breakEvent != nullptr ? 2 : 1;
+  DWORD wait = WaitForMultipleObjects(count, waited, FALSE, timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs));
   if (wait == WAIT_OBJECT_0 + 1) BreakProgram();
+  if (wait == WAIT_FAILED) LostConsole();  // no input to wait for any more: never a busy loop
   if (wait != WAIT_OBJECT_0) return;
   DWORD pending = 0;
   if (GetNumberOfConsoleInputEvents(gHost.in, &pending) && pending > 0) TakeEvents();

@@ -307,6 +307,15 @@ std::string ConsoleText() {
 
 }  // namespace
 
+void LostConsole() {
+  {
+    Locked lock;
+    CloseAllFiles();
+    RestoreConsole();
+  }
+  std::exit(kClosedExitCode);
+}
+
 void EndProgram(uint8_t exitCode) {
   {
     Locked lock;

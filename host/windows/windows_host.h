@@ -85,6 +85,9 @@ void TakeTypedAhead();
 bool LeavesFromNotice(const terminal::DecodedKey& key);
 [[noreturn]] void LeaveFromNotice();
 [[noreturn]] void EndProgram(uint8_t exitCode);
+// The console's input is gone: the files given up, the console put back as far as it still
+// takes it, exit code 129, as for a lost terminal.
+[[noreturn]] void LostConsole();
 
 // --- files (windows_files.cpp) ---
 

@@ -68,13 +68,16 @@ Spawn PosixSpawn(const std::string& dir) {
 }
 
 // The screens show the same: text, colours, bold, underline and reverse of every cell (a
-// blank's foreground does not show).
+// blank's foreground does not show). Wine's console draws its black background and grey
+// text as the terminal's own default colours.
 ::testing::AssertionResult SameScreens(const PtyTerminal& posix, const PtyTerminal& windows) {
   if (posix.Rows() != windows.Rows() || posix.Columns() != windows.Columns())
     return ::testing::AssertionFailure() << "the terminals differ in size";
   for (int r = 1; r <= posix.Rows(); ++r)
     for (int c = 1; c <= posix.Columns(); ++c) {
       ScreenCell a = posix.CellAt(r, c), b = windows.CellAt(r, c);
+      if (b.bg == kDefaultColor) b.bg = 0;
+      if (b.fg == kDefaultColor) b.fg = 7;
       bool blank = a.text == " " && !a.reverse && !a.underline;
       if (a.text != b.text || a.bg != b.bg || a.reverse != b.reverse || a.underline != b.underline ||
           (!blank && (a.fg != b.fg || a.bold != b.bold)))
@@ -236,11 +239,14 @@ TEST(WineReader, RedirectedOutputAndARefusedColourAreAsOnPosix) {
   EXPECT_NE(windows.ScreenText().find("Valid colours 0..18"), std::string::npos) << windows.ScreenText();
 }
 
+// On 24 rows, with the colour scheme of a parameter.
 TEST(WineReader, TwentyFourRowsShowTheTitleBarAsTheTitle) {
   ASSERT_FALSE(Prefix().empty()) << "TAVRIN_WINEPREFIX names no Wine prefix";
   std::string posixDir = MakeFolder("posix-24"), windowsDir = MakeFolder("windows-24");
   Spawn posixSpawn = PosixSpawn(posixDir), windowsSpawn = WineSpawn(WindowsGuide(windowsDir), windowsDir);
   posixSpawn.rows = windowsSpawn.rows = 24;
+  posixSpawn.args.push_back("7");  // a colour scheme of the parameter, the same on both
+  windowsSpawn.args.push_back("7");
   PtyTerminal posix(posixSpawn);
   PtyTerminal windows(windowsSpawn);
   ASSERT_TRUE(posix.WaitForText("Contents of the guide"));

@@ -90,7 +90,8 @@ web: deps-web
 
 bench-web: web
 	@scripts/ensure-deps screenshot
-	/usr/bin/python3 bench/web_bench.py $(BUILD)/web/reader.html $(BUILD)/web/shots
+	cmake --build $(BUILD) -j $(JOBS) --target tavrin
+	/usr/bin/python3 bench/web_bench.py $(BUILD)/web/reader.html $(BUILD)/web/shots $(BUILD)/tavrin
 
 clean:
 	rm -rf $(BUILD)

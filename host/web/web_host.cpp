@@ -14,6 +14,7 @@
 #include "host/terminal/key_decoder.h"
 #include "page/render.h"
 #include "page/viewer_state.h"
+#include "screen/colors.h"
 #include "screen/host_services.h"
 #include "viewer/start_up.h"
 
@@ -35,12 +36,17 @@ WEB_IMPORT(take_key) int WebTakeKey();
 // The page's clock in milliseconds.
 WEB_IMPORT(now) double WebNow();
 // Outputs kept by the page: an export (a download named `name`) or the printer's run (the
-// print dialog); `keep` false drops what was written.
+// print dialog); `keep` false drops what was written. -1 for a name that a download would
+// not carry as typed (a folder in it, a character the browser changes).
 WEB_IMPORT(open_output) int WebOpenOutput(int printer, const uint8_t* name, int length);
 WEB_IMPORT(write_output) void WebWriteOutput(int handle, const uint8_t* bytes, int count);
 WEB_IMPORT(close_output) void WebCloseOutput(int handle, int keep, int pageLength);
-// The colour parameter from the page's address: its length (-1 for none) and bytes.
-WEB_IMPORT(parameter) int WebParameter(uint8_t* into, int capacity);
+// The parameters from the page's address (?7&8): how many, and the n-th one's bytes and
+// length (-1 for none).
+WEB_IMPORT(parameter_count) int WebParameterCount();
+WEB_IMPORT(parameter) int WebParameter(int n, uint8_t* into, int capacity);
+// Whether this page has already downloaded a file of that name.
+WEB_IMPORT(downloaded) int WebDownloaded(const uint8_t* name, int length);
 // The program has ended: the page shows the last screen and starts again on the next key.
 // Does not return (the script throws out of the module).
 WEB_IMPORT(exit) void WebExit(int code);
@@ -126,7 +132,7 @@ uint16_t HostOpenFile(HostFileTarget target, Text name, int16_t& handle) {
   }
   if (target == HostFileTarget::Path && name.length == 0) return kDosFileNotFound;  // as no file has that name
   int opened = WebOpenOutput(target == HostFileTarget::Printer ? 1 : 0, name.chars, name.length);
-  if (opened < 0) return kDosAccessDenied;
+  if (opened < 0) return kDosFileNotFound;  // as a missing folder is on a disk
   handle = static_cast<int16_t>(opened);
   return kDosOk;
 }
@@ -148,8 +154,9 @@ uint16_t HostAbandonFile(int16_t handle, const uint8_t* lastBytes, uint16_t coun
   return kDosOk;
 }
 
-// A download never replaces a file the reader could see.
-bool FileExists(Text) { return false; }
+// A download never replaces a file; a name this page has downloaded before is asked about
+// as an existing file is.
+bool FileExists(Text name) { return WebDownloaded(name.chars, name.length) != 0; }
 
 void PauseMs(uint16_t milliseconds) {
   Present();
@@ -157,14 +164,13 @@ void PauseMs(uint16_t milliseconds) {
 }
 
 uint8_t ArgumentCount() {
-  uint8_t probe[1];
-  return WebParameter(probe, 0) >= 0 ? 1 : 0;
+  int count = WebParameterCount();
+  return static_cast<uint8_t>(count < 0 ? 0 : count > 255 ? 255 : count);
 }
 
 void ArgumentText(uint8_t n, String255& text) {
   text.length = 0;
-  if (n != 1) return;
-  int length = WebParameter(text.chars, String255::capacity);
+  int length = WebParameter(n, text.chars, String255::capacity);
   if (length < 0) return;
   text.length = static_cast<uint8_t>(length > String255::capacity ? String255::capacity : length);
 }
@@ -219,6 +225,28 @@ WEB_EXPORT(async_area) AsyncArea* WebAsyncArea() {
   gAsync.start = gAsync.data;
   gAsync.end = gAsync.data + sizeof gAsync.data;
   return &gAsync;
+}
+
+// The reader's colour for its text, which the page's line after the end takes.
+WEB_EXPORT(normal_colour) int WebNormalColour() { return Colors.NormalColor; }
+
+// The last search's hit: its first cell on the screen (row * 80 + column, 0-based), -1 when
+// there is none or it is not on the screen; and its position in the text, which tells a new
+// hit from the same one scrolled.
+WEB_EXPORT(hit_position) int WebHitPosition() { return gState.HitLine == 0 ? -1 : static_cast<int>(gState.HitStart); }
+WEB_EXPORT(hit_cell) int WebHitCell() {
+  constexpr int kFirstRow = 1, kColumns = pc::kColumns;
+  if (gState.HitLine == 0 || gState.HitLine < TopLine(gState) || gState.HitLine >= TopLine(gState) + kBodyRows)
+    return -1;
+  int row = kFirstRow + (gState.HitLine - TopLine(gState));
+  int column = Block().LeftMargin < kColumns ? Block().LeftMargin : kColumns;
+  TextWalk walk = WalkText(gState, gState.LineStart[gState.HitLine]);
+  for (TextItem item = NextItem(walk); item.piece != TextPiece::End && item.piece != TextPiece::LineEnd;
+       item = NextItem(walk)) {
+    if (item.pos >= gState.HitStart) break;
+    column += PieceColumns(item.piece);
+  }
+  return column < kColumns ? row * kColumns + column : -1;
 }
 
 // The character that shows a byte's glyph (byte 0 as a blank).

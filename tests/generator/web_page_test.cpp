@@ -8,6 +8,7 @@
 #include <string>
 
 #include "document/document_block.h"
+#include "document/larger_text.h"
 #include "tests/generator/generator_fixture.h"
 #include "tools/tavrin/generator.h"
 #include "tools/tavrin/reader_image.h"
@@ -94,6 +95,56 @@ TEST(WebPageTest, RefusesPagesWithoutOneBlockElement) {
   std::string why;
   EXPECT_FALSE(tavrin::SplitWebPage(twice, why));
   EXPECT_EQ(why, "the document block element occurs 2 times; a page holds it once");
+}
+
+// The element's bytes are taken as the page's script takes them: the block first, then only a
+// larger text whose trailer puts it right after the block.
+TEST(WebPageTest, TheElementHoldsTheBlockFirstAndOnlyALargerTextAfterIt) {
+  std::vector<uint8_t> viewer = genfix::FakeViewer();
+  size_t start = genfix::FakeViewerBlockStart();
+  const std::vector<uint8_t> block(viewer.begin() + static_cast<long>(start),
+                                   viewer.begin() + static_cast<long>(start + kBlockSize));
+  auto withTrailer = [&](const std::string& text, uint32_t offset, uint32_t length) {
+    std::vector<uint8_t> element = block;
+    element.insert(element.end(), text.begin(), text.end());
+    for (uint32_t v : {length, offset})
+      for (int i = 0; i < 4; ++i) element.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    element.insert(element.end(), std::begin(kTrailerMark), std::end(kTrailerMark));
+    return element;
+  };
+  auto pageOf = [](const std::vector<uint8_t>& element) {
+    return Bytes(std::string("<!DOCTYPE html>") + tavrin::kWebBlockOpen + EncodeBlockText(element) +
+                 tavrin::kWebBlockClose);
+  };
+  const std::string kAfter = "bytes after its block that are not a larger text with its trailer";
+  std::vector<uint8_t> shifted = block;
+  shifted.insert(shifted.begin(), ' ');
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> element;
+    std::string why;  // empty: accepted
+  } cases[] = {
+      {"the block alone", block, ""},
+      {"a larger text right after the block", withTrailer("text", kBlockSize, 4), ""},
+      {"a trailer whose text takes the block's last byte", withTrailer("text", kBlockSize - 1, 5), kAfter},
+      {"a trailer that does not end at the element's end", withTrailer("text", kBlockSize, 3), kAfter},
+      {"bytes after the block without a trailer",
+       [&] {
+         std::vector<uint8_t> e = block;
+         e.push_back('x');
+         return e;
+       }(),
+       kAfter},
+      {"the block not at the start", shifted, "the document block does not start the document block element"},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    std::optional<tavrin::WebPage> split = tavrin::SplitWebPage(pageOf(c.element), why);
+    EXPECT_EQ(split.has_value(), c.why.empty()) << c.what << ": " << why;
+    if (!c.why.empty()) {
+      EXPECT_NE(why.find(c.why), std::string::npos) << c.what << ": " << why;
+    }
+  }
 }
 
 TEST(WebPageTest, MakingAReaderRewritesOnlyTheBlockElement) {

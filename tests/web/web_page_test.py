@@ -13,6 +13,7 @@ import functools
 import http.server
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -82,7 +83,9 @@ class ScreensTest(unittest.TestCase):
             self.assertEqual(shown['attrs'][r], expected['attrs'][r], f'{where}: row {r + 1} colours')
         self.assertEqual(shown['cursor'], expected['cursor'], f'{where}: cursor')
 
-    def run_script(self, page, keys, param=None, tail=''):
+    def run_script(self, page, keys, param=None, tail='', press=None):
+        """Types the keys (with `press(step, key)` when given, else as real key events) and
+        compares every screen with the test host's."""
         frames, end = page_driver.reference(REFERENCE, page, keys, param, cwd=self.folder)
         b = self.browser
         shown = b.open(page, tail)
@@ -93,7 +96,10 @@ class ScreensTest(unittest.TestCase):
         for step, key in enumerate(keys, 1):
             shown = b.status()
             waits, pauses = shown['waits'], shown['pauses']
-            b.press(key)
+            if press:
+                press(step, key)
+            else:
+                b.press(key)
             while at < len(frames) and frames[at]['kind'] == 'pause':
                 pauses += 1
                 shown = b.wait(lambda s, p=pauses: s['pauses'] >= p and s['state'] == 'pause', f'pause after {key}')
@@ -114,6 +120,14 @@ class ScreensTest(unittest.TestCase):
         frames, end = self.run_script(self.guide, MAIN_FLOW)
         self.assertEqual(end['exit'], 0)
         self.assertTrue(any(f['kind'] == 'pause' for f in frames), 'the failed search shows its message')
+        # Over the empty screen, one line in the reader's colours says how to open it again.
+        line = self.browser.driver.execute_script("""
+            const again = document.getElementById('again');
+            return [getComputedStyle(again).display, again.textContent, again.className];""")
+        normal = frames[0]['attrs'][2][:2]  # the margin's cell of the first body row
+        self.assertNotEqual(line[0], 'none')
+        self.assertIn('any key', line[1])
+        self.assertEqual(line[2], f'f{normal[1].upper()} b{int(normal[0], 16) & 7:X}')
         # After the end, the next key shows the first page again.
         self.browser.press('c:x')
         again = self.browser.wait(lambda s: s['state'] == 'key', 'the first page again')
@@ -138,10 +152,13 @@ class ScreensTest(unittest.TestCase):
         self.run_script(MANUAL, ['f1', 'c: '] + typed('3') + ['pgdn', 'alt-0', 'alt-9', 'end', 'up', 'esc'])
 
     def test_colour_parameter(self):
-        for param, tail in (('7', '?7'), ('7', '#7'), ('18', '?18'), ('19', '?19'), ('x', '#x')):
+        # Parameters split at &, each decoded on its own; the last address has no query, so that
+        # the hash changes below are the parameter.
+        for param, tail in (('7', '?7'), ('7', '#7'), ('18', '?18'), ('19', '?19'), (['7', '8'], '?7&8'),
+                            ('7 8', '?7%208'), (['12', 'x y'], '#12&x%20y'), ('x', '#x')):
             with self.subTest(tail):
                 frames, end = self.run_script(self.guide, ['pgdn'] if param in ('7', '18') else [], param, tail)
-                if param in ('19', 'x'):
+                if param in ('19', 'x', '7 8'):
                     self.assertNotEqual(end['exit'], 0)
                     self.assertIn('Valid colours 0..18', ''.join(frames[-1]['rows']))
         # A new parameter in the address starts the reader again with it, in its wait or at the end.
@@ -202,6 +219,67 @@ class ScreensTest(unittest.TestCase):
         shown = b.wait(lambda s: s['state'] == 'key' and s['rows'] == frames[3]['rows'], 'the text after the swipes')
         self.assertSameScreen(frames[3], shown, 'swipe')
 
+    def test_an_export_name_a_download_cannot_carry_is_not_found(self):
+        """As on a disk without that folder: the dialog says so, and nothing is downloaded."""
+        self.run_script(self.guide, typed('pfwn') + typed('NODIR/X.TXT') + ['enter', 'end'])
+        b = self.browser
+        self.assertIsNone(b.driver.execute_script('return window.tavrin.download'))
+        # Names that a terminal writes as typed but a browser would change.
+        for name in ('A\\B.TXT', 'WHAT?.TXT', 'A:B', 'TRAILING.', ' LEADING'):
+            with self.subTest(name):
+                b.open(self.guide)
+                for key in typed('pfwn') + typed(name) + ['enter']:
+                    b.press(key)
+                shown = b.wait(lambda s: s['state'] == 'pause', 'the message')
+                self.assertIn('File not found', shown['rows'][24])
+                self.assertIsNone(b.driver.execute_script('return window.tavrin.download'))
+
+    def test_a_name_already_downloaded_asks_before_it_is_used_again(self):
+        """N keeps what was downloaded, Y downloads it again, as the terminal asks for a file."""
+        for leftover in ('AGAIN.TXT',):
+            if os.path.exists(os.path.join(self.folder, leftover)):
+                os.remove(os.path.join(self.folder, leftover))
+        export = typed('pfwn') + typed('AGAIN.TXT') + ['enter']
+        frames, _ = self.run_script(self.guide, export + ['pgdn'] + export + typed('n') + export + typed('y') + ['home'])
+        self.assertTrue(any('File already exists.  Overwrite' in f['rows'][24] for f in frames))
+        self.assertEqual(self.browser.driver.execute_script('return window.tavrin.download.name'), 'AGAIN.TXT')
+
+    def test_real_key_events_in_a_burst_end_on_the_screen_of_every_key(self):
+        """Real key events sent without waiting (as a fast typist or a held key gives them) are
+        all taken, in order, however few frames the page draws meanwhile."""
+        keys = ['down'] * 150 + ['pgdn', 'up', 'up', 'end', 'pgup'] + ['down'] * 40
+        frames, _ = page_driver.reference(REFERENCE, self.guide, keys, cwd=self.folder)
+        b = self.browser
+        b.open(self.guide)
+        tools = page_driver.DevTools(b.driver)
+        try:
+            last = None
+            for key in keys:
+                for event in page_driver.key_events(key):
+                    last = tools.send('Input.dispatchKeyEvent', event)
+            tools.wait(last)
+        finally:
+            tools.close()
+        shown = b.wait(lambda s: s['state'] == 'key' and s['rows'] == frames[-1]['rows'], 'the screen after the burst')
+        self.assertSameScreen(frames[-1], shown, 'burst')
+        self.assertLess(b.driver.execute_script('return window.tavrin.frames'), len(keys), 'a frame for every key')
+
+    def test_a_copy_of_the_screen_drops_trailing_blanks(self):
+        frames, _ = page_driver.reference(REFERENCE, self.guide, [], cwd=self.folder)
+        self.browser.open(self.guide)
+        copied = self.browser.driver.execute_script("""
+            const rows = document.querySelectorAll('#screen > .row');
+            const range = document.createRange();
+            range.setStartBefore(rows[1]);
+            range.setEndAfter(rows[7]);
+            getSelection().removeAllRanges();
+            getSelection().addRange(range);
+            const data = new DataTransfer();
+            rows[3].firstChild.dispatchEvent(new ClipboardEvent('copy', {clipboardData: data, bubbles: true, cancelable: true}));
+            return data.getData('text/plain');""")
+        lines = [row.rstrip(' ') for row in frames[0]['rows'][1:8]]
+        self.assertEqual(copied.rstrip('\n').split('\n'), lines)
+
     def test_keys_give_the_terminal_decoders_codes(self):
         tokens = (['up', 'down', 'left', 'right', 'home', 'end', 'pgup', 'pgdn', 'ins', 'del', 'esc', 'enter',
                    'bksp', 'tab', 'shift-tab'] +
@@ -224,6 +302,21 @@ class ScreensTest(unittest.TestCase):
                 b.open(self.guide)
                 b.press('f1')
 
+    def test_a_desktop_has_no_key_bar_and_its_sizes(self):
+        self.browser.open(self.guide)
+        shown = self.browser.driver.execute_script("""
+            const screen = document.getElementById('screen').getBoundingClientRect();
+            return [getComputedStyle(document.getElementById('keys')).display, screen.width, screen.height,
+                    document.activeElement.id, document.documentElement.clientWidth,
+                    document.documentElement.clientHeight];""")
+        self.assertEqual(shown[0], 'none')
+        # Whole-pixel cells of the VGA cell's shape, as large as the window takes.
+        width, height = shown[4], shown[5]
+        cell_w = int(min(width / 80, height / 25 * 9 / 16))
+        cell_h = int(min(cell_w * 16 / 9, height / 25))
+        self.assertEqual(shown[1:3], [80 * cell_w, 25 * cell_h])
+        self.assertEqual(shown[3], 'screen')
+
     def test_palette(self):
         """The attribute classes show the VGA palette's colours."""
         self.browser.open(self.guide)
@@ -236,6 +329,197 @@ class ScreensTest(unittest.TestCase):
         bg = int(classes.split()[1][1:], 16)
         self.assertEqual(colour, rgb(VGA[fg]))
         self.assertEqual(background, rgb(VGA[bg]))
+
+
+class TouchTest(unittest.TestCase):
+    """A phone held upright (390 by 844, touch its only pointer), with the DevTools protocol's
+    real touch and key events: swipes, the key bar, the text input for the phone's keyboard."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix='tavrin-web-touch-')
+        cls.guide = make_page(cls.folder, 'guide.txt', '--allow', 'file', '--title', 'The guide')
+        cls.browser = page_driver.Browser(390, 844, phone=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
+    assertSameScreen = ScreensTest.assertSameScreen
+    run_script = ScreensTest.run_script
+
+    def geometry(self):
+        return self.browser.driver.execute_script("""
+            const screen = document.getElementById('screen').getBoundingClientRect();
+            const row = document.querySelector('#screen .row').getBoundingClientRect().height;
+            const span = document.querySelector('#screen > .row:nth-child(8) > span').getBoundingClientRect();
+            const keys = document.getElementById('keys').getBoundingClientRect();
+            return {top: screen.top, left: screen.left, row, spanX: span.left + 20, spanY: span.top + span.height / 2,
+                    keysBottom: keys.bottom};""")
+
+    def test_a_swipe_scrolls_the_same_wherever_it_starts(self):
+        """Started on a span of text, which the frames change under the finger, or on the black."""
+        frames, _ = page_driver.reference(REFERENCE, self.guide, ['down', 'down', 'down'], cwd=self.folder)
+        b = self.browser
+        for where in ('text', 'black'):
+            with self.subTest(where):
+                first = b.open(self.guide)
+                g = self.geometry()
+                x, y = (g['spanX'], g['spanY']) if where == 'text' else (200, g['keysBottom'] + 30)
+                self.assertGreater(y, 0)
+                self.assertEqual(b.driver.execute_script(
+                    'const e = document.elementFromPoint(arguments[0], arguments[1]); return e.tagName;', x, y),
+                    'SPAN' if where == 'text' else 'BODY')
+                # Up three and a half rows, slowly, held still before the finger is lifted: three Downs.
+                b.swipe(x, y, -3.5 * g['row'], step=3, hold_s=0.3)
+                shown = b.wait(lambda s, w=first['waits']: s['state'] == 'key' and s['waits'] >= w + 1 and
+                               s['rows'] == frames[3]['rows'], f'three Downs from a swipe on the {where}')
+                self.assertSameScreen(frames[3], shown, where)
+
+    def test_a_swipe_let_go_while_moving_goes_on(self):
+        frames, _ = page_driver.reference(REFERENCE, self.guide, ['down'] * 60, cwd=self.folder)
+        b = self.browser
+        b.open(self.guide)
+        g = self.geometry()
+        # Up eight rows at a row a frame, let go while moving.
+        b.swipe(200, g['spanY'] + 200, -8 * g['row'], step=g['row'])
+        # The fling slows to a stop: the rows stay as they are for half a second.
+        shown, since = b.status(), time.monotonic()
+        while time.monotonic() - since < 0.5:
+            time.sleep(0.05)
+            now = b.status()
+            if now['rows'] != shown['rows']:
+                shown, since = now, time.monotonic()
+        moved = [i for i, f in enumerate(frames) if f['rows'] == shown['rows']]
+        self.assertTrue(moved, 'the text stopped on a line of its own')
+        self.assertGreater(moved[0], 8, 'eight rows of swipe went on past eight lines')
+
+    def test_the_page_is_read_by_touch_alone(self):
+        """The key bar and the text input take the manual from its first page to a search hit,
+        the menu, help and the print dialog, to the end and the start again."""
+        b = self.browser
+        b.open(MANUAL)
+        sizes = b.driver.execute_script("""
+            const view = document.getElementById('view'), screen = document.getElementById('screen');
+            return {font: parseFloat(getComputedStyle(screen).fontSize), pans: view.scrollWidth > view.clientWidth,
+                    keys: [...document.querySelectorAll('#keys button')].filter((k) => k.offsetParent !== null)
+                            .map((k) => k.textContent),
+                    viewport: document.querySelector('meta[name=viewport]').content};""")
+        self.assertGreaterEqual(sizes['font'], 12, 'text readable on a phone')
+        self.assertTrue(sizes['pans'], 'the screen pans sideways')
+        self.assertEqual(sizes['keys'], ['Find', 'Repeat', 'Print', 'Help', 'Home', 'PgUp', 'PgDn', 'End', 'Menu',
+                                         'Esc'])
+        self.assertNotIn('user-scalable', sizes['viewport'], 'pinch zoom is the browser\'s')
+        self.assertNotIn('maximum-scale', sizes['viewport'])
+        bar = {'c:f': 'find', 'c:p': 'print', 'f1': 'help', 'pgdn': 'pgdn', 'pgup': 'pgup', 'end': 'end',
+               'home': 'home', 'alt-0': 'menu', 'esc': 'esc', 'enter': 'enter', 'bksp': 'bksp', 'left': 'left',
+               'c:r': 'repeat'}
+
+        def press(step, key):
+            editing = b.driver.execute_script("return document.getElementById('keys').classList.contains('editing')")
+            if key.startswith('c:') and editing:  # a letter from the phone's keyboard, into the text input
+                self.assertEqual(b.driver.execute_script('return document.activeElement.id'), 'typing')
+                b.driver.execute_cdp_cmd('Input.insertText', {'text': key[2:]})
+            else:
+                b.tap(*b.center_of(f'#keys button[data-key="{bar[key]}"]'))
+
+        keys = (['pgdn', 'end', 'home'] + ['c:f'] + typed('expoet') + ['bksp', 'bksp'] + typed('rt') + ['enter', 'c:r'] +
+                ['alt-0', 'f1', 'esc', 'c:p', 'esc', 'esc'])
+        frames, _ = self.run_script(MANUAL, keys, press=press)
+        self.assertTrue(any('export' in ''.join(f['rows'][1:24]).lower() for f in frames))
+        self.assertEqual(b.status()['state'], 'ended')
+        again = b.driver.execute_script("""
+            const again = document.getElementById('again'), box = again.getBoundingClientRect();
+            return [getComputedStyle(again).display, box.left, box.right, again.scrollWidth <= again.clientWidth,
+                    document.getElementById('keys').classList.contains('editing'), document.activeElement.id];""")
+        self.assertNotEqual(again[0], 'none')
+        self.assertGreaterEqual(again[1], 0, 'the line after the end lies in the window')
+        self.assertLessEqual(again[2], 390)
+        self.assertTrue(again[3], 'the whole line shows')
+        self.assertFalse(again[4], 'the cursor the end leaves is no line to edit')
+        self.assertNotEqual(again[5], 'typing')
+        # A tap opens the document again.
+        waits = b.status()['waits']
+        g = self.geometry()
+        b.tap(200, g['top'] + 5 * g['row'])
+        shown = b.wait(lambda s: s['state'] == 'key' and s['waits'] > waits, 'the first page again')
+        self.assertSameScreen(frames[0], shown, 'again')
+
+    def test_a_tap_on_a_menu_digit_follows_it(self):
+        frames, _ = page_driver.reference(REFERENCE, self.guide, typed('2'), cwd=self.folder)
+        b = self.browser
+        first = b.open(self.guide)
+        self.assertEqual(first['rows'][3][2], '2')
+        cell = b.driver.execute_script("""
+            const box = document.getElementById('screen').getBoundingClientRect();
+            return [box.left + 2.5 * box.width / 80, box.top + 3.5 * box.height / 25];""")
+        b.tap(*cell)
+        shown = b.wait(lambda s: s['waits'] > first['waits'], 'the screen after the tap')
+        self.assertSameScreen(frames[1], shown, 'tap')
+
+    def test_letters_composed_on_the_phones_keyboard_arrive_once(self):
+        """A word composed (as a phone's keyboard suggests it) and committed, then letters."""
+        keys = ['c:f'] + typed('needle') + ['enter']
+        frames, _ = page_driver.reference(REFERENCE, self.guide, keys, cwd=self.folder)
+        b = self.browser
+        first = b.open(self.guide)
+        b.tap(*b.center_of('#keys button[data-key="find"]'))
+        b.wait(lambda s: s['waits'] > first['waits'], 'the Find field')
+        self.assertEqual(b.driver.execute_script('return document.activeElement.id'), 'typing')
+        waits = b.status()['waits']
+        for text in ('n', 'ne', 'nee'):
+            b.driver.execute_cdp_cmd('Input.imeSetComposition', {'text': text, 'selectionStart': len(text),
+                                                                  'selectionEnd': len(text)})
+        time.sleep(0.2)
+        self.assertEqual(b.status()['waits'], waits, 'nothing typed while composing')
+        b.driver.execute_cdp_cmd('Input.insertText', {'text': 'need'})
+        b.driver.execute_cdp_cmd('Input.insertText', {'text': 'le'})
+        b.wait(lambda s: 'needle' in s['rows'][24], 'the word in the Find field')
+        waits = b.status()['waits']
+        b.tap(*b.center_of('#keys button[data-key="enter"]'))
+        shown = b.wait(lambda s, w=waits: s['waits'] > w and s['state'] == 'key', 'the hit')
+        self.assertSameScreen(frames[-1], shown, 'the hit')
+
+    def test_the_screen_pans_to_a_search_hit_beyond_the_window(self):
+        b = self.browser
+        b.open(MANUAL)
+        keys = ['c:f'] + typed('summary') + ['enter']
+        frames, _ = page_driver.reference(REFERENCE, MANUAL, keys, cwd=self.folder)
+        for key in keys:
+            waits = b.status()['waits']
+            if key == 'enter' or key == 'c:f':
+                b.tap(*b.center_of(f'#keys button[data-key="{"find" if key == "c:f" else "enter"}"]'))
+            else:
+                b.driver.execute_cdp_cmd('Input.insertText', {'text': key[2:]})
+            shown = b.wait(lambda s, w=waits: s['waits'] > w and s['state'] == 'key', f'the screen after {key}')
+        self.assertSameScreen(frames[-1], shown, 'the hit')
+        row = next(r for r in range(1, 24) if 'summary' in shown['rows'][r])
+        column = shown['rows'][row].index('summary')
+        view = b.driver.execute_script("""
+            const view = document.getElementById('view');
+            return [view.scrollLeft, view.clientWidth, document.getElementById('screen').getBoundingClientRect().width / 80];""")
+        left, width, cell = view
+        self.assertGreater(column * cell, width, 'the hit lies beyond the window unpanned')
+        self.assertLessEqual(left, column * cell)
+        self.assertLessEqual((column + 7) * cell, left + width, 'the whole word shows')
+
+    def test_a_landscape_phone_fills_the_width(self):
+        b = self.browser
+        try:
+            b.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+                'width': 844, 'height': 390, 'deviceScaleFactor': 3, 'mobile': True})
+            b.open(self.guide)
+            box = b.driver.execute_script("""
+                const screen = document.getElementById('screen').getBoundingClientRect();
+                const keys = document.getElementById('keys').getBoundingClientRect();
+                return [screen.width, screen.bottom, keys.top, keys.bottom];""")
+            self.assertAlmostEqual(box[0], 844, delta=1)
+            self.assertLessEqual(box[1], box[2] + 0.5, 'the key bar below the screen')
+            self.assertLessEqual(box[3], 390.5, 'all of it in the window')
+        finally:
+            b.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+                'width': 390, 'height': 844, 'deviceScaleFactor': 3, 'mobile': True})
 
 
 def printed_pages(stream):
@@ -404,6 +688,83 @@ class MadePageTest(unittest.TestCase):
             server.shutdown()
             server.server_close()
             thread.join(timeout=10)
+
+    def test_a_page_cut_short_says_so(self):
+        """A broken download or save: the screen says that the reader is incomplete, or that its
+        script did not run (also with scripts off)."""
+        folder = tempfile.mkdtemp(prefix='tavrin-web-cut-')
+        self.addCleanup(shutil.rmtree, folder, True)
+        page = make_page(folder, 'guide.txt', '--title', 'Cut')
+        with open(page, 'rb') as f:
+            whole = f.read()
+        block_at = whole.index(b'id="tavrin-block">')
+        cuts = {'half': whole[:len(whole) // 2], 'in the block element': whole[:block_at + 5000],
+                'a twentieth': whole[:len(whole) // 20], 'the last bytes': whole[:-40]}
+        with page_driver.Browser() as b:
+            for name, cut in cuts.items():
+                with self.subTest(name):
+                    path = os.path.join(folder, 'cut.html')
+                    with open(path, 'wb') as f:
+                        f.write(cut)
+                    b.driver.get('file://' + path)
+                    time.sleep(0.3)
+                    text = b.driver.execute_script("return document.getElementById('screen').textContent")
+                    self.assertIn('incomplete, or its script did not run', text)
+            b.driver.execute_cdp_cmd('Emulation.setScriptExecutionDisabled', {'value': True})
+            b.driver.get('file://' + page)
+            text = b.driver.execute_script("return document.getElementById('screen').textContent")
+            self.assertIn('incomplete, or its script did not run', text)
+
+    def test_the_page_and_extract_read_the_block_element_by_one_rule(self):
+        """Text outside the element's encoding, or a trailer whose text takes a byte of the block:
+        the page does not start its document, and tavrin extract refuses the page."""
+        folder = tempfile.mkdtemp(prefix='tavrin-web-rule-')
+        self.addCleanup(shutil.rmtree, folder, True)
+        small = make_page(folder, 'guide.txt', '--title', 'Rule')
+        body = ''.join(f'Line {n} of the larger page\n' for n in range(1, 3000))
+        larger = make_page(folder, 'larger.txt', '--title', 'Larger', text=body)
+        with open(small, encoding='ascii') as f:
+            page = f.read()
+        at = page.index('id="tavrin-block">') + len('id="tavrin-block">') + 200  # within the block's text
+        broken = {'a letter that is no hex digit': page[:at] + '%G1' + page[at + 3:],
+                  'a lower-case hex digit': page[:at] + '%0d' + page[at + 3:],
+                  'a raw ampersand': page[:at] + '&' + page[at + 1:]}
+        with open(larger, encoding='ascii') as f:
+            page = f.read()
+        start = page.index('id="tavrin-block">') + len('id="tavrin-block">')
+        end = page.index('</script>', start)
+        element = bytearray(re.sub(r'%([0-9A-F]{2})', lambda m: chr(int(m.group(1), 16)), page[start:end]), 'latin-1')
+        length, offset = (int.from_bytes(element[i:i + 4], 'little') for i in (-16, -12))
+        self.assertEqual((offset, len(element)), (20100, 20100 + length + 16))
+        # The text said to start a byte early, on the block's last byte: one longer, to the same end.
+        element[-16:-8] = (length + 1).to_bytes(4, 'little') + (offset - 1).to_bytes(4, 'little')
+        safe = lambda c: 0x20 <= c <= 0x7E and chr(c) not in '%<>&'  # noqa: E731
+        broken['a trailer offset inside the block'] = (
+            page[:start] + ''.join(chr(c) if safe(c) else f'%{c:02X}' for c in element) + page[end:])
+        with page_driver.Browser() as b:
+            for name, text in broken.items():
+                with self.subTest(name):
+                    path = os.path.join(folder, 'broken.html')
+                    with open(path, 'w', encoding='ascii') as f:
+                        f.write(text)
+                    extracted = subprocess.run([TAVRIN, 'extract', path], capture_output=True, timeout=60)
+                    self.assertEqual(extracted.returncode, 1, extracted.stderr)
+                    self.assertIn(b'document block', extracted.stderr)
+                    b.driver.get('file://' + path)
+                    deadline = time.monotonic() + page_driver.WAIT_S
+                    while time.monotonic() < deadline:
+                        state = b.driver.execute_script('return window.tavrin.state')
+                        if state in ('failed', 'key', 'ended'):
+                            break
+                        time.sleep(0.02)
+                    if name == 'a trailer offset inside the block':
+                        # The reader starts with its notice of a missing document, not the text.
+                        shown = b.status()
+                        self.assertIn(shown['state'], ('key', 'ended'))
+                        self.assertNotIn('Line 1 of the larger page', ''.join(shown['rows']))
+                    else:
+                        self.assertEqual(state, 'failed')
+                        self.assertIn('outside its encoding', b.driver.execute_script('return window.tavrin.error'))
 
     def test_document_text_never_becomes_markup(self):
         folder = tempfile.mkdtemp(prefix='tavrin-web-hostile-')

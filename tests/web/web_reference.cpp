@@ -1,6 +1,6 @@
 // What the test host shows for a web page's document and a key script, for the page tests to
 // compare with what the page shows in the browser:
-//   web_reference PAGE.html [--param TEXT] KEY...
+//   web_reference PAGE.html [--param TEXT]... KEY...
 //   web_reference --codes KEY...
 // runs the system on the test host with the page's document block, in the working directory
 // (where an export is written), and prints one JSON object per line: each screen at a wait
@@ -131,7 +131,7 @@ int Fail(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Fail("usage: web_reference PAGE.html [--param TEXT] KEY... | --codes KEY...");
+  if (argc < 2) return Fail("usage: web_reference PAGE.html [--param TEXT]... KEY... | --codes KEY...");
   if (std::strcmp(argv[1], "--codes") == 0) {
     std::string codes = "[";
     for (int i = 2; i < argc; ++i) {
@@ -161,10 +161,9 @@ int main(int argc, char** argv) {
     script::SetLargerText("", false);
   }
   int first = 2;
-  if (argc > 3 && std::strcmp(argv[2], "--param") == 0) {
-    script::SetArguments({argv[3]});
-    first = 4;
-  }
+  std::vector<std::string> params;
+  for (; first + 1 < argc && std::strcmp(argv[first], "--param") == 0; first += 2) params.push_back(argv[first + 1]);
+  if (!params.empty()) script::SetArguments(params);
   for (int i = first; i < argc; ++i) {
     script::Key key;
     if (!KeyOf(argv[i], key)) return Fail(std::string("not a key: ") + argv[i]);

@@ -4,6 +4,10 @@
 #include <cctype>
 #include <cstring>
 
+#include "document/document_block.h"
+#include "document/larger_text.h"
+#include "tools/tavrin/reader_image.h"
+
 namespace tavrin {
 namespace {
 
@@ -26,6 +30,21 @@ std::vector<size_t> Occurrences(const std::vector<uint8_t>& file, const char* wh
     found.push_back(static_cast<size_t>(it - file.begin()));
     ++it;
   }
+}
+
+// What the page's script takes from a decoded element: the block at its start, and after it
+// nothing, or a larger text whose trailer puts it right after the block. Empty when it is so.
+std::string ElementFault(const std::vector<uint8_t>& element) {
+  std::string why;
+  std::optional<size_t> start = FindBlock(element, why);
+  if (!start) return why;
+  if (*start != 0) return "the document block does not start the document block element";
+  if (element.size() == kBlockSize) return "";
+  const uint8_t* trailer = element.data() + element.size() - kTrailerSize;
+  if (element.size() < kBlockSize + kTrailerSize || !IsTextTrailer(trailer, element.size()) ||
+      ReadLittle32(trailer + 4) != kBlockSize)
+    return "the document block element holds bytes after its block that are not a larger text with its trailer";
+  return "";
 }
 
 }  // namespace
@@ -92,6 +111,10 @@ std::optional<WebPage> SplitWebPage(const std::vector<uint8_t>& file, std::strin
   WebPage page;
   if (!DecodeBlockText(file.data() + textStart, textEnd - textStart, page.block)) {
     why = "the document block element holds a character outside its encoding";
+    return std::nullopt;
+  }
+  if (std::string fault = ElementFault(page.block); !fault.empty()) {
+    why = fault;
     return std::nullopt;
   }
   page.before.assign(file.begin(), file.begin() + static_cast<long>(textStart));

@@ -29,7 +29,9 @@ struct WebPage {
 bool IsWebPage(const std::vector<uint8_t>& file);
 
 // The page's parts; nullopt with the reason in `why` when the block element does not occur
-// exactly once or its text is not in the encoding above.
+// exactly once, its text is not in the encoding above, or its bytes are not what the page's
+// script takes: the block first, then nothing or a larger text with a trailer whose offset
+// is the block's size.
 std::optional<WebPage> SplitWebPage(const std::vector<uint8_t>& file, std::string& why);
 std::vector<uint8_t> JoinWebPage(const WebPage& page);
 

@@ -318,21 +318,11 @@ uint16_t HostOpenFile(HostFileTarget target, Text name, int16_t& handle) {
   switch (target) {
     case HostFileTarget::Path: code = win::OpenNamed(name, f); break;
     case HostFileTarget::Printer: code = win::OpenPrinterTarget(f); break;
-    case HostFileTarget::StandardOutput:
-      f.way = win::Way::StandardOutput;
-      f.handle = GetStdHandle(STD_OUTPUT_HANDLE);
-      break;
+    case HostFileTarget::StandardOutput: f.way = win::Way::StandardOutput; break;  // written to, never closed
   }
   if (code != kDosOk) {
     win::Release(f);
     return code;
-  }
-  if (f.way == win::Way::StandardOutput) {
-    f.used = true;
-    gFiles[slot] = std::move(f);
-    gFiles[slot].handle = INVALID_HANDLE_VALUE;  // not the program's to close
-    handle = slot;
-    return kDosOk;
   }
   f.used = true;
   gFiles[slot] = std::move(f);

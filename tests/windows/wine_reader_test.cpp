@@ -170,6 +170,28 @@ TEST(WineReader, SessionShowsWhatThePosixReaderShows) {
   for (const auto& entry : std::filesystem::directory_iterator(windowsDir)) left.push_back(entry.path().filename());
   EXPECT_EQ(left.size(), 2u) << "a temporary file was left beside the export";  // guide.exe, guide.out
 
+  // The screen alone without style characters over that file: the overwrite question, then
+  // the old file replaced whole.
+  for (PtyTerminal* t : {&posix, &windows}) {
+    SCOPED_TRACE(t == &posix ? "POSIX export over" : "Windows export over");
+    const std::string answers[][2] = {{"p", "Send to <P>rinter or <F>ile ?"},
+                                      {"f", "<S>creen only or <W>hole manuscript ?"},
+                                      {"s", "Send special style characters to file ? (Y/N)"},
+                                      {"n", "Send to file: OUTFILE"},
+                                      {"guide.out\r", "File already exists.  Overwrite ? (Y/N)"}};
+    for (const auto& [key, prompt] : answers) {
+      t->Send(key);
+      ASSERT_TRUE(t->WaitForRow(25, prompt, kWineMs)) << t->ScreenText();
+    }
+    std::string before = ReadText((t == &posix ? posixDir : windowsDir) + "/guide.out");
+    t->Send("y");
+    ASSERT_TRUE(t->WaitUntil([&] { return ReadText((t == &posix ? posixDir : windowsDir) + "/guide.out") != before; },
+                             kWineMs, 300))
+        << t->ScreenText();
+  }
+  EXPECT_EQ(ReadText(windowsDir + "/guide.out"), ReadText(posixDir + "/guide.out")) << "the screens' exports differ";
+  EXPECT_LT(ReadText(windowsDir + "/guide.out").size(), written.size()) << "the screen alone replaced the whole";
+
   // A print run of the whole document with the Epson codes to TAVRIN_LPT1, a file.
   for (PtyTerminal* t : {&posix, &windows}) {
     SCOPED_TRACE(t == &posix ? "POSIX print" : "Windows print");

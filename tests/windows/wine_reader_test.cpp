@@ -261,6 +261,22 @@ TEST(WineReader, RedirectedOutputAndARefusedColourAreAsOnPosix) {
   EXPECT_NE(windows.ScreenText().find("Valid colours 0..18"), std::string::npos) << windows.ScreenText();
 }
 
+// Ctrl-C acts as Ctrl-Break: the console put back, "^C" on it and exit code 255, as on POSIX.
+TEST(WineReader, CtrlCEndsTheReaderAsOnPosix) {
+  ASSERT_FALSE(Prefix().empty()) << "TAVRIN_WINEPREFIX names no Wine prefix";
+  std::string posixDir = MakeFolder("posix-break"), windowsDir = MakeFolder("windows-break");
+  PtyTerminal posix(PosixSpawn(posixDir));
+  PtyTerminal windows(WineSpawn(WindowsGuide(windowsDir), windowsDir));
+  ASSERT_TRUE(posix.WaitForText("Contents of the guide"));
+  ASSERT_TRUE(windows.WaitForText("Contents of the guide", kWineMs)) << windows.ScreenText();
+  posix.Send(keys::kCtrlC);
+  windows.Send(keys::kCtrlC);
+  int posixCode = posix.WaitExit(5000);
+  EXPECT_EQ(posixCode, 255);
+  EXPECT_EQ(windows.WaitExit(kWineMs), posixCode);
+  EXPECT_NE(windows.ScreenText().find("^C"), std::string::npos) << windows.ScreenText();
+}
+
 // On 24 rows, with the colour scheme of a parameter.
 TEST(WineReader, TwentyFourRowsShowTheTitleBarAsTheTitle) {
   ASSERT_FALSE(Prefix().empty()) << "TAVRIN_WINEPREFIX names no Wine prefix";

@@ -20,7 +20,8 @@ for pkg in cmake g++ make libncurses-dev; do
   grep -qx -- "$pkg" <<<"$reader" || fail "the reader's set lacks $pkg"
 done
 for pkg in chromium chromium-driver python3-selenium dosbox cups cups-client printer-driver-cups-pdf \
-  poppler-utils strace clang lld wasi-libc binaryen libvterm-dev libgtest-dev clang-format time; do
+  poppler-utils strace clang lld wasi-libc binaryen libvterm-dev libgtest-dev clang-format time \
+  g++-mingw-w64-x86-64-posix wine64; do
   grep -qx -- "$pkg" <<<"$reader" && fail "the reader's set installs $pkg"
   grep -qx -- "$pkg" <<<"$tests" || fail "the tests' set lacks $pkg"
 done

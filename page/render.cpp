@@ -14,8 +14,12 @@ namespace {
 constexpr uint8_t kPositionColumn = 76;
 constexpr uint8_t kPositionWidth = 4;
 // A text of more than 9977 lines has page numbers of five digits: they end in column 79 as
-// the four of the block's texts do, and take the blank column 75 before them.
+// the four of the block's texts do, and take column 75 before them; the command line's
+// tail then stands one column further left, so that a blank still parts it from the number.
 constexpr uint16_t kFourDigitLines = 9999 - (kBodyRows - 1);
+constexpr uint8_t kTailColumn = 65;  // the blank after "Hm/End,"
+
+bool FiveDigitNumbers(const ViewerState& state) { return state.LineCount > kFourDigitLines; }
 
 // Gathers the cells of one row into runs of one attribute, so that each run is one WriteAt.
 struct RowWriter {
@@ -131,9 +135,10 @@ void ShowPageFrom(ViewerState& state, uint16_t top) {
 void ScrollBody(uint8_t direction) { ScrollScreenRows(kFirstBodyRow, kLastBodyRow, direction == 0); }
 
 // 18h and 19h are code page 437's arrows up and down.
-void DrawCommandLine(ViewerState&) {
+void DrawCommandLine(ViewerState& state) {
   WriteAt(1, kCommandRow, Colors.StatusColor,
           "                 <F>ind, <R>epeat, F1: Help, \x18/\x19,PgUp/Dn,Hm/End, Esc: quit L:  ");
+  if (FiveDigitNumbers(state)) WriteAt(kTailColumn, kCommandRow, Colors.StatusColor, "Esc: quit ");
   if (Block().PrintAllowed || Block().FileAllowed) WriteAt(9, kCommandRow, Colors.StatusColor, "<P>rint, ");
 }
 
@@ -143,7 +148,7 @@ void DrawCommandLine(ViewerState&) {
 void ShowPosition(ViewerState& state) {
   uint8_t attribute = Colors.StatusColor;
   WriteAt(1, kCommandRow, attribute, state.BottomLine >= state.LineCount ? Text(" End   ") : Text(" More.."));
-  bool wide = state.LineCount > kFourDigitLines;
+  bool wide = FiveDigitNumbers(state);
   uint8_t column = wide ? kPositionColumn - 1 : kPositionColumn;
   String255 field;
   FormatNumber(state.BottomLine, wide ? kPositionWidth + 1 : kPositionWidth, field);

@@ -10,9 +10,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "document/document_block.h"
+#include "document/text_codes.h"
 #include "host/posix/child_process.h"
 #include "host/posix/posix_files.h"
 #include "host/posix/printer_device.h"
+#include "host/posix/terminal_text.h"
 #include "screen/host_services.h"
 
 namespace posix {
@@ -118,6 +121,26 @@ uint16_t HandToCommand(PrinterJob& job, const OutputWait& wait) {
   }
 }
 
+// The document's title as the spooler's job title (lp -t), which the queue and the printed
+// file are named by: its glyphs in UTF-8 (never a control character), quoted for the shell.
+// Empty for a document without a title; lp then names the job itself.
+std::string JobTitleOption() {
+  const DocumentBlock& block = Block();
+  uint8_t flag = block.DocText[0];
+  if (flag != '#' && flag != 'f' && flag != 'p') return "";
+  std::vector<uint8_t> title;
+  for (uint16_t at = 1; at + 1 < DocLength() && block.DocText[at] != kCR; ++at)
+    title.push_back(block.DocText[at] == kTab ? ' ' : block.DocText[at]);
+  while (!title.empty() && title.back() == ' ') title.pop_back();
+  if (title.empty()) return "";
+  TerminalText glyphs;
+  glyphs.utf8 = true;
+  std::string text = ShownOnTerminal(glyphs, title.data(), title.size());
+  std::string quoted = " -t '";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 }  // namespace
 
 PrinterTarget ResolvePrinter() {
@@ -131,7 +154,7 @@ PrinterTarget ResolvePrinter() {
   target.path = PrinterDevicePath();
   if (!target.path.empty()) return target;
   target.kind = PrinterKind::Command;
-  target.command = kDefaultSpoolerCommand;
+  target.command = kDefaultSpoolerCommand + JobTitleOption();
   target.textJob = true;
   return target;
 }

@@ -96,8 +96,10 @@ bool LoadCapabilities(const char* term, Capabilities& caps, std::string& error) 
   caps.directColor = Flag("RGB") || Number("RGB") > 0 || !String("RGB").empty() || Flag("Tc");
   ReadStrings(caps);
   // XT is the extended flag of the xterm family; entries older than it are named xterm.
-  caps.xtermTitle = Flag("XT") || caps.name.rfind("xterm", 0) == 0;
-  if (caps.xtermTitle) SetXtermMeta(caps);
+  // tmux keeps xterm's title stack as well, for the pane's title.
+  bool xterm = Flag("XT") || caps.name.rfind("xterm", 0) == 0;
+  caps.xtermTitle = xterm || caps.name.rfind("tmux", 0) == 0;
+  if (xterm) SetXtermMeta(caps);
   for (const KeyCapability& k : kKeyCapabilities) {
     std::string bytes = String(k.name);
     if (!bytes.empty()) caps.keys.push_back(KeyString{bytes, k.key});

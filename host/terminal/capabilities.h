@@ -24,7 +24,8 @@ struct Capabilities {
   std::string civis, cnorm, smcup, rmcup, smkx, rmkx, rmam, smam;
   std::string el, ech, clear, bel, hpa, vpa, cuf, cuf1, cub, cub1, cud1, cr, home;
   // The terminal's own title or status line: tsl (to it, at a column) and fsl (back from it),
-  // dsl (hide it); xtermTitle when the terminal takes xterm's title sequences.
+  // dsl (hide it); xtermTitle when the terminal takes xterm's title sequences with its title
+  // stack (xterm's family, tmux).
   std::string tsl, fsl, dsl;
   bool xtermTitle = false;
   // xterm's metaSendsEscape mode (1036) while the reader runs, so that Alt with a key comes

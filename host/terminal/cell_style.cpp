@@ -42,7 +42,10 @@ CellStyle ColorStyle(uint8_t attr, const RenderMode& mode) {
   if (mode.depth == ColorDepth::Eight) {
     if (fg & 0x08) s.flags |= kBold;
     fg &= 0x07;
-    bg &= 0x07;  // a bright background shows as its dark twin
+    // A bright background shows as its dark twin; dark grey's is the black of the border
+    // around the screen, so those cells (the status rows') show in reverse video instead.
+    if (bg == 0x08) s.flags |= kReverse;
+    bg &= 0x07;
   }
   s.fg = kTerminalIndex[fg];
   s.bg = kTerminalIndex[bg];

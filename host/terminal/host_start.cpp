@@ -39,7 +39,26 @@ Palette ChoosePaletteOf(const Capabilities& caps, ColorDepth depth) {
   bool terminalColors = false;
   if (!ParsePaletteName(asked, terminalColors))
     Fail(std::string("TAVRIN_PALETTE=") + asked + " is not a palette: use vga or terminal", 2);
-  return terminalColors ? Palette::Terminal : ChoosePalette(caps, depth, std::getenv("COLORTERM"));
+  TerminalSays says;
+  says.colorTerm = std::getenv("COLORTERM");
+  says.xtermVersion = std::getenv("XTERM_VERSION");
+  says.vteVersion = std::getenv("VTE_VERSION");
+  says.konsoleVersion = std::getenv("KONSOLE_VERSION");
+  says.multiplexer = InsideMultiplexer();
+  return terminalColors ? Palette::Terminal : ChoosePalette(caps, depth, says);
+}
+
+bool InsideTmux() {
+  const char* value = std::getenv("TMUX");
+  return value != nullptr && *value != '\0';
+}
+
+bool InsideMultiplexer() {
+  for (const char* name : {"TMUX", "STY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
 }
 
 bool NoColorAsked() {

@@ -1,6 +1,7 @@
 // The VGA palette, its nearest 256-colour indexes, and the palette a terminal is sent.
 #include "host/terminal/palette.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace terminal {
@@ -73,11 +74,33 @@ uint8_t Nearest256(Rgb color) {
   return static_cast<uint8_t>(best);
 }
 
-Palette ChoosePalette(const Capabilities& caps, ColorDepth depth, const char* colorTerm) {
+namespace {
+
+bool Given(const char* value) { return value != nullptr && *value != '\0'; }
+
+// A terminal of the xterm family that says in the environment that it shows 24-bit colours.
+bool AnnouncesDirectColor(const Capabilities& caps, const TerminalSays& says) {
+  if (says.multiplexer || caps.name.rfind("xterm", 0) != 0) return false;
+  constexpr long kVteWithDirectColor = 3600;  // VTE 0.36
+  return Given(says.xtermVersion) || Given(says.konsoleVersion) ||
+         (Given(says.vteVersion) && std::strtol(says.vteVersion, nullptr, 10) >= kVteWithDirectColor);
+}
+
+}  // namespace
+
+Palette ChoosePalette(const Capabilities& caps, ColorDepth depth, const TerminalSays& says) {
   if (depth == ColorDepth::None) return Palette::Terminal;
-  if (caps.directColor || Equals(colorTerm, "truecolor") || Equals(colorTerm, "24bit")) return Palette::Direct;
+  if (caps.directColor || Equals(says.colorTerm, "truecolor") || Equals(says.colorTerm, "24bit") ||
+      AnnouncesDirectColor(caps, says))
+    return Palette::Direct;
   if (caps.colors >= 256 && !caps.setaf.empty() && !caps.setab.empty()) return Palette::Cube256;
   return Palette::Terminal;
+}
+
+Palette ChoosePalette(const Capabilities& caps, ColorDepth depth, const char* colorTerm) {
+  TerminalSays says;
+  says.colorTerm = colorTerm;
+  return ChoosePalette(caps, depth, says);
 }
 
 bool ParsePaletteName(const char* value, bool& terminalColors) {

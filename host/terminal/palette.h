@@ -27,9 +27,22 @@ extern const Rgb kVgaColors[16];
 // RGB. The 16 first indexes are left out: their shades are the theme's.
 uint8_t Nearest256(Rgb color);
 
+// What a terminal says of itself in the environment, beside its terminfo entry: a stock
+// xterm runs as TERM=xterm (8 colours) and shows 24-bit colours all the same.
+struct TerminalSays {
+  const char* colorTerm = nullptr;       // COLORTERM
+  const char* xtermVersion = nullptr;    // XTERM_VERSION: xterm itself
+  const char* vteVersion = nullptr;      // VTE_VERSION: GNOME Terminal and the other VTE terminals
+  const char* konsoleVersion = nullptr;  // KONSOLE_VERSION
+  bool multiplexer = false;              // TMUX or STY: the variables above are the outer terminal's
+};
+
 // The palette for a terminal: `terminal` in TAVRIN_PALETTE keeps its own colours; 24-bit
-// where terminfo says so (RGB or Tc) or COLORTERM is truecolor or 24bit; the 256 colours
-// where the entry has them; else its 16. A terminal without colours keeps its own (none).
+// where terminfo says so (RGB or Tc), COLORTERM is truecolor or 24bit, or an xterm type runs
+// in xterm, VTE 0.36 or later or Konsole, as their version variables say (not inside tmux or
+// screen, whose type is what counts there); the 256 colours where the entry has them; else its
+// 16. A terminal without colours keeps its own (none).
+Palette ChoosePalette(const Capabilities& caps, ColorDepth depth, const TerminalSays& says);
 Palette ChoosePalette(const Capabilities& caps, ColorDepth depth, const char* colorTerm);
 
 // False when TAVRIN_PALETTE's value names no palette; `terminal` keeps the terminal's own

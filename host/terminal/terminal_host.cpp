@@ -32,6 +32,7 @@ bool StartTerminalHost(int argc, char** argv) {
   const char* term = std::getenv("TERM");
   if (!DrawableTerminalType(term)) return false;
   if (!LoadCapabilities(term, gHost.caps, error)) gHost.caps = BuiltInXterm(term);
+  if (InsideTmux()) gHost.caps.xtermTitle = true;  // whatever TERM says (tmux's own default is screen)
   if (gHost.caps.cup.empty()) return false;
   gHost.options.utf8 = LocaleIsUtf8();
   gHost.options.mode.depth = NoColorAsked() ? ColorDepth::None : DepthOf(gHost.caps);

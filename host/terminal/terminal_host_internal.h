@@ -126,6 +126,9 @@ pc::Adapter ChooseAdapter(bool colorTerminal);
 // The palette that TAVRIN_PALETTE and the terminal give; a value that names none is refused.
 Palette ChoosePaletteOf(const Capabilities& caps, ColorDepth depth);
 bool NoColorAsked();
+// Whether the reader runs inside tmux (TMUX set), or inside tmux or screen (STY set).
+bool InsideTmux();
+bool InsideMultiplexer();
 // The parameters kept for the system; --help and --version are answered and end the program.
 void KeepArguments(int argc, char** argv);
 

@@ -10,9 +10,10 @@
 namespace terminal {
 
 // How the terminal takes a title: xterm's title sequence with its title stack, which puts
-// the user's title back afterwards, or not at all. A status line of terminfo (tsl, fsl) is
-// not used: its strings can set and clear the line, never give back what it showed, so the
-// title is left alone there rather than wiped.
+// the user's title back afterwards (xterm's family, and tmux: a tmux type or TMUX set), or
+// not at all. A status line of terminfo (tsl, fsl, as screen's types have) is not used: its
+// strings can set and clear the line, never give back what it showed, so the title is left
+// alone there rather than wiped.
 enum class TitleWay { None, Xterm };
 TitleWay TitleWayOf(const Capabilities& caps);
 

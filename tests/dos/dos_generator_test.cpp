@@ -95,7 +95,15 @@ TEST_F(DosGenerator, ExtractAndCheckTakeADosReader) {
   }
   Result dos = Tavrin("check --target dos " + kGuide + kOptions), posix = Tavrin("check " + kGuide + kOptions);
   EXPECT_EQ(dos.code, 0) << dos.err;
-  EXPECT_EQ(dos.out, posix.out);
+  // The same counts, each against its target's limits; a POSIX check adds whether a DOS
+  // reader would hold the text.
+  size_t counted = dos.out.find(" characters, ");
+  ASSERT_NE(counted, std::string::npos) << dos.out;
+  std::string count = dos.out.substr(0, dos.out.find(" of "));
+  EXPECT_EQ(dos.out.substr(count.size(), 10), " of 20000 ") << dos.out;
+  EXPECT_EQ(posix.out.substr(0, count.size() + 12), count + " of 1048576 ") << posix.out;
+  EXPECT_EQ(posix.out.substr(posix.out.find('\n') + 1),
+            kGuide + ": a DOS reader would also hold it (20000 characters, 6998 lines)\n");
 }
 
 TEST_F(DosGenerator, RefusesAnUnknownTarget) {

@@ -71,7 +71,7 @@ TEST_F(MadeReaderTest, MenuEntriesAndMenuPicksFollowTheirLinks) {
   PtyTerminal t(GuideSpawn());
   ASSERT_TRUE(t.WaitForRow(1, "Guide for tests"));
   t.Send("2");
-  ASSERT_TRUE(t.WaitForRow(2, "   Second part,        with a needle")) << t.ScreenText();
+  ASSERT_TRUE(t.WaitForRow(2, "   Second part,    with a needle")) << t.ScreenText();
   t.Send(kAltOne);
   ASSERT_TRUE(t.WaitForRow(2, "   First part starts here")) << t.ScreenText();
   EXPECT_TRUE(RowLooks(t, 2, 4, 8, Look{kIndex[0xD], kIndex[1]})) << "the bold run in the highlight colour";
@@ -123,10 +123,10 @@ TEST_F(MadeReaderTest, FindsAndHighlightsAText) {
   ASSERT_TRUE(t.WaitForRow(25, "Find:"));
   t.Send("NEEDLE\r");
   ASSERT_TRUE(t.WaitForRow(12, "   Second part,")) << t.ScreenText();
-  // "needle" after the margin of 3, "Second part," (12), a tab (8) and "with a " (7).
-  EXPECT_TRUE(RowLooks(t, 12, 31, 36, Look{kIndex[10], kIndex[1]})) << "the hit colour";
-  EXPECT_EQ(t.RowText(12).substr(30, 6), "needle");
-  EXPECT_TRUE(RowLooks(t, 12, 24, 30, Look{kIndex[0xE], kIndex[1]}));
+  // "needle" after the margin of 3, "Second part," (12), a tab to column 16 (4) and "with a " (7).
+  EXPECT_TRUE(RowLooks(t, 12, 27, 32, Look{kIndex[10], kIndex[1]})) << "the hit colour";
+  EXPECT_EQ(t.RowText(12).substr(26, 6), "needle");
+  EXPECT_TRUE(RowLooks(t, 12, 20, 26, Look{kIndex[0xE], kIndex[1]}));
   t.Send(keys::kEsc);
   EXPECT_EQ(t.WaitExit(), 0);
 }
@@ -147,7 +147,7 @@ TEST_F(MadeReaderTest, ExportsThePlainDocumentToAFile) {
   for (int n = 4; n <= 30; ++n) expected += "Filler line " + std::to_string(n) + "\r\n";
   expected += "First part starts here\r\n";
   for (int n = 32; n <= 60; ++n) expected += "Filler line " + std::to_string(n) + "\r\n";
-  expected += "Second part,        with a needle\r\n";
+  expected += "Second part,    with a needle\r\n";
   for (int n = 62; n <= 80; ++n) expected += "Filler line " + std::to_string(n) + "\r\n";
   // The file takes its name once the whole run is written: waited for, not timed.
   EXPECT_TRUE(t.WaitUntil([&] { return ReadText(dir_ + "/guide.out") == expected; })) << ReadText(dir_ + "/guide.out");

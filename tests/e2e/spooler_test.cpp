@@ -154,6 +154,15 @@ class SpoolerTest : public ::testing::Test {
     return "";
   }
 
+  // The names of the PDFs the queue made.
+  std::string PdfNames() const {
+    std::string names;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(dir_ + "/out", ignored))
+      if (entry.path().extension() == ".pdf") names += entry.path().filename().string() + "\n";
+    return names;
+  }
+
   bool NoPdfMade() const {
     std::error_code ignored;
     return fs::is_empty(dir_ + "/out", ignored);
@@ -223,6 +232,9 @@ TEST_F(SpoolerTest, TheDefaultJobGoesToTheDestinationThatLpdestNames) {
   ASSERT_TRUE(t.WaitUntil([&] { return t.RowText(25).find("<F>ind") != std::string::npos; }, 20000));
   std::string text = PrintedText();
   EXPECT_NE(text.find("Spooled line 5\n"), std::string::npos) << text;
+  // The job has the document's title, which the PDF printer names its file by.
+  EXPECT_NE(PdfNames().find("Spooled_document"), std::string::npos) << PdfNames();
+  EXPECT_EQ(PdfNames().find("stdin"), std::string::npos) << PdfNames();
   t.Send(keys::kEsc);
   EXPECT_EQ(t.WaitExit(), 0);
 }

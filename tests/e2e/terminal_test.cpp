@@ -238,6 +238,9 @@ TEST_P(TermTypeTest, ColoursAndScrollAsTheTerminalAllows) {
   EXPECT_FALSE(t.AltScreen());
 }
 
+// The status rows (8Ah) on 8 colours: bold green in reverse video on black.
+const Look kReverseStatus8{2, 0, true, false, false, true};
+
 // Monochrome scheme 0: body 07h plain, status 70h reverse.
 const Look kMonoBody{kDefaultColor, kDefaultColor};
 const Look kMonoStatus{kDefaultColor, kDefaultColor, false, false, false, true};
@@ -246,8 +249,23 @@ INSTANTIATE_TEST_SUITE_P(
     Types, TermTypeTest,
     ::testing::Values(
         TermCase{"Xterm256", "xterm-256color", "", Look{kStatusFg, kStatusBg}, Look{kBodyFg, kBodyBg}, 1},
-        // 8 colours: bright foreground bold, bright background its dark twin
-        TermCase{"Xterm8", "xterm", "", Look{2, 0, true}, Look{6, 4, true}, 1},
+        // 8 colours: bright foreground bold, bright background its dark twin; dark grey's twin
+        // is the border's black, so the status rows show in reverse video
+        TermCase{"Xterm8", "xterm", "", kReverseStatus8, Look{6, 4, true}, 1},
+        // a stock xterm (TERM=xterm) and the VTE and Konsole terminals say in the environment
+        // that they show 24-bit colours; inside tmux or screen those variables are the outer
+        // terminal's, and an old VTE has 256 colours at most
+        TermCase{"StockXterm", "xterm", "XTERM_VERSION=XTerm(379)", Look{RgbColor(0xA), RgbColor(8)},
+                 Look{RgbColor(0xB), RgbColor(1)}, 1},
+        TermCase{"Vte", "xterm-256color", "VTE_VERSION=7200", Look{RgbColor(0xA), RgbColor(8)},
+                 Look{RgbColor(0xB), RgbColor(1)}, 1},
+        TermCase{"OldVte", "xterm", "VTE_VERSION=3405", kReverseStatus8, Look{6, 4, true}, 1},
+        TermCase{"Konsole", "xterm-256color", "KONSOLE_VERSION=220401", Look{RgbColor(0xA), RgbColor(8)},
+                 Look{RgbColor(0xB), RgbColor(1)}, 1},
+        TermCase{"XtermVersionInsideScreen", "screen", "XTERM_VERSION=XTerm(379) STY=1.pts-0.host", kReverseStatus8,
+                 Look{6, 4, true}, 1},
+        TermCase{"StockXtermTerminalPalette", "xterm", "XTERM_VERSION=XTerm(379) TAVRIN_PALETTE=terminal",
+                 kReverseStatus8, Look{6, 4, true}, 1},
         // the terminal's own 16 colours, by their indexes
         TermCase{"Xterm256TerminalPalette", "xterm-256color", "TAVRIN_PALETTE=terminal",
                  Look{kIndex16[0xA], kIndex16[8]}, Look{kIndex16[0xB], kIndex16[1]}, 1},
@@ -266,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
         // no background colour erase: the freed row is painted
         TermCase{"TmuxNoBce", "tmux-256color", "", Look{kStatusFg, kStatusBg}, Look{kBodyFg, kBodyBg}, 1},
         // the Linux console: 8 colours, no alternate screen
-        TermCase{"Linux", "linux", "", Look{2, 0, true}, Look{6, 4, true}, 0},
+        TermCase{"Linux", "linux", "", kReverseStatus8, Look{6, 4, true}, 0},
         TermCase{"NoColor", "xterm-256color", "NO_COLOR=1", kMonoStatus, kMonoBody, 1},
         TermCase{"MonoTerminal", "xterm-mono", "", kMonoStatus, kMonoBody, -1},
         TermCase{"Cga", "xterm-256color", "TAVRIN_ADAPTER=cga", Look{kStatusFg, kStatusBg}, Look{kBodyFg, kBodyBg}, 1},

@@ -95,13 +95,14 @@ INSTANTIATE_TEST_SUITE_P(Steps, SameRowsTest,
                          [](const ::testing::TestParamInfo<SameRowsCase>& info) { return info.param.name; });
 
 // Terminal types and how each shows the title: xterm's title sequence in its title stack
-// (its entry's XT flag), the built-in description of a type without an entry, and none at
-// all: a status line from terminfo (tsl and fsl) cannot give the user's title back, so it is
-// left alone.
+// (its entry's XT flag, tmux's types, any type inside tmux), the built-in description of a
+// type without an entry, and none at all: a status line from terminfo (tsl and fsl, screen's)
+// cannot give the user's title back, so it is left alone.
 struct TitleCase {
   const char* name;
   const char* term;
   bool showsTitle;
+  const char* tmux = nullptr;  // TMUX, as tmux sets it for the programs in its panes
 };
 
 void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
@@ -110,7 +111,9 @@ class TitleWayTest : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(TitleWayTest, TitleWhereTheTerminalTakesOne) {
   const TitleCase& c = GetParam();
-  PtyTerminal t(On24Rows(Numbered40(), c.term));
+  Spawn s = On24Rows(Numbered40(), c.term);
+  if (c.tmux != nullptr) s.env["TMUX"] = c.tmux;
+  PtyTerminal t(s);
   ASSERT_TRUE(t.WaitForRow(24, " More.."));
   EXPECT_EQ(t.RowText(1).substr(0, 6), "Line 1");
   EXPECT_EQ(t.Title(), c.showsTitle ? "Test document" : kUsersTitle);
@@ -128,7 +131,9 @@ TEST_P(TitleWayTest, TitleWhereTheTerminalTakesOne) {
 
 INSTANTIATE_TEST_SUITE_P(Types, TitleWayTest,
                          ::testing::Values(TitleCase{"Xterm", "xterm-256color", true},
-                                           TitleCase{"StatusLine", "tmux-256color", false},
+                                           TitleCase{"Tmux", "tmux-256color", true},
+                                           TitleCase{"ScreenTypeInTmux", "screen", true, "/tmp/tmux-1000/default,1,0"},
+                                           TitleCase{"StatusLine", "screen", false},
                                            TitleCase{"BuiltIn", "no-such-terminal", true},
                                            TitleCase{"LinuxConsole", "linux", false}),
                          [](const ::testing::TestParamInfo<TitleCase>& info) { return info.param.name; });

@@ -144,9 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
         WidthCase{"TenTabsFit", "\t\t\t\t\t\t\t\t\t\t", 0, ""},  // ten tabs: 80 columns
         WidthCase{"TenTabsAndACharacterRefused", "\t\t\t\t\t\t\t\t\t\tx", 0,
                   "1:11: error: the line is 81 columns wide; 80 fit beside a margin of 0 (--wrap folds wide lines)\n"},
-        WidthCase{"TabPastColumn80Refused", std::string(73, 'x') + "\t", 0,
+        WidthCase{"TabCodePastColumn80Refused", std::string(73, 'x') + "{x09}", 0,
                   "1:74: error: the line is 81 columns wide; 80 fit beside a margin of 0 (--wrap folds wide "
-                  "lines)\n"},  // the tab
+                  "lines)\n"},  // the tab code, eight columns wherever it stands
+        WidthCase{"TabToColumn80Fits", std::string(73, 'x') + "\t", 0, ""},  // a typed tab: blanks to its stop
         WidthCase{"StylesAndLinksTakeNoColumns", "{b}" + std::string(80, 'x') + "{/b}{@3}", 0,
                   ""},  // styles and links take nothing
         WidthCase{"LiteralBraceTakesAColumn", std::string(80, 'x') + "{{", 0,
@@ -235,7 +236,7 @@ TEST(ColorTest, WarnsWhenTextWouldBeInvisible) {
 }
 
 TEST(UsageTest, ReportsTheWidestLine) {
-  genfix::Made made = genfix::MakeFrom("ab\n{b}abcd{/b}\tx\nabc\n", WithTitle("Tt"));
+  genfix::Made made = genfix::MakeFrom("ab\n{b}abcd{/b}{x09}x\nabc\n", WithTitle("Tt"));  // a tab code: 8
   EXPECT_EQ(made.usage.characters, 4 + 3 + 9 + 4);
   EXPECT_EQ(made.usage.lines, 3);
   EXPECT_EQ(made.usage.widest, 13);

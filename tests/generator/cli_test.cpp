@@ -127,7 +127,10 @@ TEST_F(CliTest, DoubleDashEndsTheOptions) {
   genfix::WriteFile(Path("--help"), "Helpful\n");
   Result dashed = Tavrin("check -- -doc.txt", "", "cd " + dir_ + " &&");
   EXPECT_EQ(dashed.code, 0) << dashed.err;
-  EXPECT_EQ(dashed.out, "-doc.txt: 9 of 20000 characters, 1 of 6998 lines, widest line 6 of 80 columns (line 1)\n");
+  // titled "-doc" by its name
+  EXPECT_EQ(dashed.out,
+            "-doc.txt: 13 of 1048576 characters, 1 of 65000 lines, widest line 6 of 80 columns (line 1)\n"
+            "-doc.txt: a DOS reader would also hold it (20000 characters, 6998 lines)\n");
   Result help = Tavrin("check -- --help", "", "cd " + dir_ + " &&");
   EXPECT_EQ(help.code, 0) << help.err;
   EXPECT_EQ(help.out.rfind("--help: ", 0), 0u) << help.out;
@@ -151,13 +154,14 @@ TEST_F(CliTest, MakeWritesAnExecutableReaderThatExtractGivesBack) {
 
   Result back = Tavrin("extract " + Path("guide"));
   EXPECT_EQ(back.code, 0) << back.err;
-  EXPECT_EQ(back.out, "Guide\n1{@4} More\n\n{b}More{/b} text\t\xC3\xA9\n{@1}Back\n");
+  // The tab is written as the blanks to its stop, column 16.
+  EXPECT_EQ(back.out, "Guide\n1{@4} More\n\n{b}More{/b} text       \xC3\xA9\n{@1}Back\n");
   Result options = Tavrin("extract " + Path("guide") + " --options");
   EXPECT_EQ(options.out, "--title 'My guide' --allow file --margin 2 --colors 70,07,0F\n");
   Result raw = Tavrin("extract " + Path("guide") + " --raw");
   EXPECT_EQ(raw.out,
             "fMy guide\rGuide\r1\x0F"
-            "4 More\r\r\x06More\x05 text\t\x82\r\x0F"
+            "4 More\r\r\x06More\x05 text       \x82\r\x0F"
             "1Back\r");
 
   // The extracted text and options make the same reader again.
@@ -287,8 +291,19 @@ TEST_F(CliTest, CheckReportsTheSpaceUsed) {
   genfix::WriteFile(Path("doc.txt"), "ab\r\n{b}abc{/b}\r\n");
   Result r = Tavrin("check " + Path("doc.txt") + " --title T --margin 4");
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out,
-            Path("doc.txt") + ": 12 of 20000 characters, 2 of 6998 lines, widest line 3 of 76 columns (line 2)\n");
+  // A POSIX reader's limits, and whether a DOS reader would take the text as well.
+  EXPECT_EQ(r.out, Path("doc.txt") +
+                       ": 12 of 1048576 characters, 2 of 65000 lines, widest line 3 of 76 columns (line 2)\n" +
+                       Path("doc.txt") + ": a DOS reader would also hold it (20000 characters, 6998 lines)\n");
+  for (const char* target : {"dos", "web"}) {
+    Result t = Tavrin("check " + Path("doc.txt") + " --title T --margin 4 --target " + target);
+    EXPECT_EQ(t.code, 0) << t.err;
+    EXPECT_EQ(t.out, std::string(target) == "dos"
+                         ? Path("doc.txt") +
+                               ": 12 of 20000 characters, 2 of 6998 lines, widest line 3 of 76 columns (line 2)\n"
+                         : r.out)
+        << target;
+  }
   genfix::WriteFile(Path("wide.txt"), std::string(81, 'x'));
   EXPECT_EQ(Tavrin("check " + Path("wide.txt")).code, 1);
 }
@@ -372,10 +387,11 @@ TEST_F(CliTest, CheckTakesTheTextOptions) {
   size_t hint = json.err.find("--literal takes every brace as text");
   EXPECT_NE(hint, std::string::npos) << json.err;
   EXPECT_EQ(json.err.find("--literal", hint + 1), std::string::npos) << "named once: " << json.err;
-  Result literal = Tavrin("check " + Path("code.txt") + " --literal --wrap --strict");
+  Result literal = Tavrin("check " + Path("code.txt") + " --literal --wrap --strict");  // titled "code"
   EXPECT_EQ(literal.code, 0) << literal.err;
-  EXPECT_EQ(literal.out,
-            Path("code.txt") + ": 27 of 20000 characters, 1 of 6998 lines, widest line 24 of 80 columns (line 1)\n");
+  EXPECT_EQ(literal.out, Path("code.txt") +
+                             ": 31 of 1048576 characters, 1 of 65000 lines, widest line 24 of 80 columns (line 1)\n" +
+                             Path("code.txt") + ": a DOS reader would also hold it (20000 characters, 6998 lines)\n");
 }
 
 }  // namespace

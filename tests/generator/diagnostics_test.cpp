@@ -50,14 +50,15 @@ TEST(DiagnosticsTest, KeepsTheFirstByPlaceAndCountsTheRest) {
   EXPECT_EQ(printed[49], "f:25:1: warning: w25");
 }
 
-TEST(DiagnosticsTest, MovedPlacesKeepTheirOrderAndADroppedReadingCountsNothing) {
+// The places are the author's as given (a folded text names them too), so the kept ones are
+// the first of his file.
+TEST(DiagnosticsTest, TheFirstPlacesOfALineAreKeptAndADroppedReadingCountsNothing) {
   Diagnostics d;
   for (int column = 60; column >= 1; --column) d.Warn({1, column}, "c" + std::to_string(column));
-  d.MovePlaces([](SourcePos p) { return SourcePos{p.line + p.column / 10, p.column % 10 + 1}; });
   std::vector<std::string> printed = Printed(d);
   ASSERT_EQ(printed.size(), Diagnostics::kKept);
-  EXPECT_EQ(printed.front(), "f:1:2: warning: c1");
-  EXPECT_EQ(printed.back(), "f:6:1: warning: c50");
+  EXPECT_EQ(printed.front(), "f:1:1: warning: c1");
+  EXPECT_EQ(printed.back(), "f:1:50: warning: c50");
   EXPECT_FALSE(d.HasErrors());
 
   Diagnostics dropped(false);

@@ -325,6 +325,31 @@ TEST_F(HostileUseTest, ANewReaderTakesTheUmask) {
   }
 }
 
+// A web page is a document, not a program: 0666 less the umask when new, and a page written
+// over a file keeps that file's bits without execute. A DOS reader keeps its run bits.
+TEST_F(HostileUseTest, AWebPageIsWrittenWithoutExecuteBits) {
+  struct Case {
+    std::string target, mask;
+    unsigned before, after;  // before 0: a new file
+  };
+  const Case cases[] = {{"web", "022", 0, 0644},    {"web", "077", 0, 0600},    {"web", "002", 0, 0664},
+                        {"web", "022", 0755, 0644}, {"web", "022", 0640, 0640}, {"dos", "022", 0, 0755},
+                        {"dos", "022", 0644, 0755}};
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string out = Path("out-" + std::to_string(n++));
+    if (c.before != 0) {
+      genfix::WriteFile(out, "old");
+      chmod(out.c_str(), c.before);
+    }
+    Result r = Tavrin("make " + Path("doc.txt") + " -o " + out + " --target " + c.target, "", "umask " + c.mask + ";");
+    ASSERT_EQ(r.code, 0) << r.err;
+    struct stat info;
+    ASSERT_EQ(stat(out.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.after) << c.target << " umask " << c.mask << " over " << std::oct << c.before;
+  }
+}
+
 // Under a memory limit an input that never ends would end the program with an abort.
 TEST_F(HostileUseTest, AnEndlessInputIsRefusedAtItsBound) {
   const std::string verbs[] = {"check /dev/zero", "make /dev/zero -o " + Path("out"), "extract /dev/zero",

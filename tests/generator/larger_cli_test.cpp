@@ -19,10 +19,12 @@ class LargerCliTest : public genfix::TavrinRunTest {
   // A manual page with the options of the README's recipe.
   static constexpr const char* kRecipe = " --wrap --literal --margin 1";
 
-  tavrin::Usage UsageOf(const std::string& source) const {
+  // `title`: the file's name without its extension, the title of a reader made without --title.
+  tavrin::Usage UsageOf(const std::string& source, const std::string& title) const {
     tavrin::TextOptions text;
     text.wrap = text.literal = true;
     tavrin::BlockOptions options;
+    options.title.assign(title.begin(), title.end());
     options.margin = 1;
     return genfix::MakeWith(source, text, options).usage;
   }
@@ -31,22 +33,22 @@ class LargerCliTest : public genfix::TavrinRunTest {
 TEST_F(LargerCliTest, CheckSetsALargerTextAgainstTheLargerFormAndTheDosLimit) {
   std::string page = largetext::ManualPage("GREP", largetext::kGrepSize);
   genfix::WriteFile(Path("grep.txt"), page);
-  tavrin::Usage u = UsageOf(page);
+  tavrin::Usage u = UsageOf(page, "grep");
   ASSERT_GT(u.characters, 20000);
   ASSERT_LT(u.lines, 6998);
   Result r = Tavrin("check " + Path("grep.txt") + kRecipe);
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out, Path("grep.txt") + ": " + std::to_string(u.characters) +
-                       " of 1048576 characters; a DOS reader holds 20000, " + std::to_string(u.lines) +
-                       " of 65000 lines, widest line " + std::to_string(u.widest) + " of 79 columns (line " +
-                       std::to_string(u.widestLine) + ")\n");
+  const std::string dosNot = ": a DOS reader would not hold it (20000 characters, 6998 lines)\n";
+  EXPECT_EQ(r.out, Path("grep.txt") + ": " + std::to_string(u.characters) + " of 1048576 characters, " +
+                       std::to_string(u.lines) + " of 65000 lines, widest line " + std::to_string(u.widest) +
+                       " of 79 columns (line " + std::to_string(u.widestLine) + ")\n" + Path("grep.txt") + dosNot);
 
   genfix::WriteFile(Path("lines.txt"), std::string(8000, '\n'));
-  Result lines = Tavrin("check " + Path("lines.txt"));
+  Result lines = Tavrin("check " + Path("lines.txt"));  // titled "lines"
   EXPECT_EQ(lines.code, 0) << lines.err;
   EXPECT_EQ(lines.out, Path("lines.txt") +
-                           ": 8002 of 1048576 characters, 8000 of 65000 lines; a DOS reader holds 6998, widest "
-                           "line 0 of 80 columns\n");
+                           ": 8007 of 1048576 characters, 8000 of 65000 lines, widest line 0 of 80 columns\n" +
+                           Path("lines.txt") + dosNot);
 
   Result dos = Tavrin("check " + Path("grep.txt") + kRecipe + " --target dos");
   EXPECT_EQ(dos.code, 1);
@@ -61,9 +63,10 @@ TEST_F(LargerCliTest, ADosReaderRefusesALargerTextWithOneMessage) {
   EXPECT_EQ(r.code, 1);
   EXPECT_FALSE(fs::exists(Path("TAR.COM")));
   ASSERT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-  EXPECT_NE(r.err.find(": error: the text has " +
-                       std::to_string(UsageOf(genfix::ReadFile(Path("tar.txt"))).characters) + " characters and "),
-            std::string::npos)
+  EXPECT_NE(
+      r.err.find(": error: the text has " +
+                 std::to_string(UsageOf(genfix::ReadFile(Path("tar.txt")), "tar").characters) + " characters and "),
+      std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("; a DOS reader holds 20000 characters and 6998 lines; the POSIX and web readers take it"),
             std::string::npos)
@@ -108,7 +111,7 @@ TEST_F(LargerCliTest, EverySizeBecomesAReaderThatGivesItsTextBack) {
   for (const SizeCase& c : cases) {
     SCOPED_TRACE(c.name);
     genfix::WriteFile(Path("doc.txt"), c.source);
-    tavrin::Usage u = UsageOf(c.source);
+    tavrin::Usage u = UsageOf(c.source, "doc");
     ASSERT_GT(u.characters, 20000);
     Result made = Tavrin("make " + Path("doc.txt") + " -o " + Path("doc") + kRecipe);
     ASSERT_EQ(made.code, 0) << made.err;

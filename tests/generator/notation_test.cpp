@@ -58,8 +58,15 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"MarkerByte", "{x0F}x\n", "\x0Fx\r"},
         // lines
         BodyCase{"EmptyLines", "\n\n", "\r\r"}, BodyCase{"NoFinalLineEnd", "no final end", "no final end\r"},
-        BodyCase{"Tab", "\ttab\n", "\ttab\r"}, BodyCase{"HashNotAHeader", "#not a header\n", "#not a header\r"},
-        BodyCase{"EmptyText", "", ""}),
+        BodyCase{"Tab", "\ttab\n", "        tab\r"},
+        // A typed tab: blanks to the next multiple of 8 columns, notation taking none; {x09} is
+        // the reader's tab code, eight columns wherever it stands.
+        BodyCase{"TabStops", "a\tb\n1234567\tc\n12345678\td\n{b}ab{/b}\t{@1}e\t\tf\n{x09}g\n",
+                 "a       b\r1234567 c\r12345678        d\r\x06"
+                 "ab\x05      \x0F"
+                 "1e" +
+                     std::string(15, ' ') + "f\r\tg\r"},
+        BodyCase{"HashNotAHeader", "#not a header\n", "#not a header\r"}, BodyCase{"EmptyText", "", ""}),
     tabletest::RowName());
 
 struct MessageCase {

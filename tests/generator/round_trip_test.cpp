@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"styles", "{b}bold{/b}, {u}under{/u} and {i}italic{/i}\n", ""},
         RoundTripCase{"links", "1{@3} Three\n2{@003} Three again\nthree\n", ""},
         RoundTripCase{"anchors", "1{@end} to the end\n\n{#end}The end\n", "1{@3} to the end\n\nThe end\n"},
-        RoundTripCase{"tabs", "\tone\t\ttwo\n", ""},
+        RoundTripCase{"tabs", "\tone\t\ttwo\n", "        one             two\n"},
+        RoundTripCase{"tab_code", "{x09}one\n", ""},  // a block's tab code comes back as itself
         RoundTripCase{"glyphs", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 caf\xC3\xA9 \xC2\xBD \xE2\x98\xBA \xE2\x8C\x82\n",
                       ""},
         RoundTripCase{"empty_lines", "\n\n\nx\n\n", ""}, RoundTripCase{"braces", "{{b} and {{@1} are literal }\n", ""},

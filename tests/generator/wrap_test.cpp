@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Table, FoldTest,
                              FoldCase{"BlanksAtTheBreakDropped", "aaaa   bbbbbbbb\n", "aaaa\rbbbbbbbb\r"},
                              FoldCase{"TrailingBlanksOnlyDropped", "aaaa" + std::string(10, ' ') + "\n", "aaaa\r"},
                              FoldCase{"ALongWordIsCut", "abcdefghijklmnopqrstuvw\n", "abcdefghij\rklmnopqrst\ruvw\r"},
-                             FoldCase{"TabsCountEight", "\tab cdef\n", "\tab\rcdef\r"},
+                             FoldCase{"TabsCountEight", "\tab cdef\n", "        ab\rcdef\r"},
+                             FoldCase{"TabCodesCountEight", "{x09}ab cdef\n", "\tab\rcdef\r"},
                              FoldCase{"NoBreakAtANoBreakSpace",
                                       "aaaaaa\xC2\xA0"
                                       "bbbbbb\n",
@@ -82,44 +83,60 @@ INSTANTIATE_TEST_SUITE_P(Table, FoldTest,
                                       "1\r"}),
                          [](const ::testing::TestParamInfo<FoldCase>& info) { return std::string(info.param.name); });
 
-TEST(FoldMessageTest, PlacesFollowTheFoldedText) {
-  // "cc" moves to line 2 column 1, after it the unknown notation at column 4.
-  EXPECT_EQ(genfix::MakeWith("aaaa bbbb cc {zz}\n", Wrap(), TenColumns()).messages,
-            "2:4: error: unknown notation {zz} (write {{ for a literal brace; --literal takes every brace as text)\n");
-  // A reopened run stands as {b} before the tail, so the tail starts at column 4.
-  EXPECT_EQ(genfix::MakeWith("{b}aaaa bbbb cc {zz}\n", Wrap(), TenColumns()).messages,
-            "2:7: error: unknown notation {zz} (write {{ for a literal brace; --literal takes every brace as text)\n"
-            "1:1: warning: {b} is still open at the end of the line; the reader carries it into the next lines "
-            "until {/b}\n");
-  // The substitution's first place, after "--" took two columns and the line was folded.
-  EXPECT_EQ(genfix::MakeWith("aaaa bbbb c\xE2\x80\x94"
-                             "d\n",
-                             Wrap(), TenColumns())
-                .messages,
-            "2:2: warning: dashes, hyphens and minus signs: 1 written as - (an em dash as --) here; --strict "
-            "refuses it\n");
-  // An indented continuation counts its indentation.
-  EXPECT_EQ(genfix::MakeWith("  aaaa bbbb {zz}\n", Wrap(), TenColumns()).messages,
-            "2:8: error: unknown notation {zz} (write {{ for a literal brace; --literal takes every brace as text)\n");
+// A message names the line and column of the author's text, as the editor shows them,
+// wherever the fold put the place: the same place as without --wrap.
+TEST(FoldMessageTest, PlacesAreThoseOfTheAuthorsText) {
+  const std::string unknown =
+      "error: unknown notation {zz} (write {{ for a literal brace; --literal takes every "
+      "brace as text)\n";
+  struct Case {
+    const char* source;
+    std::string messages;
+  } cases[] = {
+      {"aaaa bbbb cc {zz}\n", "1:14: " + unknown},
+      // after a reopened run and after an indented continuation
+      {"{b}aaaa bbbb cc {zz}\n", "1:17: " + unknown +
+                                     "1:1: warning: {b} is still open at the end of the line; the reader carries it "
+                                     "into the next lines until {/b}\n"},
+      {"  aaaa bbbb {zz}\n", "1:13: " + unknown},
+      // the first place of a substitution, counted in the author's characters
+      {"aaaa bbbb c\xE2\x80\x94"
+       "d\n",
+       "1:12: warning: dashes, hyphens and minus signs: 1 written as - (an em dash as --) here; --strict refuses it\n"},
+      // lines after folded ones keep their numbers: the body's second reading and the anchors
+      {"aaaa bbbb cccc\nxx {@3}\n", "2:4: error: a link to line 3, which does not exist: the text has 2 lines\n"},
+      {"aaaa bbbb cccc\nx {@nowhere}\n", "2:3: error: no anchor {#nowhere} in the text\n"},
+      {"{#a}aaaa bbbb cccc dd\naaaa bbbb cc {#a}\n", "2:14: error: anchor {#a} is already defined at line 1\n"},
+      {"aaaa bbbb cccc\naaaa bbbb {@1}7\n",
+       "2:15: error: a digit directly after a link would be read as part of its line number; put another "
+       "character between them\n"},
+      // the codes the fold adds give no warnings of their own
+      {"{b}aaaa bbbb cc{/b}\n", ""},
+      {"{b}{u}aaaa bbbb cc{/u}{/b}\n",
+       "1:19: warning: on the screen {/u} also ends the highlight of {b} opened at column 1; runs do not nest\n"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(genfix::MakeWith(c.source, Wrap(), TenColumns()).messages, c.messages) << c.source;
 }
 
-TEST(FoldMessageTest, LinksCountTheLinesOfTheAuthorsText) {
-  EXPECT_EQ(genfix::MakeWith("aaaa bbbb cccc\n{@3}\n", Wrap(), TenColumns()).messages,
-            "3:1: error: a link to line 3, which does not exist: the text has 2 lines\n");
-}
-
-TEST(FoldMessageTest, AFoldedRunWarnsOnlyAtTheEndOfTheAuthorsLine) {
-  EXPECT_EQ(genfix::MakeWith("{b}aaaa bbbb cc{/b}\n", Wrap(), TenColumns()).messages, "");
-  EXPECT_EQ(genfix::MakeWith("{b}{u}aaaa bbbb cc{/u}{/b}\n", Wrap(), TenColumns()).messages,
-            "2:9: warning: on the screen {/u} also ends the highlight of {b} opened at column 1; runs do not "
-            "nest\n")
-      << "the codes the fold adds give no warnings of their own";
+// A text folded past the DOS reader's lines is refused at the author's line where the body
+// passes its limit, not at a body line the author's file does not have.
+TEST(FoldMessageTest, TheLimitOfLinesNamesTheAuthorsLine) {
+  std::string text;
+  for (int i = 0; i < 2400; ++i) text += "a a a\n";  // three body lines each on a row of two columns
+  tavrin::TextOptions dos = Wrap();
+  dos.dos = true;
+  tavrin::BlockOptions narrow;
+  narrow.margin = 78;
+  std::string messages = genfix::MakeWith(text, dos, narrow).messages;
+  EXPECT_EQ(messages.substr(0, messages.find(": error: the text has 14402 characters and 7200 lines")), "2333:5")
+      << messages;
 }
 
 TEST(FoldLimitTest, APieceWiderThanTheRowStaysAnError) {
   tavrin::BlockOptions narrow;
   narrow.margin = 75;
-  EXPECT_EQ(genfix::MakeWith("\tx\n", Wrap(), narrow).messages,
+  EXPECT_EQ(genfix::MakeWith("{x09}x\n", Wrap(), narrow).messages,
             "1:1: error: the line is 8 columns wide; 5 fit beside a margin of 75\n");
 }
 

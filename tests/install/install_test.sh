@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # make install into temporary DESTDIRs (the default PREFIX and a given one): exactly tavrin,
-# tavrin-manual and the man page tavrin(1), with their modes; the programs are stripped and
+# tavrin-manual, the man page tavrin(1) and the viewers for other processors that the test
+# build makes, with their modes; the programs are stripped and
 # work; the man page covers every command, option and exit code that `tavrin --help` names; make
 # uninstall removes exactly those files. Arguments: the source tree and the build tree.
 set -u
@@ -27,6 +28,8 @@ files_with_modes() { (cd "$1" && find . -type f -printf '%p %m\n' | sort); }
 run_make install DESTDIR="$work/default"
 want="./usr/local/bin/tavrin 755
 ./usr/local/bin/tavrin-manual 755
+./usr/local/lib/tavrin/viewer-linux-arm64 755
+./usr/local/lib/tavrin/viewer-linux-riscv64 755
 ./usr/local/share/man/man1/tavrin.1 644"
 got=$(files_with_modes "$work/default")
 [ "$got" = "$want" ] || fail "make install with the default PREFIX installed:
@@ -52,6 +55,13 @@ mkdir "$work/elsewhere"
 printf 'A line made elsewhere\n' >"$work/elsewhere/doc.txt"
 (cd "$work/elsewhere" && "$bin/tavrin" make doc.txt -o made) || fail "the installed tavrin cannot make a reader"
 [ "$("$work/elsewhere/made" | cat)" = "A line made elsewhere" ] || fail "the reader made by the installed tavrin"
+# It finds the viewers for other processors beside it, in PREFIX/lib/tavrin.
+for target in linux-arm64:AArch64 linux-riscv64:RISC-V; do
+  (cd "$work/elsewhere" && "$bin/tavrin" make --target "${target%%:*}" doc.txt -o "made-${target%%:*}") ||
+    fail "the installed tavrin cannot make a reader for ${target%%:*}"
+  readelf -h "$work/elsewhere/made-${target%%:*}" 2>/dev/null | grep -q "Machine: *${target#*:}" ||
+    fail "the reader for ${target%%:*} is not a program for ${target#*:}"
+done
 
 # The man page against the usage text, with troff's escapes and fonts taken out.
 help=$("$bin/tavrin" --help)

@@ -64,6 +64,40 @@ TEST(PaletteTest, ThePaletteOfEachTerminal) {
   EXPECT_EQ(ChoosePalette(BuiltInXterm("kitty"), ColorDepth::Sixteen, nullptr), Palette::Terminal);
 }
 
+// The terminals that say in the environment what they show beside an entry of fewer colours.
+TEST(PaletteTest, TheEnvironmentSaysWhatTheTerminalShows) {
+  struct {
+    const char* term;
+    const char *xterm, *vte, *konsole;
+    bool multiplexer;
+    Palette palette;
+  } cases[] = {
+      {"xterm", "XTerm(379)", nullptr, nullptr, false, Palette::Direct},
+      {"xterm", nullptr, "7200", nullptr, false, Palette::Direct},
+      {"xterm", nullptr, "3600", nullptr, false, Palette::Direct},
+      {"xterm", nullptr, "3405", nullptr, false, Palette::Terminal},  // before VTE 0.36
+      {"xterm-256color", nullptr, "3405", nullptr, false, Palette::Cube256},
+      {"xterm", nullptr, nullptr, "220401", false, Palette::Direct},
+      {"xterm", "", "", "", false, Palette::Terminal},
+      // inside tmux or screen the variables are the outer terminal's: the type counts
+      {"xterm", "XTerm(379)", nullptr, nullptr, true, Palette::Terminal},
+      {"screen", "XTerm(379)", "7200", nullptr, false, Palette::Terminal},
+      {"linux", "XTerm(379)", nullptr, nullptr, false, Palette::Terminal},
+  };
+  for (const auto& c : cases) {
+    Capabilities caps = Load(c.term);
+    TerminalSays says;
+    says.xtermVersion = c.xterm, says.vteVersion = c.vte, says.konsoleVersion = c.konsole;
+    says.multiplexer = c.multiplexer;
+    EXPECT_EQ(ChoosePalette(caps, DepthOf(caps), says), c.palette)
+        << c.term << " " << (c.xterm ? c.xterm : "-") << " " << (c.vte ? c.vte : "-") << " "
+        << (c.konsole ? c.konsole : "-") << (c.multiplexer ? " multiplexer" : "");
+  }
+  TerminalSays xterm;
+  xterm.xtermVersion = "XTerm(379)";
+  EXPECT_EQ(ChoosePalette(Load("xterm"), ColorDepth::None, xterm), Palette::Terminal) << "NO_COLOR";
+}
+
 TEST(PaletteTest, PaletteNames) {
   struct {
     const char* value;

@@ -144,8 +144,12 @@ TEST(TitleTest, BytesForEachWayATerminalTakesATitle) {
   } cases[] = {
       // The title stack puts the user's title back; no empty title wipes it first.
       {"xterm-256color", TitleWay::Xterm, "\x1b[22;0t", "\x1b]2;Doc\x07", "\x1b[23;0t"},
+      // tmux keeps the same stack for its pane's title.
+      {"tmux-256color", TitleWay::Xterm, "\x1b[22;0t", "\x1b]2;Doc\x07", "\x1b[23;0t"},
+      {"tmux", TitleWay::Xterm, "\x1b[22;0t", "\x1b]2;Doc\x07", "\x1b[23;0t"},
       // A status line's strings cannot give back what it showed: the title is left alone.
-      {"tmux-256color", TitleWay::None, "", "", ""},
+      {"screen", TitleWay::None, "", "", ""},
+      {"screen-256color", TitleWay::None, "", "", ""},
       {"linux", TitleWay::None, "", "", ""},
   };
   for (const auto& c : cases) {

@@ -86,8 +86,31 @@ TEST(LargerPageTest, EndShowsTheLastLineAndItsFiveDigitNumber) {
   EXPECT_EQ(Row(2).substr(0, 10), "Line 64978");
   EXPECT_EQ(Row(25).substr(0, 7), " End   ");
   EXPECT_EQ(Row(25).substr(74, 6), "65000 ");
-  EXPECT_EQ(CommandKeys(), keys);
+  // The tail stands one column further left (the blank after "Hm/End," goes) so that a blank
+  // parts "quit" from the five digits.
+  EXPECT_EQ(CommandKeys(), keys.substr(0, 57) + keys.substr(58) + " ");
   for (int col = 75; col <= 79; ++col) EXPECT_EQ(script::AttrAt(col, 25), Colors.StatusColor) << col;
+}
+
+// Row 25 whole, at the last line of texts around the five-digit numbers.
+TEST(LargerPageTest, ABlankPartsTheCommandLineFromTheNumber) {
+  const std::string four = " End             <F>ind, <R>epeat, F1: Help, \x18/\x19,PgUp/Dn,Hm/End, Esc: quit";
+  const std::string five = " End             <F>ind, <R>epeat, F1: Help, \x18/\x19,PgUp/Dn,Hm/End,Esc: quit ";
+  struct {
+    int lines;
+    std::string row;
+  } cases[] = {
+      {9977, four + " 9977 "},  // the largest text of four-digit numbers
+      {9999, five + " 9999 "},
+      {10000, five + "10000 "},
+      {65000, five + "65000 "},
+  };
+  for (const auto& c : cases) {
+    reader::OpenLarger(Lines(c.lines));
+    PressExtended(keys::kEnd);
+    RunToEnd();
+    EXPECT_EQ(Row(25), c.row) << c.lines << " lines";
+  }
 }
 
 TEST(LargerPageTest, PagingAcrossTenThousandKeepsTheCommandLine) {

@@ -8,7 +8,9 @@
 #include <cstdlib>
 
 #include "host/posix/printer_output.h"
+#include "host/script/script_host.h"
 #include "screen/host_services.h"
+#include "tests/support/document_fixture.h"
 #include "tests/support/print_streams.h"
 
 namespace {
@@ -87,10 +89,25 @@ TEST(SpoolerJobTest, TheSpoolerDefaultIsTheTextJob) {
   const char* kept = std::getenv("TAVRIN_LPT1");
   const std::string was = kept != nullptr ? kept : "";
   unsetenv("TAVRIN_LPT1");
-  posix::PrinterTarget target = posix::ResolvePrinter();
-  if (target.kind == posix::PrinterKind::Device) GTEST_SKIP() << "a printer device is the default here";
-  EXPECT_EQ(target.command, posix::kDefaultSpoolerCommand);
-  EXPECT_TRUE(target.textJob);
+  // The job is titled with the document's title, its glyphs quoted for the shell, so that
+  // the queue and a PDF printer's file are named by it rather than "(stdin)".
+  script::Reset(pc::Adapter::Vga);
+  struct {
+    std::string document, command;
+  } titles[] = {
+      {"fBob's guide \x01\tto \x1b[2J $(date)\rtext\r",
+       std::string(posix::kDefaultSpoolerCommand) + " -t 'Bob'\\''s guide \u263a to \u2190[2J $(date)'"},
+      {"pPrinted  \rtext\r", std::string(posix::kDefaultSpoolerCommand) + " -t 'Printed'"},
+      {"#\rno title\r", posix::kDefaultSpoolerCommand},
+      {"no header line\r", posix::kDefaultSpoolerCommand},
+  };
+  for (const auto& t : titles) {
+    fixture::SetDocument(t.document);
+    posix::PrinterTarget target = posix::ResolvePrinter();
+    if (target.kind == posix::PrinterKind::Device) GTEST_SKIP() << "a printer device is the default here";
+    EXPECT_EQ(target.command, t.command) << t.document;
+    EXPECT_TRUE(target.textJob);
+  }
   setenv("TAVRIN_LPT1", "|lp -d office", 1);
   EXPECT_FALSE(posix::ResolvePrinter().textJob) << "a command of the user's own";
   if (kept != nullptr)

@@ -50,6 +50,15 @@ SourcePos PlacePast(const Body& body, size_t headerSize, size_t limit) {
   return first < body.origin.size() ? body.origin[first] : SourcePos{};
 }
 
+// The author's place of body line `line` (from 1), a line past the limit of lines: with
+// --wrap it stands within an author's line.
+SourcePos PlaceOfLine(const Body& body, int line) {
+  int seen = 1;
+  for (size_t i = 0; i < body.bytes.size() && seen < line; ++i)
+    if (body.bytes[i] == kCR && ++seen == line && i + 1 < body.origin.size()) return body.origin[i + 1];
+  return {line, 1};
+}
+
 // Past the larger form's limits no reader takes the text: said with the count.
 bool CheckLargerLimits(const Body& body, size_t headerSize, Diagnostics& diagnostics) {
   size_t total = headerSize + body.bytes.size();
@@ -63,8 +72,9 @@ bool CheckLargerLimits(const Body& body, size_t headerSize, Diagnostics& diagnos
     fits = false;
   }
   if (body.lineCount > kMaxLargerLines) {
-    diagnostics.Error({kMaxLargerLines + 1, 1}, "the text has " + std::to_string(body.lineCount) +
-                                                    " lines; a reader holds " + std::to_string(kMaxLargerLines));
+    diagnostics.Error(
+        PlaceOfLine(body, kMaxLargerLines + 1),
+        "the text has " + std::to_string(body.lineCount) + " lines; a reader holds " + std::to_string(kMaxLargerLines));
     fits = false;
   }
   return fits;
@@ -75,7 +85,7 @@ void CheckDosLimits(const Body& body, size_t headerSize, Diagnostics& diagnostic
   size_t total = headerSize + body.bytes.size();
   if (FitsBlock(static_cast<long>(total), body.lineCount)) return;
   SourcePos place = total > static_cast<size_t>(kMaxTextLength) ? PlacePast(body, headerSize, kMaxTextLength)
-                                                                : SourcePos{kMaxBodyLines + 1, 1};
+                                                                : PlaceOfLine(body, kMaxBodyLines + 1);
   diagnostics.Error(place, "the text has " + std::to_string(total) + " characters and " +
                                std::to_string(body.lineCount) + " lines; a DOS reader holds " +
                                std::to_string(kMaxTextLength) + " characters and " + std::to_string(kMaxBodyLines) +

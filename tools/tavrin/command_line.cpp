@@ -12,20 +12,22 @@ namespace tavrin {
 const char kUsageText[] =
     "usage: tavrin make DOC -o OUT [--title TEXT] [--allow none|printer|file]\n"
     "                  [--margin N] [--colors STATUS,NORMAL,HIGHLIGHT] [--cp437] [--viewer PATH]\n"
-    "                  [--target NAME] [--wrap] [--literal] [--strict]\n"
+    "                  [--target NAME] [--wrap] [--literal] [--strict | --replace-missing]\n"
     "       tavrin check DOC [--title TEXT] [--allow ...] [--margin N] [--colors ...] [--cp437]\n"
-    "                  [--wrap] [--literal] [--strict]\n"
+    "                  [--target ...] [--wrap] [--literal] [--strict | --replace-missing]\n"
     "       tavrin extract READER [--raw | --options] [--cp437]\n"
     "\n"
     "make     writes OUT, a reader that shows DOC: a copy of the viewer with DOC in its block.\n"
-    "check    checks DOC against the reader's limits and prints the space it uses.\n"
+    "check    checks DOC against the reader's limits and prints the space it uses (for a\n"
+    "         POSIX or web reader, and whether a DOS reader would hold it).\n"
     "extract  prints the document of a reader in the notation (--raw: its bytes as stored;\n"
     "         --options: the make options that give the same title, flag, margin, colours).\n"
     "\n"
     "DOC is UTF-8 text (\"-\" reads standard input); --cp437 reads it as code page 437 bytes\n"
     "(and makes extract write them). Line ends may be LF, CRLF or CR. Convert a Latin-1 file\n"
     "first: iconv -f latin1 -t utf-8 doc.txt > doc-utf8.txt\n"
-    "  --title TEXT     shown in the title bar, at most 79 columns\n"
+    "  --title TEXT     shown in the title bar, at most 79 columns (default: DOC's file name\n"
+    "                   without its extension; none for standard input)\n"
     "  --allow WHAT     none (default), printer (P prints), file (P prints or exports)\n"
     "  --margin N       blank columns in front of every line, 0 to 79 (default 0)\n"
     "  --colors S,N,H   attribute bytes in hex for the status rows, the text and style runs\n"
@@ -39,14 +41,19 @@ const char kUsageText[] =
     "                   processor, made on any machine, as for posix; windows: guide.exe, a\n"
     "                   reader for the Windows console (x86-64), as for posix\n"
     "  --wrap           fold lines wider than the row (80 columns less the margin) at blanks;\n"
-    "                   a continuation keeps the indentation, and links still find their lines\n"
+    "                   a continuation keeps the indentation, links still find their lines,\n"
+    "                   and messages name the lines and columns of DOC\n"
     "  --literal        no notation: every brace is a brace, the text shows as it is\n"
     "  --strict         refuse the characters that would be written in a nearest form\n"
+    "  --replace-missing  write the characters that have no nearest form as a look-alike\n"
+    "                   (a check mark as the square root sign, a star as *, a double arrow\n"
+    "                   as =>) or as ?, with one warning for each character\n"
     "\n"
     "Characters that code page 437 lacks are written in their nearest form, with a warning\n"
     "for each kind: dashes as - (an em dash as --), curly quotes as straight ones, ... for an\n"
     "ellipsis, (c) (R) TM, special spaces as blanks, zero-width characters and soft hyphens\n"
-    "dropped, Latin letters without the mark that the code page lacks. Others are errors.\n"
+    "dropped, Latin letters without the mark that the code page lacks. Others are errors\n"
+    "(--replace-missing writes them). A title takes its characters by the same rules.\n"
     "\n"
     "Notation: {b}bold{/b} {u}underline{/u} {i}italic{/i}, {@57} a link to line 57,\n"
     "{#name} an anchor on its line and {@name} a link to it, {{ a literal brace, {xHH} a\n"
@@ -63,10 +70,11 @@ struct Option {
 };
 
 constexpr Option kOptions[] = {
-    {"-o", true, "m"},          {"--output", true, "m"},   {"--title", true, "mc"},  {"--allow", true, "mc"},
-    {"--margin", true, "mc"},   {"--colors", true, "mc"},  {"--viewer", true, "m"},  {"--cp437", false, "mce"},
-    {"--raw", false, "e"},      {"--options", false, "e"}, {"--target", true, "mc"}, {"--wrap", false, "mc"},
-    {"--literal", false, "mc"}, {"--strict", false, "mc"},
+    {"-o", true, "m"},          {"--output", true, "m"},   {"--title", true, "mc"},
+    {"--allow", true, "mc"},    {"--margin", true, "mc"},  {"--colors", true, "mc"},
+    {"--viewer", true, "m"},    {"--cp437", false, "mce"}, {"--raw", false, "e"},
+    {"--options", false, "e"},  {"--target", true, "mc"},  {"--wrap", false, "mc"},
+    {"--literal", false, "mc"}, {"--strict", false, "mc"}, {"--replace-missing", false, "mc"},
 };
 
 // Sets the reason for bad usage; returns false for the caller to pass on.
@@ -104,7 +112,7 @@ bool ApplyValue(const std::string& name, const std::string& value, CommandLine& 
   if (name == "-o" || name == "--output")
     c.output = value;
   else if (name == "--title")
-    c.title = value;
+    c.title = value, c.titleGiven = true;
   else if (name == "--viewer")
     c.viewer = value;
   else if (name == "--target") {
@@ -140,6 +148,8 @@ void ApplyFlag(const std::string& name, CommandLine& c) {
     c.text.literal = true;
   else if (name == "--strict")
     c.text.strict = true;
+  else if (name == "--replace-missing")
+    c.text.replaceMissing = true;
 }
 
 bool ParseVerb(const std::string& word, Verb& verb) {
@@ -253,14 +263,44 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& c, std:
   if (c.input.empty()) return Fail(why, std::string(VerbName(c.verb)) + " needs a file");
   if (c.verb == Verb::Make && c.output.empty()) return Fail(why, "make needs -o OUT");
   if (c.raw && c.options) return Fail(why, "--raw and --options do not go together");
+  if (c.text.strict && c.text.replaceMissing) return Fail(why, "--strict and --replace-missing do not go together");
   return true;
+}
+
+namespace {
+int TitleWidth(const std::vector<uint8_t>& title) {
+  int width = 0;
+  for (uint8_t b : title) width += TitleColumns(b);
+  return width;
+}
+}  // namespace
+
+std::string DefaultTitle(const std::string& input) {
+  if (input == "-") return {};
+  std::string name = input.substr(input.find_last_of('/') + 1);
+  size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return name;
 }
 
 BlockOptions MakeBlockOptions(const CommandLine& c, Diagnostics& diagnostics) {
   BlockOptions options;
   options.flag = c.flag;
   std::string why;
-  if (!MapPlainText(c.title, c.encoding, options.title, why)) diagnostics.Error({}, "the title is refused: " + why);
+  std::vector<std::string> notes;
+  if (c.titleGiven) {
+    if (!MapTitle(c.title, c.encoding, c.text, options.title, notes, why))
+      diagnostics.Error({}, "the title is refused: " + why);
+  } else if (std::string name = DefaultTitle(c.input); !name.empty()) {
+    // A file name that cannot be a title leaves the title bar empty, with a word on how to fill it.
+    if (!MapTitle(name, Encoding::Utf8, c.text, options.title, notes, why) ||
+        TitleWidth(options.title) > kTitleColumns) {
+      options.title.clear();
+      notes.clear();
+      diagnostics.Warn({}, "the file's name cannot be the title; give one with --title");
+    }
+  }
+  for (const std::string& note : notes) diagnostics.Warn({}, "the title: " + note);
   options.margin = static_cast<int>(std::min<long>(c.margin, INT_MAX));  // the number typed, for its message
   const char* names[3] = {"status", "normal", "highlight"};
   uint8_t* slots[3] = {&options.status, &options.normal, &options.highlight};

@@ -24,8 +24,9 @@ struct CommandLine {
   std::string viewer;                     // --viewer: empty for the viewer built into tavrin
   const Target* target = &PosixTarget();  // --target: the machine the reader is for
   Encoding encoding = Encoding::Utf8;
-  TextOptions text;  // --wrap, --literal, --strict
-  std::string title;
+  TextOptions text;         // --wrap, --literal, --strict
+  std::string title;        // --title
+  bool titleGiven = false;  // without --title the title is the input file's name
   uint8_t flag = '#';
   long margin = 0;
   long colors[3] = {0x8A, 0x1B, 0x1E};  // status, normal, highlight
@@ -42,6 +43,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& command
 // The block options that the command line gives. Values out of range (margin, colours) and a
 // title that cannot be mapped are errors at line 0, like the other refusals of a document.
 BlockOptions MakeBlockOptions(const CommandLine& command, Diagnostics& diagnostics);
+
+// The title of a document made without --title: its file's name without the directory and
+// the extension ("guide" for docs/guide.txt); none for standard input.
+std::string DefaultTitle(const std::string& input);
 
 extern const char kUsageText[];
 

@@ -46,11 +46,6 @@ void Diagnostics::Append(Diagnostics&& other) {
   other.errors_ = other.warnings_ = 0;
 }
 
-void Diagnostics::MovePlaces(const std::function<SourcePos(SourcePos)>& move) {
-  for (Diagnostic& d : list_)
-    if (d.pos.line > 0) d.pos = move(d.pos);
-}
-
 std::string FormatDiagnostic(const std::string& file, const Diagnostic& d) {
   std::string place = file;
   if (d.pos.line > 0) place += ":" + std::to_string(d.pos.line) + ":" + std::to_string(d.pos.column);

@@ -3,7 +3,6 @@
 // editor can jump to the place.
 #pragma once
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,9 +39,6 @@ class Diagnostics {
   const std::vector<Diagnostic>& List() const { return list_; }
   // Moves the messages of `other` to the end of these, in their order.
   void Append(Diagnostics&& other);
-  // Gives every diagnostic with a place in the text the place that `move` makes of it, as
-  // when the text is folded after they were found. `move` keeps the order of the places.
-  void MovePlaces(const std::function<SourcePos(SourcePos)>& move);
 
  private:
   void Add(Diagnostic d);

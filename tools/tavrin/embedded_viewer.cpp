@@ -85,8 +85,11 @@ bool LoadTargetViewer(const Target& target, const std::vector<std::string>& dirs
       image.assign(bytes.begin(), bytes.end());
       return true;
     }
+    // The folders that are there, or the first, where an install puts the viewers.
     std::string looked;
-    for (const std::string& dir : dirs) looked += (looked.empty() ? "" : " or ") + dir;
+    for (const std::string& dir : dirs)
+      if (access(dir.c_str(), F_OK) == 0) looked += (looked.empty() ? "" : " or ") + dir;
+    if (looked.empty() && !dirs.empty()) looked = dirs.front();
     why = std::string("this tavrin has no viewer for ") + target.name + ": no " + target.viewerFile + " beside it" +
           (looked.empty() ? std::string() : " (in " + looked + ")") +
           "; build it with make cross, or name one with --viewer PATH";

@@ -54,7 +54,7 @@ class NotationWriter {
     if (c == kCR)
       out_ += '\n';
     else if (c == kTab)
-      out_ += '\t';
+      out_ += "{x09}";  // the tab code of a block made otherwise: a typed tab would become blanks
     else if (c == '{')
       out_ += "{{";
     else if (IsStyleByte(c))

@@ -44,7 +44,7 @@ void SyncDirectory(const std::string& directory) {
 
 // Writes the bytes, flushes them to disk and sets the mode; `path` names the output in the
 // reasons, since a temporary name means nothing to the user.
-bool FillExecutable(int fd, const std::string& path, const std::vector<uint8_t>& bytes, mode_t mode, std::string& why) {
+bool FillOutput(int fd, const std::string& path, const std::vector<uint8_t>& bytes, mode_t mode, std::string& why) {
   if (!WriteAll(fd, bytes)) {
     why = Reason("cannot write " + path);
     if (errno == EFBIG) why += " (the file-size limit, ulimit -f, is smaller than the reader)";
@@ -55,7 +55,7 @@ bool FillExecutable(int fd, const std::string& path, const std::vector<uint8_t>&
     return false;
   }
   if (fchmod(fd, mode) != 0) {
-    why = Reason("cannot make " + path + " executable");
+    why = Reason((mode & 0111) != 0 ? "cannot make " + path + " executable" : "cannot set the mode of " + path);
     return false;
   }
   return true;
@@ -138,7 +138,7 @@ bool WriteUnnamed(const std::string& path, const std::string& directory, const s
   int fd = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   unnamed = fd >= 0;
   if (!unnamed) return false;
-  bool ok = FillExecutable(fd, path, bytes, mode, why);
+  bool ok = FillOutput(fd, path, bytes, mode, why);
   if (ok) {
     SignalsHeld held;
     std::string name = TemporaryPattern(path, directory);
@@ -169,7 +169,7 @@ bool WriteNamed(const std::string& path, const std::string& directory, const std
     return false;
   }
   TemporaryName temporary(pattern);
-  bool ok = FillExecutable(fd, path, bytes, mode, why);
+  bool ok = FillOutput(fd, path, bytes, mode, why);
   if (close(fd) != 0 && ok) {
     why = Reason("cannot close " + path);
     ok = false;
@@ -279,10 +279,10 @@ bool ReadUpTo(int fd, const std::string& path, size_t limit, std::string& out, s
 
 }  // namespace
 
-bool ChooseOutputTarget(const std::string& path, OutputTarget& target, std::string& why) {
+bool ChooseOutputTarget(const std::string& path, bool executable, OutputTarget& target, std::string& why) {
   struct stat info;
   if (lstat(path.c_str(), &info) != 0) {
-    target = {path, LessUmask(0777)};
+    target = {path, LessUmask(executable ? 0777 : 0666)};
     return true;  // a new file; a missing folder is reported when the file is created
   }
   std::string written = path;
@@ -302,7 +302,7 @@ bool ChooseOutputTarget(const std::string& path, OutputTarget& target, std::stri
   why = ReplacementRefusal(subject, written, info);
   if (!why.empty()) return false;
   mode_t bits = info.st_mode & 0777;
-  target = {written, bits | (bits & 0444) >> 2};
+  target = {written, executable ? bits | (bits & 0444) >> 2 : bits & 0666};
   return true;
 }
 
@@ -324,9 +324,10 @@ bool ReadWholeFile(const std::string& path, size_t limit, std::string& out, std:
   return ok;
 }
 
-bool WriteExecutableAtomically(const std::string& name, const std::vector<uint8_t>& bytes, std::string& why) {
+bool WriteOutputAtomically(const std::string& name, const std::vector<uint8_t>& bytes, bool executable,
+                           std::string& why) {
   OutputTarget target;
-  if (!ChooseOutputTarget(name, target, why)) return false;
+  if (!ChooseOutputTarget(name, executable, target, why)) return false;
   std::string directory = DirectoryOf(target.path);
   bool unnamed = false;
   if (!WriteUnnamed(target.path, directory, bytes, target.mode, unnamed, why)) {

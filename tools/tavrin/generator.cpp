@@ -7,6 +7,7 @@
 #include "tools/tavrin/notation.h"
 #include "tools/tavrin/reader_image.h"
 #include "tools/tavrin/text_codes.h"
+#include "tools/tavrin/viewer_program.h"
 #include "tools/tavrin/web_page.h"
 
 namespace tavrin {
@@ -41,10 +42,25 @@ namespace {
 // Writes the document into a program image, or into a web page's block element, which holds
 // the block and, for a larger text, the text and its trailer after it (`takesLarger`).
 bool WriteDocument(std::vector<uint8_t>& image, const std::vector<uint8_t>& text, const BlockOptions& options,
-                   bool takesLarger, std::string& why) {
+                   bool takesLarger, bool pageBlock, std::string& why) {
   std::optional<size_t> start = FindBlock(image, why);
   if (!start) return false;
-  image.resize(ProgramSize(image));  // a reader copied as the viewer keeps no text of its own
+  if (std::optional<size_t> stray = StrayTrailer(image)) {
+    why = "it ends with a larger text's trailer that points back into its program, at byte " + std::to_string(*stray) +
+          "; a reader keeps its larger text after its program";
+    return false;
+  }
+  size_t program = ProgramSize(image);
+  if (*start + kBlockSize > program) {
+    why = "its document block lies past the end of its program";
+    return false;
+  }
+  if (pageBlock && program != kBlockSize) {
+    why = "its document block element holds " + std::to_string(program - kBlockSize) +
+          " bytes after the block that are no larger text";
+    return false;
+  }
+  image.resize(program);  // a reader copied as the viewer keeps no text of its own
   if (FitsBlock(static_cast<long>(text.size()), BodyLines(text))) {
     WriteBlock(image, *start, text, options);
   } else if (!takesLarger) {
@@ -67,11 +83,22 @@ bool MakeReaderImage(std::vector<uint8_t>& image, const std::vector<uint8_t>& te
                      std::string& why) {
   if (IsWebPage(image)) {
     std::optional<WebPage> page = SplitWebPage(image, why);
-    if (!page || !WriteDocument(page->block, text, options, true, why)) return false;
+    if (!page || !WriteDocument(page->block, text, options, true, true, why)) return false;
     image = JoinWebPage(*page);
     return true;
   }
-  return WriteDocument(image, text, options, IsElfProgram(image) || IsWindowsProgram(image), why);
+  return WriteDocument(image, text, options, IsElfProgram(image) || IsWindowsProgram(image), false, why);
+}
+
+bool MakeReader(std::vector<uint8_t>& image, ProgramKind kind, const std::vector<uint8_t>& text,
+                const BlockOptions& options, std::string& why, uint16_t* machine) {
+  if (!CheckViewerProgram(image, kind, why, machine)) return false;
+  if (!MakeReaderImage(image, text, options, why)) return false;
+  if (!CheckViewerProgram(image, kind, why)) {
+    why = "the reader made of it would not be whole: " + why;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace tavrin

@@ -10,6 +10,7 @@
 #include "tools/tavrin/diagnostics.h"
 #include "tools/tavrin/source_text.h"
 #include "tools/tavrin/text_options.h"
+#include "tools/tavrin/viewer_program.h"
 
 namespace tavrin {
 
@@ -32,5 +33,12 @@ MadeText MakeText(std::string_view source, Encoding encoding, const BlockOptions
 // viewer that cannot take it, or when the result would not hold its mark once.
 bool MakeReaderImage(std::vector<uint8_t>& image, const std::vector<uint8_t>& text, const BlockOptions& options,
                      std::string& why);
+
+// `tavrin make`'s work on a viewer file: the file checked as a program of `kind`
+// (CheckViewerProgram, the ELF processor in `machine`), the document written into it
+// (MakeReaderImage), and the reader checked again as it will be written. False with the reason
+// in `why`; `image` is then of no use.
+bool MakeReader(std::vector<uint8_t>& image, ProgramKind kind, const std::vector<uint8_t>& text,
+                const BlockOptions& options, std::string& why, uint16_t* machine = nullptr);
 
 }  // namespace tavrin

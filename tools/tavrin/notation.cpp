@@ -4,6 +4,7 @@
 #include "tools/tavrin/notation.h"
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <map>
 #include <optional>
@@ -133,6 +134,14 @@ Piece CharPiece(const SourceChar& c, SourcePos pos) {
   return p;
 }
 
+// An author's tab stands for the blanks to the next tab stop, every 8 columns from the start
+// of the line as the reader shows it (notation takes none), so that his columns line up as
+// in his editor; they all keep the tab's place for messages.
+// `shown`: the columns of the pieces before it.
+void PutTab(PieceLine& pieces, SourcePos pos, int shown) {
+  for (int n = kTabWidth - shown % kTabWidth; n > 0; --n) pieces.pieces.push_back(MakePiece(Piece::Char, ' ', pos));
+}
+
 // Reads one source line into `pieces` (and the names of its links and anchors into `names`),
 // dropping what they held.
 void ReadLine(const SourceLine& line, int number, bool literal, BraceAdvice& advice, PieceLine& pieces,
@@ -141,8 +150,15 @@ void ReadLine(const SourceLine& line, int number, bool literal, BraceAdvice& adv
   pieces.continues = false;
   names.clear();
   pieces.endColumn = line.empty() ? 1 : line.back().column + 1;
+  int shown = 0;  // the columns of the first `counted` pieces
+  size_t counted = 0;
   for (size_t i = 0; i < line.size(); ++i) {
     SourcePos pos{number, line[i].column};
+    if (line[i].byte == kTab) {
+      for (; counted < pieces.pieces.size(); ++counted) shown += PieceWidth(pieces.pieces[counted]);
+      PutTab(pieces, pos, shown);
+      continue;
+    }
     if (literal || line[i].byte != '{') {
       pieces.pieces.push_back(CharPiece(line[i], pos));
       continue;
@@ -220,6 +236,28 @@ struct LineNumbers {
   int TextLines() const { return static_cast<int>(firstLine.size()) - 1; }
 };
 
+// Where a body line's columns stand in the author's line: a folded part's columns moved by
+// its segment's shift, which the fold tells part by part. Messages name the author's places.
+class AuthorPlace {
+ public:
+  AuthorPlace() = default;
+  AuthorPlace(const AuthorPlace&) = delete;  // its callback holds `this`
+  AuthorPlace& operator=(const AuthorPlace&) = delete;
+  void StartLine(int number) {
+    line_ = number;
+    segment_ = {INT_MIN, number, 0};
+  }
+  // A column of the part being written; the fold's own pieces before the author's (the
+  // indentation, reopened runs) stand where the part's text starts.
+  SourcePos Of(int column) const { return {line_, std::max(column - segment_.shift, segment_.fromColumn)}; }
+  const std::function<void(const FoldSegment&)>* Segments() const { return &take_; }
+
+ private:
+  int line_ = 0;
+  FoldSegment segment_{INT_MIN, 0, 0};
+  std::function<void(const FoldSegment&)> take_ = [this](const FoldSegment& s) { segment_ = s; };
+};
+
 class BodyWriter {
  public:
   BodyWriter(const Anchors& anchors, const LineNumbers& numbers, int lineCount, size_t bytes, Diagnostics& diagnostics)
@@ -229,11 +267,12 @@ class BodyWriter {
     body_.origin.reserve(bytes);
   }
 
-  // A folded line's runs go on in the next line, so its end warns of none.
-  void WriteLine(const PieceLine& line, const LineNames& names, int number) {
-    for (const Piece& p : line.pieces) WritePiece(p, {number, p.column}, names);
+  // A folded line's runs go on in the next line, so its end warns of none. `place` gives the
+  // author's place of each column.
+  void WriteLine(const PieceLine& line, const LineNames& names, const AuthorPlace& place) {
+    for (const Piece& p : line.pieces) WritePiece(p, place.Of(p.column), names);
     if (!line.continues) styles_.EndLine(diagnostics_);
-    Put(kCR, {number, line.endColumn});
+    Put(kCR, place.Of(line.endColumn));
   }
 
   Body Finish() {
@@ -247,7 +286,7 @@ class BodyWriter {
     body_.origin.push_back(pos);
   }
 
-  // `pos`: the piece's place, its line the body line being written.
+  // `pos`: the piece's place in the author's text.
   void WritePiece(const Piece& p, SourcePos pos, const LineNames& names) {
     switch (p.kind) {
       case Piece::Char: Put(p.byte, pos); break;
@@ -386,74 +425,30 @@ TextPlan PlanText(const OpenText& open, Diagnostics& diagnostics, const Notation
   LineMaker maker(options, notation);
   std::function<bool(SourceLine&)> next = open(characters);
   SourceLine line;
+  AuthorPlace place;
   for (int n = 1; next(line); ++n) {
     plan.numbers.firstLine.push_back(maker.NextLine());
-    maker.Make(line, n, [&](const PieceLine& part, const LineNames& names, int number) {
-      plan.lineCount = number;
-      plan.bodyBytes += MostBytes(part, names);
-      for (const Piece& p : part.pieces) {
-        if (p.kind != Piece::Anchor) continue;
-        SourcePos pos{number, p.column};
-        auto [it, added] = plan.anchors.insert({std::string(PieceText(names, p)), {number, pos}});
-        if (!added)
-          plan.anchorErrors.Error(
-              pos, "anchor {#" + it->first + "} is already defined at line " + std::to_string(it->second.line));
-      }
-    });
+    place.StartLine(n);
+    maker.Make(
+        line, n,
+        [&](const PieceLine& part, const LineNames& names, int number) {
+          plan.lineCount = number;
+          plan.bodyBytes += MostBytes(part, names);
+          for (const Piece& p : part.pieces) {
+            if (p.kind != Piece::Anchor) continue;
+            SourcePos pos = place.Of(p.column);
+            auto [it, added] = plan.anchors.insert({std::string(PieceText(names, p)), {number, pos}});
+            if (!added)
+              plan.anchorErrors.Error(
+                  pos, "anchor {#" + it->first + "} is already defined at line " + std::to_string(it->second.pos.line));
+          }
+        },
+        place.Segments());
   }
   diagnostics.Append(std::move(characters));
   diagnostics.Append(std::move(notation));
   return plan;
 }
-
-// The places of the first reading's messages in the folded text, found as the second reading
-// folds their lines. `wanted` is sorted; `moved[i]` is where `wanted[i]` went.
-class PlaceMover {
- public:
-  explicit PlaceMover(const Diagnostics& diagnostics) {
-    for (const Diagnostic& d : diagnostics.List())
-      if (d.pos.line > 0) wanted_.push_back(d.pos);
-    std::sort(wanted_.begin(), wanted_.end(), Before);
-    wanted_.erase(std::unique(wanted_.begin(), wanted_.end(), Same), wanted_.end());
-    moved_ = wanted_;
-  }
-
-  // The segment callback for text line `number`, or null when no message stands on it.
-  const std::function<void(const FoldSegment&)>* StartLine(int number) {
-    while (next_ < wanted_.size() && wanted_[next_].line < number) ++next_;
-    end_ = next_;
-    while (end_ < wanted_.size() && wanted_[end_].line == number) ++end_;
-    return next_ < end_ ? &segment_ : nullptr;
-  }
-
-  // Every place of the line still waiting moves with the line's last segment.
-  void EndLine() {
-    for (; next_ < end_; ++next_) moved_[next_] = {current_.line, wanted_[next_].column + current_.shift};
-  }
-
-  SourcePos Moved(SourcePos p) const {
-    auto it = std::lower_bound(wanted_.begin(), wanted_.end(), p, Before);
-    return it != wanted_.end() && Same(*it, p) ? moved_[static_cast<size_t>(it - wanted_.begin())] : p;
-  }
-
- private:
-  static bool Before(SourcePos a, SourcePos b) { return a.line != b.line ? a.line < b.line : a.column < b.column; }
-  static bool Same(SourcePos a, SourcePos b) { return a.line == b.line && a.column == b.column; }
-
-  // The places before a new segment's first column went with the segment before it.
-  void Segment(const FoldSegment& s) {
-    for (; started_ && next_ < end_ && wanted_[next_].column < s.fromColumn; ++next_)
-      moved_[next_] = {current_.line, wanted_[next_].column + current_.shift};
-    current_ = s;
-    started_ = true;
-  }
-
-  std::vector<SourcePos> wanted_, moved_;
-  size_t next_ = 0, end_ = 0;
-  FoldSegment current_{0, 0, 0};
-  bool started_ = false;
-  std::function<void(const FoldSegment&)> segment_ = [this](const FoldSegment& s) { Segment(s); };
-};
 
 }  // namespace
 
@@ -467,27 +462,23 @@ int LinkLineNumber(std::string_view digits) {
 
 // Two readings of the text, so that it is never held whole as pieces: the first gives the
 // messages of the text as written, the anchors and where each line starts; the second writes
-// the body, its messages of the notation dropped as given already, and finds where the
-// first's places went in a folded text.
+// the body, its messages of the notation dropped as given already. Every message names the
+// author's line and column, folded or not.
 Body ParseNotation(const OpenText& open, Diagnostics& diagnostics, const NotationOptions& options) {
   TextPlan plan = PlanText(open, diagnostics, options);
   Diagnostics again(false), written;
-  PlaceMover mover(diagnostics);
   BodyWriter writer(plan.anchors, plan.numbers, plan.lineCount, plan.bodyBytes, written);
   LineMaker maker(options, again);
   std::function<bool(SourceLine&)> next = open(again);
   SourceLine line;
-  bool folded = options.wrapWidth > 0;
+  AuthorPlace place;
   for (int n = 1; next(line); ++n) {
-    const std::function<void(const FoldSegment&)>* segment = folded ? mover.StartLine(n) : nullptr;
+    place.StartLine(n);
     maker.Make(
-        line, n,
-        [&](const PieceLine& part, const LineNames& names, int number) { writer.WriteLine(part, names, number); },
-        segment);
-    if (segment != nullptr) mover.EndLine();
+        line, n, [&](const PieceLine& part, const LineNames& names, int) { writer.WriteLine(part, names, place); },
+        place.Segments());
   }
   Body body = writer.Finish();
-  if (folded) diagnostics.MovePlaces([&](SourcePos p) { return mover.Moved(p); });
   diagnostics.Append(std::move(plan.anchorErrors));
   diagnostics.Append(std::move(written));
   return body;

@@ -1,5 +1,7 @@
 #include "tools/tavrin/reader_image.h"
 
+#include <elf.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -63,6 +65,57 @@ std::vector<size_t> FindMarks(const std::vector<uint8_t>& image) {
   }
 }
 
+// Where an ELF program's own bytes end: after its headers, its segments' file bytes and its
+// section header table. SIZE_MAX when they do not all lie in the file, so that nothing after
+// them passes for the program's end.
+template <typename Header, typename Segment, typename Section>
+size_t ElfEnd(const std::vector<uint8_t>& image) {
+  size_t size = image.size();
+  if (size < sizeof(Header)) return SIZE_MAX;
+  Header h;
+  std::memcpy(&h, image.data(), sizeof h);
+  if (h.e_phoff > size || (size - h.e_phoff) / sizeof(Segment) < h.e_phnum) return SIZE_MAX;
+  size_t end = std::max<size_t>(sizeof(Header), h.e_phoff + h.e_phnum * sizeof(Segment));
+  for (size_t i = 0; i < h.e_phnum; ++i) {
+    Segment seg;
+    std::memcpy(&seg, image.data() + h.e_phoff + i * sizeof(Segment), sizeof seg);
+    if (seg.p_offset > size || seg.p_filesz > size - seg.p_offset) return SIZE_MAX;
+    end = std::max<size_t>(end, seg.p_offset + seg.p_filesz);
+  }
+  if (h.e_shnum > 0) {
+    if (h.e_shoff > size || (size - h.e_shoff) / sizeof(Section) < h.e_shnum) return SIZE_MAX;
+    end = std::max<size_t>(end, h.e_shoff + h.e_shnum * sizeof(Section));
+  }
+  return end;
+}
+
+size_t ElfProgramEnd(const std::vector<uint8_t>& image) {
+  if (image.size() > EI_CLASS && image[EI_CLASS] == ELFCLASS32)
+    return ElfEnd<Elf32_Ehdr, Elf32_Phdr, Elf32_Shdr>(image);
+  return ElfEnd<Elf64_Ehdr, Elf64_Phdr, Elf64_Shdr>(image);
+}
+
+// Where a Windows program's image ends: past its headers and the file bytes of every section;
+// beyond the file when the headers do not fit in it, so that no trailer counts as after it.
+size_t PeProgramEnd(const std::vector<uint8_t>& image) {
+  constexpr size_t kPeOffsetAt = 0x3C, kCoffSize = 20, kSectionSize = 40;
+  size_t pe = ReadLittle32(image.data() + kPeOffsetAt), coff = pe + 4;
+  if (coff + kCoffSize > image.size()) return image.size() + 1;
+  size_t sections = image[coff + 2] | image[coff + 3] << 8, optional = image[coff + 16] | image[coff + 17] << 8;
+  size_t table = coff + kCoffSize + optional, end = table + sections * kSectionSize;
+  if (end > image.size()) return image.size() + 1;
+  for (size_t i = 0; i < sections; ++i) {
+    const uint8_t* s = image.data() + table + i * kSectionSize;
+    end = std::max<size_t>(end, size_t{ReadLittle32(s + 20)} + ReadLittle32(s + 16));
+  }
+  return end;
+}
+
+// Whether the image is a page's block element: the block first, its mark in its place.
+bool IsPageBlock(const std::vector<uint8_t>& image) {
+  return image.size() >= kBlockSize && SameBytes(image, kLocatorOffset, kLocatorMark.data(), kLocatorMark.size());
+}
+
 void PutLittle32(std::vector<uint8_t>& out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
@@ -106,7 +159,19 @@ void WriteLargerForm(std::vector<uint8_t>& image, size_t start, const std::vecto
 }
 
 bool HasLargerText(const std::vector<uint8_t>& image) {
-  return image.size() >= kTrailerSize && IsTextTrailer(image.data() + image.size() - kTrailerSize, image.size());
+  if (image.size() < kTrailerSize || !IsTextTrailer(image.data() + image.size() - kTrailerSize, image.size()))
+    return false;
+  size_t offset = ReadLittle32(image.data() + image.size() - kTrailerSize + 4);
+  if (IsElfProgram(image)) return offset >= ElfProgramEnd(image);
+  if (IsWindowsProgram(image)) return offset >= PeProgramEnd(image);
+  return IsPageBlock(image) && offset == kBlockSize;  // a .COM never holds one
+}
+
+std::optional<size_t> StrayTrailer(const std::vector<uint8_t>& image) {
+  if (image.size() < kTrailerSize || !IsTextTrailer(image.data() + image.size() - kTrailerSize, image.size()) ||
+      HasLargerText(image))
+    return std::nullopt;
+  return ReadLittle32(image.data() + image.size() - kTrailerSize + 4);
 }
 
 size_t ProgramSize(const std::vector<uint8_t>& image) {

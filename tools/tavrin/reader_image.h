@@ -35,8 +35,14 @@ StoredDocument ReadBlock(const std::vector<uint8_t>& image, size_t blockStart);
 void WriteBlock(std::vector<uint8_t>& image, size_t blockStart, const std::vector<uint8_t>& text,
                 const BlockOptions& options);
 
-// Whether the file ends with a larger text and its trailer (document/larger_text.h).
+// Whether the file ends with a larger text and its trailer (document/larger_text.h) that
+// starts where the program ends or after: for an ELF program, after its segments and section
+// headers; in a page's block element, just after the block. A .COM never holds one. A trailer
+// that points back into the program is no trailer: the file is all program.
 bool HasLargerText(const std::vector<uint8_t>& image);
+// Where the text of a trailer that ends the file but points back into the program would start
+// (HasLargerText false), or nullopt when the file ends with no such trailer.
+std::optional<size_t> StrayTrailer(const std::vector<uint8_t>& image);
 // The bytes of the program itself: the whole file, or the part before its larger text.
 size_t ProgramSize(const std::vector<uint8_t>& image);
 

@@ -65,7 +65,15 @@ struct Missing {
   char32_t c;
   Count seen;
   std::optional<Substitution> refused;  // the form --strict refused
+  std::optional<std::string> replaced;  // the form --replace-missing wrote
 };
+
+// A form of code page 437 bytes as the message shows it.
+std::string FormText(const std::string& form) {
+  std::string text;
+  for (char b : form) AppendUtf8(text, Cp437ToUnicode(static_cast<uint8_t>(b)));
+  return text;
+}
 
 // What a refused substitution would have written, for the message.
 std::string FormShown(const Substitution& s) {
@@ -165,6 +173,12 @@ struct Reader {
   // counted by character.
   void TakeNearest(char32_t c) {
     std::optional<Substitution> nearest = FindSubstitution(c);
+    if (!nearest && options.replaceMissing) {
+      std::string form = FindReplacement(c);
+      NoteMissing(c, nearest, form);
+      for (char f : form) Take(static_cast<uint8_t>(f));
+      return;
+    }
     if (!nearest || options.strict) {
       NoteMissing(c, nearest);
       Skip();
@@ -174,9 +188,10 @@ struct Reader {
     for (char f : nearest->form) Take(static_cast<uint8_t>(f), nearest->noBreak);
   }
 
-  void NoteMissing(char32_t c, const std::optional<Substitution>& refused) {
+  void NoteMissing(char32_t c, const std::optional<Substitution>& refused,
+                   const std::optional<std::string>& replaced = std::nullopt) {
     auto [it, added] = missingIndex.insert({c, missing.size()});
-    if (added) missing.push_back({c, {}, refused});
+    if (added) missing.push_back({c, {}, refused, replaced});
     missing[it->second].seen.Add(Here());
   }
 
@@ -185,6 +200,11 @@ struct Reader {
     ReportNotUtf8();
     for (int k = 0; k < kSubstitutionKinds; ++k) ReportSubstitution(static_cast<SubstitutionKind>(k), substituted[k]);
     for (const Missing& m : missing) {
+      if (m.replaced) {
+        std::string form = m.replaced->empty() ? "dropped" : "written as " + FormText(*m.replaced);
+        diagnostics.Warn(m.seen.first, CodePointName(m.c) + " is not in code page 437" + m.seen.Times() + "; " + form);
+        continue;
+      }
       std::string advice = m.refused ? "; without --strict it is " + FormShown(*m.refused) : ReplacementHint(m.c);
       diagnostics.Error(m.seen.first, CodePointName(m.c) + " is not in code page 437" + m.seen.Times() + advice);
     }
@@ -269,7 +289,14 @@ std::string TitleCodeRefusal(std::string_view glyph, uint8_t b) {
 
 }  // namespace
 
-bool MapPlainText(std::string_view text, Encoding encoding, std::vector<uint8_t>& out, std::string& why) {
+namespace {
+
+// The title's characters one by one; `rule` null: a character that code page 437 lacks is
+// refused, as in a plain text. Otherwise it is taken as the text's characters are, and each
+// distinct one that was written otherwise goes to `notes`.
+bool MapTitleText(std::string_view text, Encoding encoding, const TextOptions* rule, std::vector<uint8_t>& out,
+                  std::vector<std::string>* notes, std::string& why) {
+  std::map<char32_t, bool> noted;
   for (size_t at = 0; at < text.size();) {
     char32_t c = static_cast<unsigned char>(text[at]);
     size_t used = encoding == Encoding::Utf8 ? DecodeUtf8(text, at, c) : 1;
@@ -277,21 +304,48 @@ bool MapPlainText(std::string_view text, Encoding encoding, std::vector<uint8_t>
       why += "it is not UTF-8";
       return false;
     }
+    std::string typed(text.substr(at, used));
     int b = PlainByte(c, encoding);
+    bool control = c < 0x20 || c == 0x7F;
+    if (b < 0 && rule != nullptr && !control) {
+      std::optional<Substitution> nearest = FindSubstitution(c);
+      if (nearest && rule->strict) {
+        why += "'" + typed + "' is not in code page 437; without --strict it is " + FormShown(*nearest);
+        return false;
+      }
+      if (nearest || rule->replaceMissing) {
+        std::string form = nearest ? nearest->form : FindReplacement(c);
+        if (noted.insert({c, true}).second)
+          notes->push_back("'" + typed + "' is not in code page 437; " +
+                           (form.empty() ? std::string("dropped") : "written as " + FormText(form)));
+        out.insert(out.end(), form.begin(), form.end());
+        at += used;
+        continue;
+      }
+    }
     if (b < 0) {
-      bool control = c < 0x20 || c == 0x7F;
-      why += control ? "it holds control character " + CodePointName(c)
-                     : "'" + std::string(text.substr(at, used)) + "' is not in code page 437";
+      why += control ? "it holds control character " + CodePointName(c) : "'" + typed + "' is not in code page 437";
       return false;
     }
     if (b != kTab && IsCodeByte(static_cast<uint8_t>(b))) {
-      why += TitleCodeRefusal(text.substr(at, used), static_cast<uint8_t>(b));
+      why += TitleCodeRefusal(typed, static_cast<uint8_t>(b));
       return false;
     }
     out.push_back(static_cast<uint8_t>(b));
     at += used;
   }
   return true;
+}
+
+}  // namespace
+
+bool MapPlainText(std::string_view text, Encoding encoding, std::vector<uint8_t>& out, std::string& why) {
+  return MapTitleText(text, encoding, nullptr, out, nullptr, why);
+}
+
+bool MapTitle(std::string_view text, Encoding encoding, const TextOptions& options, std::vector<uint8_t>& out,
+              std::vector<std::string>& notes, std::string& why) {
+  return MapTitleText(text, encoding, &options, out, &notes, why);
 }
 
 }  // namespace tavrin

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -56,5 +57,11 @@ class SourceLines {
 // the tab, line ends and unmappable characters are refused. Returns false on refusal and
 // appends the reason to `why`.
 bool MapPlainText(std::string_view text, Encoding encoding, std::vector<uint8_t>& out, std::string& why);
+
+// Maps a title as the text's characters are mapped: one that code page 437 lacks is written
+// as its nearest form (refused with --strict) or, with --replace-missing, as its look-alike or
+// ?; each distinct one so written gives one line in `notes`. The rest as MapPlainText.
+bool MapTitle(std::string_view text, Encoding encoding, const TextOptions& options, std::vector<uint8_t>& out,
+              std::vector<std::string>& notes, std::string& why);
 
 }  // namespace tavrin

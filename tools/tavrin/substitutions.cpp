@@ -110,7 +110,32 @@ std::optional<Substitution> FindLetter(char32_t c) {
   return Substitution{Kind::Letter, std::string(1, base)};
 }
 
+// The forms of --replace-missing, sorted by code point; the ranges do not overlap.
+struct Replacement {
+  char32_t first, last;
+  const char* form;
+};
+constexpr Replacement kReplacements[] = {
+    {0x0391, 0x0391, "A"},    {0x0392, 0x0392, "B"},    {0x0395, 0x0395, "E"},   {0x0396, 0x0396, "Z"},
+    {0x0397, 0x0397, "H"},    {0x0399, 0x0399, "I"},    {0x039A, 0x039A, "K"},   {0x039C, 0x039C, "M"},
+    {0x039D, 0x039D, "N"},    {0x039F, 0x039F, "O"},    {0x03A1, 0x03A1, "P"},   {0x03A4, 0x03A4, "T"},
+    {0x03A5, 0x03A5, "Y"},    {0x03A7, 0x03A7, "X"},    {0x03BF, 0x03BF, "o"},   {0x03C1, 0x03C1, "p"},
+    {0x03D5, 0x03D5, "\xED"},  // phi symbol, as the phi of code page 437
+    {0x03F5, 0x03F5, "\xEE"},  // lunate epsilon
+    {0x21D0, 0x21D0, "<="},   {0x21D2, 0x21D2, "=>"},   {0x21D4, 0x21D4, "<=>"}, {0x2260, 0x2260, "!="},
+    {0x2605, 0x2606, "*"},    {0x2713, 0x2714, "\xFB"}, {0x2717, 0x2718, "x"},   {0x2794, 0x2794, "->"},
+    {0x279C, 0x279C, "->"},   {0x27F5, 0x27F5, "<-"},   {0x27F6, 0x27F6, "->"},  {0x27F8, 0x27F8, "<="},
+    {0x27F9, 0x27F9, "=>"},   {0xFE00, 0xFE0F, ""},  // variation selectors
+    {0x1F3FB, 0x1F3FF, ""},                          // skin tones of an emoji
+};
+
 }  // namespace
+
+std::string FindReplacement(char32_t c) {
+  for (const Replacement& r : kReplacements)
+    if (c >= r.first && c <= r.last) return r.form;
+  return "?";
+}
 
 std::optional<Substitution> FindSubstitution(char32_t c) {
   for (const Row& row : kRows)

@@ -35,6 +35,12 @@ struct Substitution {
 // 437 does not have, and about the no-break space, which it has only as a glyph of its own.
 std::optional<Substitution> FindSubstitution(char32_t c);
 
+// What --replace-missing writes for a character that has no glyph in code page 437 and no
+// nearest form above: a form that looks like it (a check mark as the square root sign, a star
+// as *, a Greek capital as its Latin twin, a double arrow as =>), "?" for the rest, and
+// nothing for the marks that only choose how an emoji is drawn. Code page 437 bytes.
+std::string FindReplacement(char32_t c);
+
 // What a kind is called in messages ("ellipses") and what becomes of it
 // ("written as ...").
 const char* SubstitutionWhat(SubstitutionKind kind);

@@ -110,14 +110,14 @@ int RunMake(const CommandLine& c) {
   std::vector<uint8_t> image;
   std::string why;
   if (!LoadViewer(c, image, why)) return Refuse(why);
-  std::string viewer = c.viewer.empty() ? std::string("the built-in viewer") : c.viewer;
-  ProgramKind kind = c.target->kind;
+  std::string viewer = !c.viewer.empty()                       ? c.viewer
+                       : BuiltInOf(*c.target) != BuiltIn::None ? std::string("the built-in viewer")
+                                                               : std::string("the viewer for ") + c.target->name;
   uint16_t machine = 0;
-  if (!CheckViewerProgram(image, kind, why, &machine)) return Refuse(viewer + ": " + why);
-  if (kind == ProgramKind::Elf && IsElfProgram(image) && !CheckMachine(c, viewer, machine, why))
+  if (!MakeReader(image, c.target->kind, made->text, options, why, &machine)) return Refuse(viewer + ": " + why);
+  if (c.target->kind == ProgramKind::Elf && IsElfProgram(image) && !CheckMachine(c, viewer, machine, why))
     return Refuse(viewer + ": " + why);
-  if (!MakeReaderImage(image, made->text, options, why)) return Refuse(viewer + ": " + why);
-  if (!WriteExecutableAtomically(c.output, image, why)) return Refuse(why);
+  if (!WriteOutputAtomically(c.output, image, c.target->kind != ProgramKind::WebPage, why)) return Refuse(why);
   return kExitSuccess;
 }
 
@@ -128,17 +128,19 @@ int RunCheck(const CommandLine& c) {
   if (!made || !made->isText) return kExitRefused;
   const Usage& u = made->usage;
   int columns = kColumns - std::clamp(options.margin, 0, kMaxMargin);
-  // A text that fits the block is measured against it; a larger one against the larger form
-  // (the block's limits for a DOS reader), with the block's limit beside each count past it.
-  bool larger = u.larger && c.target->kind != ProgramKind::DosCom;
-  std::string line = c.input + ": " + std::to_string(u.characters) + " of " +
-                     std::to_string(larger ? kMaxLargerLength : kMaxTextLength) + " characters";
-  if (larger && u.characters > kMaxTextLength) line += "; a DOS reader holds " + std::to_string(kMaxTextLength);
-  line += ", " + std::to_string(u.lines) + " of " + std::to_string(larger ? kMaxLargerLines : kMaxBodyLines) + " lines";
-  if (larger && u.lines > kMaxBodyLines) line += "; a DOS reader holds " + std::to_string(kMaxBodyLines);
+  // Counted against the limits of the target's reader; for any other reader a second line
+  // says whether a DOS reader, which holds only the block, would take the text too.
+  bool dos = c.target->kind == ProgramKind::DosCom;
+  int maxCharacters = dos ? kMaxTextLength : kMaxLargerLength;
+  int maxLines = dos ? kMaxBodyLines : kMaxLargerLines;
+  std::string line = c.input + ": " + std::to_string(u.characters) + " of " + std::to_string(maxCharacters) +
+                     " characters, " + std::to_string(u.lines) + " of " + std::to_string(maxLines) + " lines";
   line += ", widest line " + std::to_string(u.widest) + " of " + std::to_string(columns) + " columns";
   if (u.widestLine > 0) line += " (line " + std::to_string(u.widestLine) + ")";
   Say(stdout, line);
+  if (!dos)
+    Say(stdout, c.input + ": a DOS reader would " + (u.larger ? "not" : "also") + " hold it (" +
+                    std::to_string(kMaxTextLength) + " characters, " + std::to_string(kMaxBodyLines) + " lines)");
   return FinishOutput(diagnostics.HasErrors() ? kExitRefused : kExitSuccess);
 }
 

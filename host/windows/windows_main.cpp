@@ -7,8 +7,7 @@
 
 #include "host/terminal/reader_info.h"
 #include "host/windows/windows_host.h"
-#include "print/print_document.h"
-#include "screen/console.h"
+#include "screen/host_services.h"
 #include "viewer/start_up.h"
 
 int main(int argc, char** argv) {
@@ -20,10 +19,7 @@ int main(int argc, char** argv) {
   win::gHost.consoleColors = win::ConsoleColorsAsked();
   pc::ResetMachine(win::gHost.options.mode.adapter);
   if (!console) {
-    StartScreen();
-    static ViewerState state;  // static: the record is large
-    PrepareDocument(state);
-    uint16_t error = WriteBodyPlain(state);
+    uint16_t error = WriteDocumentPlain();
     win::CloseAllFiles();
     if (error != kDosOk)
       std::fprintf(stderr, "%s: cannot write the standard output\n", terminal::ProgramName().c_str());

@@ -293,6 +293,18 @@ TEST_P(DosMachine, CtrlBreakEndsAtOnceWithCode255) {
   for (size_t i = 0; i < last.size(); i += 2) text += last[i];
   EXPECT_NE(text.find("^C"), std::string::npos);
   EXPECT_NE(text.find("Line 45 of the guide"), std::string::npos) << "the page stays on the screen";
+  // As the console writes them: "^" on the blank after the position, where the cursor was,
+  // then "C" and the line end, each wrap a scroll of the whole screen; in the colour the page
+  // ended with, which its last blank shows.
+  const dosbox::Screen& page = dos.screens[1];
+  ASSERT_EQ(page.cursor.substr(0, 2), std::string("\x4f\x18", 2)) << "column 80 of row 25";
+  const char attribute = page.cells[24 * 160 - 1];
+  std::string expected = page.cells.substr(2 * 160);
+  expected[22 * 160 + 158] = '^';
+  expected[22 * 160 + 159] = attribute;
+  for (int cell = 0; cell < 2 * 80; ++cell) expected += std::string{cell == 0 ? 'C' : ' ', attribute};
+  EXPECT_TRUE(last == expected);
+  EXPECT_EQ(dos.screens.back().cursor.substr(0, 2), std::string("\x00\x18", 2)) << "column 1 of row 25";
   // No shut-down: the blink switch stays as start-up left it.
   std::vector<uint8_t> expectedWrites;
   if (GetParam().kind == 2) expectedWrites = {0x09};

@@ -89,7 +89,7 @@ bool MakeReaderImage(std::vector<uint8_t>& image, const std::vector<uint8_t>& te
     image = JoinWebPage(*page);
     return true;
   }
-  return WriteDocument(image, text, options, IsElfProgram(image), false, why);
+  return WriteDocument(image, text, options, IsElfProgram(image) || IsWindowsProgram(image), false, why);
 }
 
 bool MakeReader(std::vector<uint8_t>& image, ProgramKind kind, const std::vector<uint8_t>& text,

@@ -38,6 +38,6 @@ void OpenText(DocumentText& text) {
   text.LineStart = nullptr;  // the block's index (BuildLineIndex)
 #if !defined(TAVRIN_BLOCK_ONLY)
   const DocumentBlock& b = Block();
-  if ((b.DocLength[0] | b.DocLength[1] << 8) == kLargerFormDocLength) OpenLargerText(text);
+  if (LoadDocLength(b.DocLength) == kLargerFormDocLength) OpenLargerText(text);
 #endif
 }

@@ -64,6 +64,7 @@ uint8_t HostPrinterStatus() { return win::PrinterStatus(); }
 namespace {
 
 uint8_t gLargerText[kLargerTextSize];
+uint32_t gLargerIndex[kLargerIndexEntries];  // its line index
 
 bool ReadAt(HANDLE file, uint8_t* into, uint32_t count, uint64_t offset) {
   LARGE_INTEGER at;
@@ -80,7 +81,7 @@ bool ReadAt(HANDLE file, uint8_t* into, uint32_t count, uint64_t offset) {
 }  // namespace
 
 // The larger form rides after the program's image, which Windows' loader never reads.
-bool HostLargerText(const uint8_t*& text, uint32_t& length) {
+bool HostLargerText(const uint8_t*& text, uint32_t& length, uint32_t*& index) {
   wchar_t path[MAX_PATH * 4];
   DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
   if (n == 0 || n >= MAX_PATH * 4) return false;
@@ -97,6 +98,6 @@ bool HostLargerText(const uint8_t*& text, uint32_t& length) {
     ok = ReadAt(file, gLargerText, length, ReadLittle32(trailer + 4));
   }
   CloseHandle(file);
-  if (ok) text = gLargerText;
+  if (ok) text = gLargerText, index = gLargerIndex;
   return ok;
 }

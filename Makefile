@@ -29,7 +29,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 build: deps
-	$(CMAKE_CONFIGURE) -DTAVRIN_WEB=ON -DTAVRIN_TESTS=ON -DTAVRIN_CROSS=ON >/dev/null
+	$(CMAKE_CONFIGURE) -DTAVRIN_WEB=ON -DTAVRIN_TESTS=ON -DTAVRIN_CROSS=ON -DTAVRIN_WINDOWS=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Only what the reader needs: the viewer, the generator and the reader with the manual, none
@@ -90,6 +90,15 @@ cross: deps-cross configure
 dos: configure
 	cmake --build $(BUILD) -j $(JOBS) --target dos_reader dos_viewer
 	@ls -l $(BUILD)/dos/READER.COM
+
+# The reader for Windows: build/windows/reader.exe (the manual) and build/windows/viewer.exe,
+# built by mingw-w64 (in the test set of scripts/ensure-deps).
+.PHONY: windows
+windows: deps
+	@grep -qx 'TAVRIN_WINDOWS:BOOL=ON' $(BUILD)/CMakeCache.txt 2>/dev/null || \
+	  $(CMAKE_CONFIGURE) -DTAVRIN_WINDOWS=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target windows_reader
+	@ls -l $(BUILD)/windows/reader.exe
 
 # The reader as one web page: build/web/reader.html (the manual). `make bench-web` gives its
 # figures in headless Chromium and screenshots in $(BUILD)/web/shots.

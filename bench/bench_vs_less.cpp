@@ -12,7 +12,10 @@
 // the last line's word, each set against the same step on DOC with that last line, in CPU,
 // and against less in bytes.
 //
-//   bench_vs_less DOC [--runs N] [--tavrin PATH] [--less PATH] [--markdown FILE] [--larger-only]
+// Last, Markdown in: a mebibyte of Markdown made of DOC's words, made into a reader
+// (bench/markdown_make.h), its time and its peak memory per input byte.
+//
+//   bench_vs_less DOC [--runs N] [--tavrin PATH] [--less PATH] [--markdown FILE] [--larger-only | --markdown-only]
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +32,7 @@
 #include <vector>
 
 #include "bench/least_bytes.h"
+#include "bench/markdown_make.h"
 #include "tests/e2e/harness/pty_terminal.h"
 #include "tests/support/large_texts.h"
 
@@ -859,11 +863,13 @@ bool MakeReader(const std::string& tavrin, const std::string& doc, const std::st
 int main(int argc, char** argv) {
   std::string doc, tavrin = TAVRIN_BENCH_TAVRIN, lessPath = "/usr/bin/less", markdown;
   int runs = 3;
-  bool largerOnly = false;
+  bool largerOnly = false, markdownOnly = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--larger-only") {
       largerOnly = true;
+    } else if (a == "--markdown-only") {
+      markdownOnly = true;
     } else if (a == "--runs" && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--tavrin" && i + 1 < argc) {
@@ -876,13 +882,15 @@ int main(int argc, char** argv) {
       doc = a;
     } else {
       fprintf(stderr,
-              "usage: bench_vs_less DOC [--runs N] [--tavrin PATH] [--less PATH] [--markdown FILE] [--larger-only]\n");
+              "usage: bench_vs_less DOC [--runs N] [--tavrin PATH] [--less PATH] [--markdown FILE] [--larger-only | "
+              "--markdown-only]\n");
       return 2;
     }
   }
   if (doc.empty()) {
     fprintf(stderr,
-            "usage: bench_vs_less DOC [--runs N] [--tavrin PATH] [--less PATH] [--markdown FILE] [--larger-only]\n");
+            "usage: bench_vs_less DOC [--runs N] [--tavrin PATH] [--less PATH] [--markdown FILE] [--larger-only | "
+            "--markdown-only]\n");
     return 2;
   }
   char real[4096];
@@ -901,6 +909,14 @@ int main(int argc, char** argv) {
           LinesWith(lines, word)[1]);
   char dir[] = "/tmp/tavrin-bench-XXXXXX";
   if (!mkdtemp(dir)) return 2;
+  if (markdownOnly) {
+    bool met = true;
+    std::string report = markdownbench::RunMarkdownMake(tavrin, markdownbench::WordsOf(lines), dir, runs, met);
+    rmdir(dir);
+    printf("%s\n\n%s\n", report.c_str(), met ? "Every target met." : "Some targets missed.");
+    if (!markdown.empty()) std::ofstream(markdown) << report << "\n";
+    return 0;
+  }
   if (largerOnly) {
     bool met = true;
     std::string report = RunLarger(tavrin, lessPath, lines, dir, runs, met);
@@ -942,6 +958,9 @@ int main(int argc, char** argv) {
   bool largerMet = true;
   report += "\n\n" + RunLarger(tavrin, lessPath, lines, dir, runs, largerMet);
   allMet = allMet && largerMet;
+  bool markdownMet = true;
+  report += "\n\n" + markdownbench::RunMarkdownMake(tavrin, markdownbench::WordsOf(lines), dir, runs, markdownMet);
+  allMet = allMet && markdownMet;
   rmdir(dir);
   printf("%s\n\n%s\n", report.c_str(), allMet ? "Every target met." : "Some targets missed.");
   if (!markdown.empty()) std::ofstream(markdown) << report << "\n";

@@ -48,3 +48,14 @@ function(tavrin_test_host_libraries suffix core)
   target_compile_options(tavrin_session_driver${suffix} PRIVATE ${TAVRIN_WARNINGS})
   target_link_libraries(tavrin_session_driver${suffix} PUBLIC tavrin_script_host${suffix})
 endfunction()
+
+# Markdown in: libcmark-gfm and its extensions (Debian's libcmark-gfm-dev and
+# libcmark-gfm-extensions-dev), from their static archives, for the generator's libraries
+# alone; found when a build links them, so that a build of the viewer alone needs neither.
+function(tavrin_link_markdown)
+  find_library(TAVRIN_CMARK_GFM NAMES libcmark-gfm.a cmark-gfm REQUIRED)
+  find_library(TAVRIN_CMARK_GFM_EXTENSIONS NAMES libcmark-gfm-extensions.a cmark-gfm-extensions REQUIRED)
+  foreach(target ${ARGN})
+    target_link_libraries(${target} PUBLIC ${TAVRIN_CMARK_GFM_EXTENSIONS} ${TAVRIN_CMARK_GFM})
+  endforeach()
+endfunction()

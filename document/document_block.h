@@ -14,12 +14,15 @@ inline constexpr uint16_t kBlockSize = 20100;
 struct DocumentBlock {
   uint8_t PrintAllowed;  // printing to the printer is offered (0 false, else true)
   uint8_t FileAllowed;   // printing to the printer or to a file is offered
-  uint8_t PrintError;    // the last character sent to the print output failed
-  uint8_t EpsonCodes;    // style codes become printer escape sequences
-  uint8_t StyleToFile;   // style codes go into an export file as themselves
+  uint8_t PrintError;    // the last character sent to the print output failed (EmitChar)
+  // The print options EpsonCodes, StyleToFile and ScreenOnly keep the values the block was
+  // made with (1, 1, 0): the print dialog asks them anew at every P command and keeps the
+  // answers in its job (print/print_job.h), so nothing reads or writes them here.
+  uint8_t EpsonCodes;
+  uint8_t StyleToFile;
   uint8_t Reserved5;
-  uint8_t MenuPickCount;      // valid entries of MenuPick, 0 to 9
-  uint8_t ScreenOnly;         // the print range is the lines on the screen
+  uint8_t MenuPickCount;  // valid entries of MenuPick, 0 to 9
+  uint8_t ScreenOnly;
   uint8_t StyleCodes[32];     // 256-bit set: bit (c mod 8) of byte (c div 8)
   uint8_t Digits[32];         // 256-bit set of '0' to '9'
   uint8_t EditableChars[12];  // bytes 4 to 15 of a 256-bit set (codes 32 to 127)

@@ -35,6 +35,6 @@ void OpenText(DocumentText& text) {
   text.TextEnd = static_cast<TextPos>(DocLength() - 1);
 #if !defined(TAVRIN_BLOCK_ONLY)
   const DocumentBlock& b = Block();
-  if ((b.DocLength[0] | b.DocLength[1] << 8) == kLargerFormDocLength) OpenLargerText(text);
+  if (LoadDocLength(b.DocLength) == kLargerFormDocLength) OpenLargerText(text);
 #endif
 }

@@ -27,9 +27,9 @@ struct SearchScan {
 
 void AskSearchText(ViewerState& state) {
   WriteAt(1, kCommandRow, MakeAttr(14, 1), "Find: ");
-  String255 typed =
-      EditLine(kPromptColumn, kCommandRow, Search.SearchText, kSearchTextCapacity, LineEditor.EditAccepted);
-  Assign(Search.SearchText, typed);
+  EditedLine typed = EditLine(kPromptColumn, kCommandRow, Search.SearchText, kSearchTextCapacity);
+  Assign(Search.SearchText, typed.text);
+  state.EditAccepted = typed.accepted;
   DrawCommandLine(state);
 }
 
@@ -262,7 +262,7 @@ void ShowHit(ViewerState& state, const SearchScan& scan) {
 
 void FindText(ViewerState& state, FindMode mode) {
   if (mode == FindMode::Find) AskSearchText(state);
-  if (Search.SearchText.length == 0 || LineEditor.EditAccepted == 0) return;
+  if (Search.SearchText.length == 0 || !state.EditAccepted) return;
   SearchScan scan = MakeSearchKey();
   TextPos start = ScanStart(state, mode);
   WriteAt(1, kCommandRow, MakeAttr(15, 1), "Searching . . . ");

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "document/document_text.h"
-#include "screen/pstring.h"
 
 inline constexpr uint8_t kBodyRows = 23;  // rows 2 to 24
 
@@ -23,7 +22,8 @@ struct ViewerState : DocumentText {
   // BottomLine - 22. Rows past the end count, so it may exceed LineCount. Every command that
   // places or moves the page writes it.
   uint16_t BottomLine = 0;
-  String255 ParamText;      // the command-line parameter (start-up)
-  uint8_t LastKey = 0;      // dispatch code of the key being handled, 0 before the first (HandleKey)
   uint8_t PageLength = 66;  // printer page length in lines: 66, or 13 to 199 as the dialog sets it
+  // Repeat's gate: the last line edit, the Find prompt's (FindText) or a print-dialog field's
+  // (PrintDocument), ended with Enter (true) or Esc; false before any.
+  bool EditAccepted = false;
 };

@@ -49,7 +49,7 @@ void SendEscape(const PrintJob& job, Text sequence) {
   WriteString(PrintOut, bytes);
 }
 
-void EmitChar(const PrintJob& job, uint8_t c) {
+bool EmitChar(const PrintJob& job, uint8_t c) {
   if (c == kCR) {
     WriteLineEnd(PrintOut);
   } else if (c == kTab) {
@@ -59,5 +59,7 @@ void EmitChar(const PrintJob& job, uint8_t c) {
   } else {
     EmitPrinterChar(job, c);
   }
-  Block().PrintError = TakeIoError(PrintOut) != 0;
+  bool failed = TakeIoError(PrintOut) != 0;
+  Block().PrintError = failed;
+  return failed;
 }

@@ -12,9 +12,9 @@
 extern TextFile PrintOut;
 
 // Writes the bytes for c to PrintOut (0 to 8 of them), as the job's destination and answers
-// say, and sets PrintError when the output of this character failed. The pending error is
-// taken, so the next character is tried afresh.
-void EmitChar(const PrintJob& job, uint8_t c);
+// say; true when the output of this character failed, which the block's PrintError records
+// too. The pending error is taken, so the next character is tried afresh.
+[[nodiscard]] bool EmitChar(const PrintJob& job, uint8_t c);
 
 // ESC followed by the sequence, as one write, when the job's EpsonCodes is set; nothing
 // otherwise.

@@ -69,10 +69,13 @@ void ShowNotReady(ViewerState& state) {
   ShowMessage(state, "   PRINTER NOT READY   ");
 }
 
-// The text of a field of the dialog; false when it was left with Esc.
-bool EditField(uint8_t column, Text initial, uint8_t length, PString<kSearchTextCapacity>& text) {
-  Assign(text, EditLine(column, kCommandRow, initial, length, LineEditor.EditAccepted));
-  return LineEditor.EditAccepted != 0;
+// The text of a field of the dialog; false when it was left with Esc. Like the Find prompt,
+// the field opens or shuts Repeat's gate.
+bool EditField(ViewerState& state, uint8_t column, Text initial, uint8_t length, PString<kSearchTextCapacity>& text) {
+  EditedLine edited = EditLine(column, kCommandRow, initial, length);
+  Assign(text, edited.text);
+  state.EditAccepted = edited.accepted;
+  return edited.accepted;
 }
 
 // Opens the export file the user names and confirms; false when the command ends.
@@ -80,7 +83,7 @@ bool OpenExportFile(ViewerState& state, PrintJob& job) {
   job.StyleToFile = AskYesNo(state, "Send special style characters to file");
   ShowPrompt("Send to file: ");
   PString<kSearchTextCapacity> name;
-  if (!EditField(kFileFieldColumn, "OUTFILE", kFileFieldLength, name)) return false;
+  if (!EditField(state, kFileFieldColumn, "OUTFILE", kFileFieldLength, name)) return false;
   DrawCommandLine(state);
   BindFile(PrintOut, name);
   // Whatever its permissions: a file that cannot be read is still not emptied unasked.
@@ -102,7 +105,7 @@ bool AskPageLength(ViewerState& state) {
   FormatNumber(state.PageLength, 0, offer);
   for (;;) {
     PString<kSearchTextCapacity> text;
-    if (!EditField(kPageFieldColumn, offer, kPageFieldLength, text)) return false;
+    if (!EditField(state, kPageFieldColumn, offer, kPageFieldLength, text)) return false;
     int16_t errorPos = 0;
     int32_t length = ParseNumber(text, errorPos);
     if (errorPos != 0) {

@@ -88,8 +88,7 @@ void NoteIoError(PrintJob& job) {
 // Sends one character; false when a file export has to stop on its write error. The printer
 // goes on after a failed character, which the run's end reports.
 bool Send(ViewerState& state, PrintJob& job, uint8_t c) {
-  EmitChar(job, c);
-  if (!Block().PrintError) return true;
+  if (!EmitChar(job, c)) return true;
   if (!job.ToFile) {
     job.PrinterFailed = true;
     return true;

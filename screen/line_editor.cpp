@@ -142,7 +142,7 @@ void StartEdit(Edit& e, uint8_t column, uint8_t row, Text initial, uint8_t maxLe
 
 }  // namespace
 
-String255 EditLine(uint8_t column, uint8_t row, Text initial, uint8_t maxLength, uint16_t& accepted) {
+EditedLine EditLine(uint8_t column, uint8_t row, Text initial, uint8_t maxLength) {
   Edit e;
   StartEdit(e, column, row, initial, maxLength);
   KeyCode key;
@@ -155,8 +155,7 @@ String255 EditLine(uint8_t column, uint8_t row, Text initial, uint8_t maxLength,
       HandlePlain(e, key.Code);
     }
   } while (key.ExtendedKey || (key.Code != keys::kEnter && key.Code != keys::kEsc));
-  accepted = key.Code == keys::kEnter ? 1 : 0;
   CursorOff();
   CurrentColor = Colors.NormalColor;
-  return e.text;
+  return EditedLine{e.text, key.Code == keys::kEnter};
 }

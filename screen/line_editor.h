@@ -11,8 +11,7 @@ inline constexpr uint8_t kSearchTextCapacity = 28;  // the longest answer: the F
 
 // The line editor's process-wide state.
 struct LineEditorState {
-  bool InsertMode = true;     // typing inserts (true) or overwrites; Ins toggles it, start-up sets it
-  uint16_t EditAccepted = 0;  // the last edit of the search or a dialog ended with Enter (1) or Esc (0)
+  bool InsertMode = true;  // typing inserts (true) or overwrites; Ins toggles it, start-up sets it
   // The codes that may be typed: bytes 4 to 15 (codes 32 to 127) of a 256-bit set, as the
   // document block keeps its EditableChars; start-up points here. Null: nothing may be typed.
   const uint8_t* EditableChars = nullptr;
@@ -20,7 +19,13 @@ struct LineEditorState {
 
 extern LineEditorState LineEditor;
 
-// Returns the final text (the initial text after Esc) and sets accepted to 1 for Enter,
-// 0 for Esc. Leaves CurrentColor at Colors.NormalColor and the cursor hidden. A field that would
-// run past column 80 is cut there; an initial text longer than the field is cut to it.
-String255 EditLine(uint8_t column, uint8_t row, Text initial, uint8_t maxLength, uint16_t& accepted);
+// How an edit ended: the final text (the initial text after Esc), and whether the field was
+// left with Enter (true) or Esc.
+struct EditedLine {
+  String255 text;
+  bool accepted;
+};
+
+// Leaves CurrentColor at Colors.NormalColor and the cursor hidden. A field that would run past
+// column 80 is cut there; an initial text longer than the field is cut to it.
+EditedLine EditLine(uint8_t column, uint8_t row, Text initial, uint8_t maxLength);

@@ -4,6 +4,7 @@
 #include "document/line_index.h"
 #include "navigate/search_state.h"
 #include "page/render.h"
+#include "print/print_document.h"
 #include "screen/adapter.h"
 #include "screen/colors.h"
 #include "screen/console.h"
@@ -67,11 +68,12 @@ void ChooseBlockColors() {
 }
 
 // Only a single parameter counts; none, or two and more, are ignored without a word.
-void ApplyColorParameter(ViewerState& state) {
+void ApplyColorParameter() {
   if (ArgumentCount() != 1) return;
-  ArgumentText(1, state.ParamText);
+  String255 parameter;
+  ArgumentText(1, parameter);
   int16_t errorPos = 0;
-  int32_t scheme = ParseNumber(state.ParamText, errorPos);
+  int32_t scheme = ParseNumber(parameter, errorPos);
   if (errorPos > 0 || scheme < 0 || scheme > kLastScheme) RefuseParameter();
   ApplyColorScheme(static_cast<uint8_t>(scheme));
 }
@@ -93,7 +95,7 @@ void PrepareDocument(ViewerState& state) {
   ClassifyAdapter();
   BlinkOff(Screen.AdapterKind);
   ChooseBlockColors();
-  ApplyColorParameter(state);
+  ApplyColorParameter();
   CursorOff();
   state.PageLength = 66;
   LineEditor.InsertMode = true;
@@ -107,7 +109,6 @@ void StartViewer(ViewerState& state) {
   PrepareDocument(state);
   if (state.FirstTextPos > 1) DrawTitleBar(state);
   DrawCommandLine(state);
-  state.LastKey = 0;
   ShowPageFrom(state, 1);
 }
 
@@ -119,6 +120,13 @@ void RunViewerOn(ViewerState& state) {
 void RunViewer() {
   static ViewerState state;  // static: the record is large and lives for the whole run
   RunViewerOn(state);
+}
+
+uint16_t WriteDocumentPlain() {
+  StartScreen();
+  static ViewerState state;  // static: the record is large
+  PrepareDocument(state);
+  return WriteBodyPlain(state);
 }
 
 void ShutDown(ViewerState& state) {

@@ -22,5 +22,9 @@ void ApplyColorScheme(uint8_t scheme);
 
 // Start-up steps 1 to 9 without drawing: colours, parameter, header and line index.
 // The caller has started the screen (StartScreen).
-// Exposed so that a host that does not draw (plain output) shares them.
 void PrepareDocument(ViewerState& state);
+
+// The reader without a screen, for a host whose output is not a terminal: the screen started,
+// PrepareDocument, then the document body as plain text on the standard output
+// (WriteBodyPlain). Returns the I/O error code of its writes, 0 when all went out.
+uint16_t WriteDocumentPlain();

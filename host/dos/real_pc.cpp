@@ -53,6 +53,42 @@ void Idle(RegisterBlock& regs) {
   if (LowByte(regs.ax) != 0) SleepUnlessKey();
 }
 
+// The video BIOS called directly, not through CallInterrupt (which looks for a break again).
+RegisterBlock Video(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+  RegisterBlock r;
+  r.ax = ax;
+  r.bx = bx;
+  r.cx = cx;
+  r.dx = dx;
+  DosInterrupt(kVideoBios, &r);
+  return r;
+}
+
+// A line down from `row` (0-based); below the last one the screen scrolls up a row, the new
+// row blank in the console's colour.
+uint8_t NextRow(uint8_t row) {
+  if (row < 24) return static_cast<uint8_t>(row + 1);
+  Video(0x0601, MakeWord(CurrentColor, 0), 0x0000, 0x184F);
+  return row;
+}
+
+// "^C" and a line end at the cursor, as the console writes them (in its colour, wrapping at
+// column 80, scrolling at the bottom), by the video BIOS itself.
+void WriteBreakText() {
+  uint16_t at = Video(0x0300).dx;  // page 0's cursor: row in the high byte, column in the low
+  uint8_t row = HighByte(at), column = LowByte(at);
+  static constexpr uint8_t kBreakText[] = {'^', 'C'};
+  for (uint8_t c : kBreakText) {
+    Video(0x0200, 0, 0, MakeWord(row, column));
+    Video(MakeWord(0x09, c), CurrentColor, 1);
+    if (++column == 80) {
+      column = 0;
+      row = NextRow(row);
+    }
+  }
+  Video(0x0200, 0, 0, MakeWord(NextRow(row), 0));
+}
+
 void WaitForKey() {
   while (KeyBufferEmpty()) {
     RegisterBlock idle;
@@ -135,9 +171,7 @@ void TakeBreak() {
   if (from == 0) return;
   gBreakRequested = 0;
   EmptyKeyBuffer();
-  constexpr uint8_t kBreakText[] = {'^', 'C', '\r', '\n'};
-  if (from != kBreakFromDos)
-    for (uint8_t c : kBreakText) ConsoleWriteChar(c);
+  if (from != kBreakFromDos) WriteBreakText();
   Terminate(kExitBreak);
 }
 

@@ -8,9 +8,7 @@
 #include "host/dos/dos_host.h"
 #include "host/dos/hooks.h"
 #include "host/dos/real_pc.h"
-#include "navigate/search_state.h"
 #include "screen/adapter.h"
-#include "screen/colors.h"
 
 extern "C" uint8_t __bss_end[];
 

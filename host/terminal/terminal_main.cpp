@@ -13,19 +13,13 @@
 #include "host/terminal/plain_host.h"
 #include "host/terminal/reader_info.h"
 #include "host/terminal/terminal_host.h"
-#include "print/print_document.h"
-#include "screen/adapter.h"
-#include "screen/console.h"
 #include "viewer/start_up.h"
 
 namespace {
 
 [[noreturn]] void WritePlain(int argc, char** argv) {
   terminal::StartPlainHost(argc, argv);
-  StartScreen();
-  static ViewerState state;  // static: the record is large
-  PrepareDocument(state);
-  terminal::EndPlainOutput(WriteBodyPlain(state));
+  terminal::EndPlainOutput(WriteDocumentPlain());
 }
 
 // Nothing has been opened yet: every file the session opens is opened with the user's own rights.

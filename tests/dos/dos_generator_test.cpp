@@ -109,8 +109,9 @@ TEST_F(DosGenerator, ExtractAndCheckTakeADosReader) {
 TEST_F(DosGenerator, RefusesAnUnknownTarget) {
   Result r = Tavrin("make --target amiga " + kGuide + " -o " + Path("GUIDE.COM"));
   EXPECT_EQ(r.code, 2);
-  EXPECT_NE(r.err.find("--target takes posix, dos, web, linux-x86-64, linux-arm64 or linux-riscv64, not 'amiga'"),
-            std::string::npos)
+  EXPECT_NE(
+      r.err.find("--target takes posix, dos, web, linux-x86-64, linux-arm64, linux-riscv64 or windows, not 'amiga'"),
+      std::string::npos)
       << r.err;
   EXPECT_FALSE(fs::exists(Path("GUIDE.COM")));
 }

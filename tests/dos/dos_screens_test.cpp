@@ -281,6 +281,26 @@ TEST_P(DosMachine, RefusedColourParameterShowsItsTextAndEndsWithItsCode) {
             std::string::npos);
 }
 
+// A README in Markdown as a DOS reader: its menu, a digit pick to the section with the table,
+// Alt-3 and Alt-0, a search, cell for cell as on the emulated PC.
+TEST_P(DosMachine, AMarkdownReadmeGivesTheEmulatedPcsScreens) {
+  constexpr uint8_t kAlt3 = kAlt1 + 2;
+  const std::vector<Key> keys =
+      Join({Typed("2"), {Extended(kAlt3), Extended(kAlt0)}, Typed("fcounted"), {Char(keys::kEnter), Char(keys::kEsc)}});
+  dosbox::Run dos = RunInDosBox(TAVRIN_DOS_MARKDOWN_GUIDE, "", keys);
+  ASSERT_TRUE(dos.hasResult) << dos.log;
+  Emulated emulated = RunEmulated(GetParam().adapter, BlockOf(TAVRIN_DOS_MARKDOWN_GUIDE), "", keys);
+  ExpectSameScreens(dos.screens, emulated.screens);
+  EXPECT_EQ(dos.result.exitCode, 0);
+  ASSERT_GT(dos.screens.size(), 2u);
+  EXPECT_EQ(RowText(dos.screens[0].cells, 3).substr(0, 12), "  1 Install ");
+  EXPECT_EQ(RowText(dos.screens[1].cells, 1).substr(0, 6), "Usage ");
+  std::string characters;
+  for (size_t i = 0; i < dos.screens[1].cells.size(); i += 2) characters += dos.screens[1].cells[i];
+  EXPECT_NE(characters.find("\xDA\xC4\xC4\xC4\xC4\xC4\xC2"), std::string::npos)
+      << "the table's corner, rule and junction in code page 437";
+}
+
 // Ctrl-Break: "^C" at the cursor, the screen left as it is, exit code 255 as on POSIX.
 TEST_P(DosMachine, CtrlBreakEndsAtOnceWithCode255) {
   dosbox::Run dos = RunInDosBox(TAVRIN_DOS_GUIDE, "", {Extended(keys::kPgDn), kBreak});
@@ -293,6 +313,18 @@ TEST_P(DosMachine, CtrlBreakEndsAtOnceWithCode255) {
   for (size_t i = 0; i < last.size(); i += 2) text += last[i];
   EXPECT_NE(text.find("^C"), std::string::npos);
   EXPECT_NE(text.find("Line 45 of the guide"), std::string::npos) << "the page stays on the screen";
+  // As the console writes them: "^" on the blank after the position, where the cursor was,
+  // then "C" and the line end, each wrap a scroll of the whole screen; in the colour the page
+  // ended with, which its last blank shows.
+  const dosbox::Screen& page = dos.screens[1];
+  ASSERT_EQ(page.cursor.substr(0, 2), std::string("\x4f\x18", 2)) << "column 80 of row 25";
+  const char attribute = page.cells[24 * 160 - 1];
+  std::string expected = page.cells.substr(2 * 160);
+  expected[22 * 160 + 158] = '^';
+  expected[22 * 160 + 159] = attribute;
+  for (int cell = 0; cell < 2 * 80; ++cell) expected += std::string{cell == 0 ? 'C' : ' ', attribute};
+  EXPECT_TRUE(last == expected);
+  EXPECT_EQ(dos.screens.back().cursor.substr(0, 2), std::string("\x00\x18", 2)) << "column 1 of row 25";
   // No shut-down: the blink switch stays as start-up left it.
   std::vector<uint8_t> expectedWrites;
   if (GetParam().kind == 2) expectedWrites = {0x09};

@@ -81,6 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"IndexChanged", [](ViewerState& s, DispatchedKey&) { ++s.LineStart[50]; }, "the line index changed"},
         Fault{"BlockTextChanged", [](ViewerState&, DispatchedKey&) { Block().DocText[40] ^= 1; },
               "of the block changed"},
+        // Printing writes PrintError; the print options stay as the block was made.
+        Fault{"PrintErrorSet", [](ViewerState&, DispatchedKey&) { Block().PrintError = 1; }, ""},
+        Fault{"PrintOptionChanged", [](ViewerState&, DispatchedKey&) { Block().EpsonCodes = 0; },
+              "byte 3 of the block changed"},
         Fault{"PositionNumber", [](ViewerState&, DispatchedKey&) { Poke(79, 25, '9', Colors.StatusColor); },
               "column 79 of row 25 shows '9' instead of '3'"},
         Fault{"CursorVisible", [](ViewerState&, DispatchedKey&) { CursorOn(); }, "the cursor is visible"},

@@ -21,7 +21,8 @@ for pkg in cmake g++ make libncurses-dev; do
 done
 for pkg in chromium chromium-driver python3-selenium dosbox cups cups-client printer-driver-cups-pdf \
   poppler-utils strace clang lld wasi-libc binaryen libvterm-dev libgtest-dev clang-format time tmux \
-  g++-aarch64-linux-gnu g++-riscv64-linux-gnu libncurses-dev:arm64 qemu-user-static build-riscv64-tinfo; do
+  g++-aarch64-linux-gnu g++-riscv64-linux-gnu libncurses-dev:arm64 qemu-user-static build-riscv64-tinfo \
+  g++-mingw-w64-x86-64-posix wine64; do
   grep -qx -- "$pkg" <<<"$reader" && fail "the reader's set installs $pkg"
   grep -qx -- "$pkg" <<<"$tests" || fail "the tests' set lacks $pkg"
 done

@@ -40,7 +40,7 @@ std::string Emitted(Mode mode, const std::string& characters) {
     BindPrinter(PrintOut);
   }
   OpenForWrite(PrintOut);
-  for (char c : characters) EmitChar(job, static_cast<uint8_t>(c));
+  for (char c : characters) EXPECT_FALSE(EmitChar(job, static_cast<uint8_t>(c)));
   CloseFile(PrintOut);
   EXPECT_EQ(TakeIoError(PrintOut), 0);
   return job.ToFile ? dir.Read("out") : script::PrinterBytes();
@@ -120,8 +120,8 @@ TEST(SendEscapeTest, WritesEscAndTheSequenceOnlyWithEpsonCodes) {
   }
 }
 
-// A failure shows in PrintError after the character whose write failed, and the next
-// character is tried afresh.
+// The character whose write failed answers so, and PrintError shows it after that character;
+// the next character is tried afresh.
 TEST(EmitCharTest, SetsPrintErrorAfterEveryCharacter) {
   script::Reset();
   fixture::SetDocument("#T\r");
@@ -130,13 +130,13 @@ TEST(EmitCharTest, SetsPrintErrorAfterEveryCharacter) {
   BindFile(PrintOut, "out");
   OpenForWrite(PrintOut);
   for (uint16_t i = 1; i < kFileBufferSize; ++i) {
-    EmitChar(job, 'a');
+    ASSERT_FALSE(EmitChar(job, 'a')) << "character " << i;
     ASSERT_EQ(Block().PrintError, 0) << "character " << i;
   }
   script::FailOneFileWrite(kDosDiskWriteError);
-  EmitChar(job, 'b');  // fills the buffer: its write fails
+  EXPECT_TRUE(EmitChar(job, 'b'));  // fills the buffer: its write fails
   EXPECT_NE(Block().PrintError, 0);
-  EmitChar(job, 'c');
+  EXPECT_FALSE(EmitChar(job, 'c'));
   EXPECT_EQ(Block().PrintError, 0);
   CloseFile(PrintOut);
   EXPECT_EQ(TakeIoError(PrintOut), 0);

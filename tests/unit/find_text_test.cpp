@@ -203,9 +203,11 @@ TEST(FindTextTest, FindAfterRepeatsStartsFromTheBodyAgain) {
   EXPECT_EQ(Messages().size(), 1u);
 }
 
+// A print-dialog field left with Enter opens Repeat's gate, yet before any Find there is no
+// text to repeat.
 TEST(FindTextTest, RepeatBeforeAnyFindDoesNothing) {
-  reader::Open(fixture::NumberedLines(40));
-  LineEditor.EditAccepted = 1;  // as if a dialog field had ended with Enter
+  reader::Open(fixture::NumberedLines(40, "pTitle\r"));
+  reader::Type("PW\rNN");  // the whole document, the page length 66 taken with Enter, printed
   Press('R');
   RunToEnd();
   EXPECT_TRUE(script::Pauses().empty());
@@ -222,10 +224,42 @@ TEST(FindTextTest, EscKeepsTheOldTextAndStopsRepeat) {
   Press('R');
   RunToEnd();
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(Search.SearchText.chars), Search.SearchText.length), "ab");
-  EXPECT_EQ(LineEditor.EditAccepted, 0);
+  EXPECT_FALSE(script::State().EditAccepted);
   EXPECT_EQ(script::State().HitLine, 1) << "the Repeat after Esc did nothing";
   EXPECT_TRUE(Messages().empty());
 }
+
+// Repeat's gate follows the last line edit of any command: the Find prompt, the print
+// dialog's page length and its file name. Keys as typed, Esc as \033.
+struct GateCase {
+  const char* name;
+  char flag;  // the header's: 'p' printer only, 'f' printer or file
+  const char* keys;
+  uint16_t hitLine;  // after the last key, an R
+};
+
+const GateCase kGateCases[] = {
+    {"page length Esc after Find shuts it", 'p', "Fab\rPW\033R", 1},
+    {"file name Esc after Find shuts it", 'f', "Fab\rPFWN\033R", 1},
+    {"page length Enter after Find Esc opens it", 'p', "Fab\rF\033PW\rNNR", 2},
+    {"Find Esc after page length Enter shuts it", 'p', "Fab\rPW\rNNF\033R", 1},
+    {"Find Enter after page length Esc opens it", 'p', "PW\033Fab\rR", 2},
+};
+
+void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
+
+class RepeatGateTest : public ::testing::TestWithParam<GateCase> {};
+
+TEST_P(RepeatGateTest, FollowsTheLastLineEdit) {
+  const GateCase& c = GetParam();
+  reader::Open(std::string(1, c.flag) + "Title\rab\rab\rab\r");
+  reader::Type(c.keys);
+  RunToEnd();
+  EXPECT_EQ(script::State().HitLine, c.hitLine);
+  EXPECT_TRUE(Messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RepeatGateTest, ::testing::ValuesIn(kGateCases), tabletest::RowName());
 
 TEST(FindTextTest, ErasedTextAndEnterRestoresTheCommandLineOnly) {
   reader::Open(fixture::NumberedLines(40));

@@ -84,9 +84,8 @@ Edited RunEdit(uint8_t column, const std::string& initial, uint8_t maxLength, co
   script::QueueKeys(Keys(keys));
   PString<80> start;
   Assign(start, Text(reinterpret_cast<const uint8_t*>(initial.data()), static_cast<uint8_t>(initial.size())));
-  uint16_t accepted = 99;
-  String255 result = EditLine(column, 25, start, maxLength, accepted);
-  return {std::string(reinterpret_cast<const char*>(result.chars), result.length), accepted};
+  EditedLine result = EditLine(column, 25, start, maxLength);
+  return {std::string(reinterpret_cast<const char*>(result.text.chars), result.text.length), result.accepted};
 }
 
 int CursorColumn1() { return pc::TheMachine().cursorColumn + 1; }

@@ -142,6 +142,18 @@ class ScreensTest(unittest.TestCase):
             self.assertGreater(len(f.read()), 300000, 'the page carries the text')
         self.run_script(page, ['end'] + typed('f') + typed('closing') + ['enter', 'home', 'alt-1', 'pgup', 'esc'])
 
+    def test_a_markdown_readme(self):
+        """A README in Markdown made into a page: its menu, a digit pick, an Alt pick and back, a search."""
+        source = os.path.join(os.path.dirname(FIXTURES), 'generator', 'fixtures', 'guide.md')
+        page = os.path.join(self.folder, 'readme.html')
+        subprocess.run([TAVRIN, 'make', '--target', 'web', source, '-o', page], check=True, capture_output=True,
+                       timeout=60)
+        frames, _ = self.run_script(page, typed('1') + ['alt-3', 'alt-0', 'pgdn'] + typed('f') + typed('counted') +
+                                    ['enter', 'esc'])
+        self.assertEqual(frames[0]['rows'][0].rstrip(), 'Tally Guide')
+        self.assertEqual(frames[0]['rows'][3].rstrip(), '  1 Install')
+        self.assertEqual(frames[1]['rows'][1].rstrip(), 'Install')
+
     def test_print_dialog(self):
         self.run_script(self.guide, DIALOG_FLOW)
 

@@ -176,7 +176,8 @@ int LineWidth(const std::vector<uint8_t>& text, size_t begin, size_t end) {
   return width;
 }
 
-Usage CheckLimits(const Body& body, const BlockOptions& options, Diagnostics& diagnostics, bool folded, bool dos) {
+Usage CheckLimits(const Body& body, const BlockOptions& options, Diagnostics& diagnostics, bool folded, bool dos,
+                  bool menuWarnings) {
   Usage usage;
   size_t headerSize = HeaderLine(options).size();
   usage.characters = static_cast<int>(headerSize + body.bytes.size());
@@ -201,7 +202,7 @@ Usage CheckLimits(const Body& body, const BlockOptions& options, Diagnostics& di
   }
   CheckSize(body, headerSize, diagnostics, dos);
   CheckMark(body, diagnostics);
-  CheckMenuLinks(body, diagnostics);
+  if (menuWarnings) CheckMenuLinks(body, diagnostics);
   CheckZeroDigits(body, diagnostics);
   CheckColor(options.normal, "normal", diagnostics);
   CheckColor(options.highlight, "highlight", diagnostics);

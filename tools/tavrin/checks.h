@@ -19,6 +19,9 @@ struct BlockOptions {
   uint8_t status = 0x8A;       // title bar and command line on a colour screen
   uint8_t normal = 0x1B;       // body text
   uint8_t highlight = 0x1E;    // style runs
+
+  // The title is the input file's name, which a Markdown file's first heading replaces.
+  bool titleFromName = false;
 };
 
 // The flag, the title and a CR. Since the generator always writes one, a body that begins
@@ -47,9 +50,10 @@ struct Usage {
 // when more links stand in the first 99 lines than Alt-1 to Alt-9 can reach, when the digit
 // before one of the first nine in a menu (next to another of them, or the only one) is not
 // the n of the Alt-n that follows it, when the digit before a link is 0 (no key follows
-// it), and when a colour draws text in the colour of its own background.
+// it), and when a colour draws text in the colour of its own background. The two warnings of
+// menus are left out without `menuWarnings` (a text whose menu the generator wrote).
 Usage CheckLimits(const Body& body, const BlockOptions& options, Diagnostics& diagnostics, bool folded = false,
-                  bool dos = false);
+                  bool dos = false, bool menuWarnings = true);
 
 // Whether a text of that many characters and body lines fits the block.
 inline bool FitsBlock(long characters, long lines) { return characters <= kMaxTextLength && lines <= kMaxBodyLines; }

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "tools/tavrin/markdown_input.h"
 #include "tools/tavrin/text_codes.h"
 
 namespace tavrin {
@@ -13,8 +14,10 @@ const char kUsageText[] =
     "usage: tavrin make DOC -o OUT [--title TEXT] [--allow none|printer|file]\n"
     "                  [--margin N] [--colors STATUS,NORMAL,HIGHLIGHT] [--cp437] [--viewer PATH]\n"
     "                  [--target NAME] [--wrap] [--literal] [--strict | --replace-missing]\n"
+    "                  [--from markdown|notation] [--no-menu]\n"
     "       tavrin check DOC [--title TEXT] [--allow ...] [--margin N] [--colors ...] [--cp437]\n"
     "                  [--target ...] [--wrap] [--literal] [--strict | --replace-missing]\n"
+    "                  [--from ...] [--no-menu]\n"
     "       tavrin extract READER [--raw | --options] [--cp437]\n"
     "\n"
     "make     writes OUT, a reader that shows DOC: a copy of the viewer with DOC in its block.\n"
@@ -38,7 +41,8 @@ const char kUsageText[] =
     "                   opens in a browser; dos: a DOS .COM reader (386 or later), for one of\n"
     "                   up to 20000 characters and 6998 lines; linux-x86-64, linux-arm64\n"
     "                   (Raspberry Pi, Termux), linux-riscv64: a reader for Linux on that\n"
-    "                   processor, made on any machine, as for posix\n"
+    "                   processor, made on any machine, as for posix; windows: guide.exe, a\n"
+    "                   reader for the Windows console (x86-64), as for posix\n"
     "  --wrap           fold lines wider than the row (80 columns less the margin) at blanks;\n"
     "                   a continuation keeps the indentation, links still find their lines,\n"
     "                   and messages name the lines and columns of DOC\n"
@@ -47,6 +51,9 @@ const char kUsageText[] =
     "  --replace-missing  write the characters that have no nearest form as a look-alike\n"
     "                   (a check mark as the square root sign, a star as *, a double arrow\n"
     "                   as =>) or as ?, with one warning for each character\n"
+    "  --from WHAT      markdown: DOC is Markdown (the default for a name ending .md or\n"
+    "                   .markdown); notation: DOC is in the notation below, whatever its name\n"
+    "  --no-menu        Markdown: no menu of the sections on the first page\n"
     "\n"
     "Characters that code page 437 lacks are written in their nearest form, with a warning\n"
     "for each kind: dashes as - (an em dash as --), curly quotes as straight ones, ... for an\n"
@@ -57,6 +64,10 @@ const char kUsageText[] =
     "Notation: {b}bold{/b} {u}underline{/u} {i}italic{/i}, {@57} a link to line 57,\n"
     "{#name} an anchor on its line and {@name} a link to it, {{ a literal brace, {xHH} a\n"
     "byte in hex. A digit just before a link makes a menu entry: 1{@intro} Introduction.\n"
+    "\n"
+    "Markdown (CommonMark with GitHub's tables, strikethrough, autolinks and task lists):\n"
+    "the first level-1 heading is the title, the top-level sections a menu (1 to 9, Alt-1 to\n"
+    "Alt-9), [text](#heading) a link to a section; extract gives the notation it became.\n"
     "\n"
     "Exit codes: 0 done, 1 input refused (nothing written), 2 bad usage.\n";
 
@@ -69,11 +80,12 @@ struct Option {
 };
 
 constexpr Option kOptions[] = {
-    {"-o", true, "m"},          {"--output", true, "m"},   {"--title", true, "mc"},
-    {"--allow", true, "mc"},    {"--margin", true, "mc"},  {"--colors", true, "mc"},
-    {"--viewer", true, "m"},    {"--cp437", false, "mce"}, {"--raw", false, "e"},
-    {"--options", false, "e"},  {"--target", true, "mc"},  {"--wrap", false, "mc"},
-    {"--literal", false, "mc"}, {"--strict", false, "mc"}, {"--replace-missing", false, "mc"},
+    {"-o", true, "m"},          {"--output", true, "m"},    {"--title", true, "mc"},
+    {"--allow", true, "mc"},    {"--margin", true, "mc"},   {"--colors", true, "mc"},
+    {"--viewer", true, "m"},    {"--cp437", false, "mce"},  {"--raw", false, "e"},
+    {"--options", false, "e"},  {"--target", true, "mc"},   {"--wrap", false, "mc"},
+    {"--literal", false, "mc"}, {"--strict", false, "mc"},  {"--replace-missing", false, "mc"},
+    {"--from", true, "mc"},     {"--no-menu", false, "mc"},
 };
 
 // Sets the reason for bad usage; returns false for the caller to pass on.
@@ -117,6 +129,10 @@ bool ApplyValue(const std::string& name, const std::string& value, CommandLine& 
   else if (name == "--target") {
     c.target = FindTarget(value);
     if (!c.target) return Fail(why, "--target takes " + TargetNames() + ", not '" + value + "'");
+  } else if (name == "--from") {
+    if (value != "markdown" && value != "notation")
+      return Fail(why, "--from takes markdown or notation, not '" + value + "'");
+    c.from = value == "markdown" ? InputFormat::Markdown : InputFormat::Notation;
   } else if (name == "--allow") {
     if (value == "none")
       c.flag = kFlagNone;
@@ -149,6 +165,8 @@ void ApplyFlag(const std::string& name, CommandLine& c) {
     c.text.strict = true;
   else if (name == "--replace-missing")
     c.text.replaceMissing = true;
+  else if (name == "--no-menu")
+    c.text.menu = false;
 }
 
 bool ParseVerb(const std::string& word, Verb& verb) {
@@ -263,6 +281,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& c, std:
   if (c.verb == Verb::Make && c.output.empty()) return Fail(why, "make needs -o OUT");
   if (c.raw && c.options) return Fail(why, "--raw and --options do not go together");
   if (c.text.strict && c.text.replaceMissing) return Fail(why, "--strict and --replace-missing do not go together");
+  c.text.markdown = c.from == InputFormat::Markdown || (c.from == InputFormat::ByName && IsMarkdownName(c.input));
+  if (c.text.markdown && c.text.literal)
+    return Fail(why,
+                "--literal is for the notation; Markdown code is always literal (--from notation --literal "
+                "shows a Markdown file as plain text)");
   return true;
 }
 
@@ -298,6 +321,7 @@ BlockOptions MakeBlockOptions(const CommandLine& c, Diagnostics& diagnostics) {
       notes.clear();
       diagnostics.Warn({}, "the file's name cannot be the title; give one with --title");
     }
+    options.titleFromName = !options.title.empty();
   }
   for (const std::string& note : notes) diagnostics.Warn({}, "the title: " + note);
   options.margin = static_cast<int>(std::min<long>(c.margin, INT_MAX));  // the number typed, for its message

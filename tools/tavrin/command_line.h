@@ -17,6 +17,9 @@ inline constexpr int kExitUsage = 2;    // the command line itself is wrong
 
 enum class Verb { Make, Check, Extract, Help, Version };
 
+// How DOC is read: Markdown for a name ending .md or .markdown unless --from says.
+enum class InputFormat { ByName, Markdown, Notation };
+
 struct CommandLine {
   Verb verb = Verb::Help;
   std::string input;                      // DOC for make and check, READER for extract
@@ -24,7 +27,8 @@ struct CommandLine {
   std::string viewer;                     // --viewer: empty for the viewer built into tavrin
   const Target* target = &PosixTarget();  // --target: the machine the reader is for
   Encoding encoding = Encoding::Utf8;
-  TextOptions text;         // --wrap, --literal, --strict
+  TextOptions text;  // --wrap, --literal, --strict, --no-menu; Markdown or not
+  InputFormat from = InputFormat::ByName;
   std::string title;        // --title
   bool titleGiven = false;  // without --title the title is the input file's name
   uint8_t flag = '#';

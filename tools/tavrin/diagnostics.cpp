@@ -46,6 +46,12 @@ void Diagnostics::Append(Diagnostics&& other) {
   other.errors_ = other.warnings_ = 0;
 }
 
+void Diagnostics::Append(Diagnostics&& other, const std::function<SourcePos(SourcePos)>& move) {
+  for (Diagnostic& d : other.list_)
+    if (d.pos.line > 0) d.pos = move(d.pos);
+  Append(std::move(other));
+}
+
 std::string FormatDiagnostic(const std::string& file, const Diagnostic& d) {
   std::string place = file;
   if (d.pos.line > 0) place += ":" + std::to_string(d.pos.line) + ":" + std::to_string(d.pos.column);

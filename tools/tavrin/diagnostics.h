@@ -3,6 +3,7 @@
 // editor can jump to the place.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ class Diagnostics {
   const std::vector<Diagnostic>& List() const { return list_; }
   // Moves the messages of `other` to the end of these, in their order.
   void Append(Diagnostics&& other);
+  // The same, each place in the text given the place that `move` makes of it: the messages
+  // about a text converted from the author's go to the author's places.
+  void Append(Diagnostics&& other, const std::function<SourcePos(SourcePos)>& move);
 
  private:
   void Add(Diagnostic d);

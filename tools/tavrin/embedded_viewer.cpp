@@ -1,6 +1,6 @@
 // The viewers' files, included byte for byte at build time. TAVRIN_VIEWER_FILE,
-// TAVRIN_DOS_VIEWER_FILE and TAVRIN_WEB_VIEWER_FILE (strings) name them; the build recompiles this file whenever a
-// viewer changes.
+// TAVRIN_DOS_VIEWER_FILE, TAVRIN_WEB_VIEWER_FILE and TAVRIN_WINDOWS_VIEWER_FILE (strings)
+// name them; the build recompiles this file whenever a viewer changes.
 #include "tools/tavrin/embedded_viewer.h"
 
 #include <unistd.h>
@@ -30,6 +30,9 @@ TAVRIN_INCLUDE_FILE(tavrin_dos_viewer, TAVRIN_DOS_VIEWER_FILE)
 #ifdef TAVRIN_WEB_VIEWER_FILE
 TAVRIN_INCLUDE_FILE(tavrin_web_viewer, TAVRIN_WEB_VIEWER_FILE)
 #endif
+#ifdef TAVRIN_WINDOWS_VIEWER_FILE
+TAVRIN_INCLUDE_FILE(tavrin_windows_viewer, TAVRIN_WINDOWS_VIEWER_FILE)
+#endif
 
 namespace tavrin {
 
@@ -57,13 +60,22 @@ std::vector<uint8_t> EmbeddedWebViewer() {
 #endif
 }
 
+std::vector<uint8_t> EmbeddedWindowsViewer() {
+#ifdef TAVRIN_WINDOWS_VIEWER_FILE
+  return {tavrin_windows_viewer_begin, tavrin_windows_viewer_end};
+#else
+  return {};
+#endif
+}
+
 bool LoadTargetViewer(const Target& target, const std::vector<std::string>& dirs, std::vector<uint8_t>& image,
                       std::string& why) {
   BuiltIn builtIn = BuiltInOf(target);
-  image = builtIn == BuiltIn::Posix ? EmbeddedViewer()
-          : builtIn == BuiltIn::Dos ? EmbeddedDosViewer()
-          : builtIn == BuiltIn::Web ? EmbeddedWebViewer()
-                                    : std::vector<uint8_t>{};
+  image = builtIn == BuiltIn::Posix     ? EmbeddedViewer()
+          : builtIn == BuiltIn::Dos     ? EmbeddedDosViewer()
+          : builtIn == BuiltIn::Web     ? EmbeddedWebViewer()
+          : builtIn == BuiltIn::Windows ? EmbeddedWindowsViewer()
+                                        : std::vector<uint8_t>{};
   if (!image.empty()) return true;
   if (builtIn == BuiltIn::None && target.viewerFile) {
     for (const std::string& dir : dirs) {
@@ -84,9 +96,10 @@ bool LoadTargetViewer(const Target& target, const std::vector<std::string>& dirs
     return false;
   }
   why = std::string("this tavrin was built without a ") +
-        (target.kind == ProgramKind::DosCom    ? "DOS "
-         : target.kind == ProgramKind::WebPage ? "web "
-                                               : "") +
+        (target.kind == ProgramKind::DosCom       ? "DOS "
+         : target.kind == ProgramKind::WebPage    ? "web "
+         : target.kind == ProgramKind::WindowsExe ? "Windows "
+                                                  : "") +
         "viewer; name one with --viewer PATH";
   return false;
 }

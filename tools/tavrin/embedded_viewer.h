@@ -15,6 +15,8 @@ std::vector<uint8_t> EmbeddedViewer();
 std::vector<uint8_t> EmbeddedDosViewer();
 // The same for the web viewer, an HTML page.
 std::vector<uint8_t> EmbeddedWebViewer();
+// The same for the Windows viewer, a console program; empty when it was not built.
+std::vector<uint8_t> EmbeddedWindowsViewer();
 
 // The viewer for `target`: the one built in, or its file in the first of `dirs` that holds
 // it (ViewerDirs()). False with the reason in `why` when there is none.

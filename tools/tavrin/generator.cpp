@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "tools/tavrin/input_kind.h"
+#include "tools/tavrin/markdown_input.h"
 #include "tools/tavrin/notation.h"
 #include "tools/tavrin/reader_image.h"
 #include "tools/tavrin/text_codes.h"
@@ -22,6 +23,7 @@ MadeText MakeText(std::string_view source, Encoding encoding, const BlockOptions
     made.isText = false;
     return made;
   }
+  if (textOptions.markdown) return MakeMarkdownText(source, encoding, options, diagnostics, textOptions);
   NotationOptions notation;
   notation.literal = textOptions.literal;
   if (textOptions.wrap) notation.wrapWidth = kColumns - std::clamp(options.margin, 0, kMaxMargin);
@@ -30,7 +32,7 @@ MadeText MakeText(std::string_view source, Encoding encoding, const BlockOptions
     return [lines](SourceLine& line) { return lines->Next(line); };
   };
   Body body = ParseNotation(open, diagnostics, notation);
-  made.usage = CheckLimits(body, options, diagnostics, textOptions.wrap, textOptions.dos);
+  made.usage = CheckLimits(body, options, diagnostics, textOptions.wrap, textOptions.dos, !textOptions.converted);
   if (diagnostics.HasErrors()) return made;
   made.text = HeaderLine(options);
   made.text.insert(made.text.end(), body.bytes.begin(), body.bytes.end());
@@ -87,7 +89,7 @@ bool MakeReaderImage(std::vector<uint8_t>& image, const std::vector<uint8_t>& te
     image = JoinWebPage(*page);
     return true;
   }
-  return WriteDocument(image, text, options, IsElfProgram(image), false, why);
+  return WriteDocument(image, text, options, IsElfProgram(image) || IsWindowsProgram(image), false, why);
 }
 
 bool MakeReader(std::vector<uint8_t>& image, ProgramKind kind, const std::vector<uint8_t>& text,

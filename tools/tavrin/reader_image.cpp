@@ -95,6 +95,22 @@ size_t ElfProgramEnd(const std::vector<uint8_t>& image) {
   return ElfEnd<Elf64_Ehdr, Elf64_Phdr, Elf64_Shdr>(image);
 }
 
+// Where a Windows program's image ends: past its headers and the file bytes of every section;
+// beyond the file when the headers do not fit in it, so that no trailer counts as after it.
+size_t PeProgramEnd(const std::vector<uint8_t>& image) {
+  constexpr size_t kPeOffsetAt = 0x3C, kCoffSize = 20, kSectionSize = 40;
+  size_t pe = ReadLittle32(image.data() + kPeOffsetAt), coff = pe + 4;
+  if (coff + kCoffSize > image.size()) return image.size() + 1;
+  size_t sections = image[coff + 2] | image[coff + 3] << 8, optional = image[coff + 16] | image[coff + 17] << 8;
+  size_t table = coff + kCoffSize + optional, end = table + sections * kSectionSize;
+  if (end > image.size()) return image.size() + 1;
+  for (size_t i = 0; i < sections; ++i) {
+    const uint8_t* s = image.data() + table + i * kSectionSize;
+    end = std::max<size_t>(end, size_t{ReadLittle32(s + 20)} + ReadLittle32(s + 16));
+  }
+  return end;
+}
+
 // Whether the image is a page's block element: the block first, its mark in its place.
 bool IsPageBlock(const std::vector<uint8_t>& image) {
   return image.size() >= kBlockSize && SameBytes(image, kLocatorOffset, kLocatorMark.data(), kLocatorMark.size());
@@ -123,6 +139,13 @@ bool IsElfProgram(const std::vector<uint8_t>& image) {
   return image.size() >= 4 && std::memcmp(image.data(), kElf, 4) == 0;
 }
 
+bool IsWindowsProgram(const std::vector<uint8_t>& image) {
+  constexpr size_t kPeOffsetAt = 0x3C;
+  if (image.size() < kPeOffsetAt + 4 || image[0] != 'M' || image[1] != 'Z') return false;
+  size_t at = ReadLittle32(image.data() + kPeOffsetAt);
+  return at >= kPeOffsetAt + 4 && at <= image.size() - 4 && std::memcmp(image.data() + at, "PE\0\0", 4) == 0;
+}
+
 void WriteLargerForm(std::vector<uint8_t>& image, size_t start, const std::vector<uint8_t>& text,
                      const BlockOptions& options) {
   WriteBlock(image, start, {}, options);
@@ -140,6 +163,7 @@ bool HasLargerText(const std::vector<uint8_t>& image) {
     return false;
   size_t offset = ReadLittle32(image.data() + image.size() - kTrailerSize + 4);
   if (IsElfProgram(image)) return offset >= ElfProgramEnd(image);
+  if (IsWindowsProgram(image)) return offset >= PeProgramEnd(image);
   return IsPageBlock(image) && offset == kBlockSize;  // a .COM never holds one
 }
 

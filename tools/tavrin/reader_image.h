@@ -50,6 +50,9 @@ size_t ProgramSize(const std::vector<uint8_t>& image);
 // header line, and a last line without one.
 long BodyLines(const std::vector<uint8_t>& text);
 bool IsElfProgram(const std::vector<uint8_t>& image);
+// A Windows program: "MZ" and the PE signature where its DOS header says. Its loader reads
+// only the image its headers describe, so a larger text rides after it as after an ELF.
+bool IsWindowsProgram(const std::vector<uint8_t>& image);
 
 // The larger form: the block at `blockStart` written as for a block text but with DocLength
 // 0 and DocText blank, then the text and its trailer appended to `image`, which must hold

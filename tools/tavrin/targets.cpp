@@ -15,6 +15,8 @@ const Target kTargets[] = {
     {"linux-arm64", ProgramKind::Elf, EM_AARCH64, "Linux on ARM64 (aarch64): Raspberry Pi, Termux", BuiltIn::None,
      "viewer-linux-arm64"},
     {"linux-riscv64", ProgramKind::Elf, EM_RISCV, "Linux on 64-bit RISC-V", BuiltIn::None, "viewer-linux-riscv64"},
+    {"windows", ProgramKind::WindowsExe, 0, "a reader for the Windows console on x86-64 (guide.exe)", BuiltIn::Windows,
+     nullptr},
 };
 const size_t kTargetCount = sizeof kTargets / sizeof kTargets[0];
 

@@ -11,7 +11,7 @@
 namespace tavrin {
 
 // The viewers that tavrin carries inside itself (embedded_viewer.h).
-enum class BuiltIn { None, Posix, Dos, Web };
+enum class BuiltIn { None, Posix, Dos, Web, Windows };
 
 struct Target {
   const char* name;   // --target's value
@@ -33,7 +33,7 @@ extern const size_t kTargetCount;
 const Target* FindTarget(const std::string& name);
 // The default target: readers for this machine.
 const Target& PosixTarget();
-// The names, for a message: "posix, dos, web, ... or linux-riscv64".
+// The names, for a message: "posix, dos, web, ... or windows".
 std::string TargetNames();
 
 // This machine's processor as an ELF header names it (EM_NONE when not known here).

@@ -11,6 +11,12 @@ struct TextOptions {
   bool strict = false;          // --strict: refuse the characters that would be substituted
   bool replaceMissing = false;  // --replace-missing: write a lacking character's look-alike or ?
   bool dos = false;             // --target dos: the reader holds only what fits its block
+
+  // Markdown in: --from markdown or a file named .md or .markdown, --no-menu, and the mark of
+  // the notation that the converter wrote (its links make no menu of the author's).
+  bool markdown = false;
+  bool menu = true;
+  bool converted = false;
 };
 
 }  // namespace tavrin

@@ -1,11 +1,13 @@
 // The checks of a viewer file's program around its block. An ELF is read through its own
 // headers, with every offset checked against the file's size before it is used; a .COM has
 // no headers, so the DOS viewer's start-up code (host/dos/start.cpp) stands for them: it
-// starts the file, and its operands say where the program's zeroed data begins and ends.
+// starts the file, and its operands say where the program's zeroed data begins and ends. A
+// Windows program is read through its PE headers, each offset checked before it is used.
 #include "tools/tavrin/viewer_program.h"
 
 #include <elf.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -96,10 +98,81 @@ bool CheckElf(const std::vector<uint8_t>& image, size_t blockStart, std::string&
   return true;
 }
 
+// A Windows program: "MZ", the PE header where the DOS header's last field says, for x86-64.
+constexpr size_t kPeOffsetAt = 0x3C;
+constexpr uint16_t kPeMachineX8664 = 0x8664;
+constexpr uint16_t kPe32Plus = 0x20B;
+constexpr uint16_t kConsoleSubsystem = 3;
+constexpr uint16_t kExecutableImage = 0x0002;
+constexpr size_t kCoffHeaderSize = 20, kSectionSize = 40, kSubsystemAt = 68;
+
+uint16_t Little16(const std::vector<uint8_t>& image, size_t at) {
+  return static_cast<uint16_t>(image[at] | image[at + 1] << 8);
+}
+uint32_t Little32(const std::vector<uint8_t>& image, size_t at) {
+  return static_cast<uint32_t>(Little16(image, at)) | static_cast<uint32_t>(Little16(image, at + 2)) << 16;
+}
+
+// Where the PE signature stands; 0 when the file is not a PE program.
+size_t PeHeaderAt(const std::vector<uint8_t>& image) {
+  if (image.size() < kPeOffsetAt + 4 || image[0] != 'M' || image[1] != 'Z') return 0;
+  size_t at = Little32(image, kPeOffsetAt);
+  if (at < kPeOffsetAt + 4 || at > image.size() || image.size() - at < 4 + kCoffHeaderSize) return 0;
+  return std::memcmp(image.data() + at, "PE\0\0", 4) == 0 ? at : 0;
+}
+
+// A console program for x86-64 whose sections lie in the file, with the block in the file
+// bytes of one of them, which the loader maps when the program starts.
+bool CheckWindowsExe(const std::vector<uint8_t>& image, size_t blockStart, std::string& why) {
+  size_t pe = PeHeaderAt(image);
+  if (pe == 0) {
+    why = IsElf(image)                 ? "this is a program of this system, not a Windows program; --target windows "
+                                         "takes the Windows viewer or a Windows reader"
+          : StartsWithDosViewer(image) ? "this is the DOS viewer, a .COM program; make a DOS reader with --target dos"
+                                       : "this is no Windows program: it has no PE header";
+    return false;
+  }
+  size_t coff = pe + 4;
+  if (Little16(image, coff) != kPeMachineX8664) {
+    why = "this is a Windows program for another kind of processor";
+    return false;
+  }
+  size_t sections = Little16(image, coff + 2), optionalSize = Little16(image, coff + 16);
+  size_t optional = coff + kCoffHeaderSize;
+  if (image.size() < optional + optionalSize || optionalSize < kSubsystemAt + 2 ||
+      image.size() - optional - optionalSize < sections * kSectionSize) {
+    why = "the file is cut short: its headers reach past its end";
+    return false;
+  }
+  if (!(Little16(image, coff + 18) & kExecutableImage) || Little16(image, optional) != kPe32Plus ||
+      Little16(image, optional + kSubsystemAt) != kConsoleSubsystem) {
+    why = "this is not a 64-bit Windows console program";
+    return false;
+  }
+  bool blockLoaded = false;
+  for (size_t i = 0; i < sections; ++i) {
+    size_t s = optional + optionalSize + i * kSectionSize;
+    uint64_t virtualSize = Little32(image, s + 8), rawSize = Little32(image, s + 16), rawAt = Little32(image, s + 20);
+    if (rawSize > 0 && rawAt + rawSize > image.size()) {
+      why = "the file is cut short: it has " + std::to_string(image.size()) + " bytes, and its program reaches byte " +
+            std::to_string(rawAt + rawSize);
+      return false;
+    }
+    uint64_t loaded = std::min(rawSize, virtualSize);
+    if (rawAt <= blockStart && blockStart + kBlockSize <= rawAt + loaded) blockLoaded = true;
+  }
+  if (!blockLoaded) {
+    why = "its document block is not in the data that the program loads when it runs";
+    return false;
+  }
+  return true;
+}
+
 bool CheckProgramOfThisSystem(const std::vector<uint8_t>& image, size_t blockStart, std::string& why,
                               uint16_t* machine) {
   if (!IsElf(image)) {
     why = StartsWithDosViewer(image) ? "this is the DOS viewer, a .COM program; make a DOS reader with --target dos"
+          : IsWindowsProgram(image)  ? "this is a Windows program; make a Windows reader with --target windows"
                                      : "this is no program of this system: it has no ELF header";
     return false;
   }
@@ -160,6 +233,7 @@ bool CheckViewerProgram(const std::vector<uint8_t>& image, ProgramKind kind, std
   std::optional<size_t> block = FindBlock(image, why);
   if (!block) return false;
   if (kind == ProgramKind::DosCom) return CheckDosCom(image, why);
+  if (kind == ProgramKind::WindowsExe) return CheckWindowsExe(image, *block, why);
   return CheckProgramOfThisSystem(image, *block, why, machine);
 }
 

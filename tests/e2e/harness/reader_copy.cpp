@@ -60,9 +60,7 @@ bool WriteReaderWith(const std::string& reader, const std::string& copy, const D
   }
   std::memset(block.DocText, 0, sizeof block.DocText);
   std::memcpy(block.DocText, document.text.data(), document.text.size());
-  uint16_t length = static_cast<uint16_t>(document.text.size() + 1);
-  block.DocLength[0] = static_cast<uint8_t>(length & 0xFF);
-  block.DocLength[1] = static_cast<uint8_t>(length >> 8);
+  StoreDocLength(block.DocLength, static_cast<uint16_t>(document.text.size() + 1));
   block.LeftMargin = document.margin;
   block.BlockNormalColor = document.normal;
   block.BlockHighlightColor = document.highlight;

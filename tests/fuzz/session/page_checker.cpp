@@ -17,12 +17,10 @@ namespace {
 
 constexpr int kTop = kFirstBodyRow, kBottom = kLastBodyRow;  // body rows, 1-based
 
-// The block bytes that the viewer may write after start-up: PrintError, EpsonCodes,
-// StyleToFile and ScreenOnly. Everything else stays as start-up left it.
-bool MayChange(size_t offset) {
-  return offset == offsetof(DocumentBlock, PrintError) || offset == offsetof(DocumentBlock, EpsonCodes) ||
-         offset == offsetof(DocumentBlock, StyleToFile) || offset == offsetof(DocumentBlock, ScreenOnly);
-}
+// The one block byte that the viewer writes after start-up: PrintError, after each character
+// printed. Everything else stays as start-up left it, the print options too (the dialog keeps
+// its answers in its job).
+constexpr size_t kMayChange = offsetof(DocumentBlock, PrintError);
 
 std::string Glyph(uint8_t c) {
   char buffer[16];
@@ -274,11 +272,8 @@ std::string PageChecker::CheckFixed(const ViewerState& s) {
   const uint8_t* block = reinterpret_cast<const uint8_t*>(&Block());
   if (std::memcmp(block, blockCopy_, kBlockSize) == 0) return "";
   for (size_t i = 0; i < kBlockSize; ++i)
-    if (block[i] != blockCopy_[i] && !MayChange(i)) return "byte " + std::to_string(i) + " of the block changed";
-  blockCopy_[offsetof(DocumentBlock, PrintError)] = block[offsetof(DocumentBlock, PrintError)];
-  blockCopy_[offsetof(DocumentBlock, EpsonCodes)] = block[offsetof(DocumentBlock, EpsonCodes)];
-  blockCopy_[offsetof(DocumentBlock, StyleToFile)] = block[offsetof(DocumentBlock, StyleToFile)];
-  blockCopy_[offsetof(DocumentBlock, ScreenOnly)] = block[offsetof(DocumentBlock, ScreenOnly)];
+    if (block[i] != blockCopy_[i] && i != kMayChange) return "byte " + std::to_string(i) + " of the block changed";
+  blockCopy_[kMayChange] = block[kMayChange];
   return "";
 }
 

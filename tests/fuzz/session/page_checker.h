@@ -27,7 +27,7 @@ struct Cells {
 
 // One key as the main loop dispatched it, and what the session saw of its effect.
 struct DispatchedKey {
-  uint8_t code = 0;  // LastKey, upper-cased
+  uint8_t code = 0;  // its dispatch code (DispatchCode), upper-cased
   bool extended = false;
   uint16_t bottomBefore = 0;
   Cells before{};             // the screen when the key was read

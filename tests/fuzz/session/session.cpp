@@ -93,7 +93,7 @@ void Drive(ViewerState& state, Phase& phase, PageChecker& checker, SessionReport
     phase = Phase::MainLoop;
     key.messageShown = script::Pauses().size() > pauses;
     key.searchHit = (IsPlain(key, 'F') || IsPlain(key, 'R')) && !key.messageShown && Search.SearchText.length > 0 &&
-                    LineEditor.EditAccepted != 0;
+                    state.EditAccepted;
     Count(report, key, state);
     ShowPosition(state);
     report.failure = checker.AfterKey(state, key);

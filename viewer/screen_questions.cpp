@@ -12,9 +12,7 @@ uint8_t MenuDigitOnScreen(const ViewerState& state, int column, int row) {
 
 int HitCellOnScreen(const ViewerState& state) { return HitCellOnPage(state); }
 
-int32_t HitPosition(const ViewerState& state) {
-  return state.HitLine == 0 ? -1 : static_cast<int32_t>(state.HitStart);
-}
+int32_t HitPosition(const ViewerState& state) { return state.HitLine == 0 ? -1 : static_cast<int32_t>(state.HitStart); }
 
 uint8_t PrinterPageLength(const ViewerState& state) { return state.PageLength; }
 

@@ -86,8 +86,7 @@ constexpr ExtendedRow kExtendedRows[] = {
     {NamedKey::BackTab, 0x0F, 0, 0, 0},
     {NamedKey::KeypadEnter, 0x1C, 0, 0, 0},
 };
-static_assert(sizeof(kExtendedRows) / sizeof(kExtendedRows[0]) == kNamedKeyCount,
-              "one row per named key");
+static_assert(sizeof(kExtendedRows) / sizeof(kExtendedRows[0]) == kNamedKeyCount, "one row per named key");
 
 constexpr bool RowsInKeyOrder() {
   for (int i = 0; i < static_cast<int>(sizeof(kExtendedRows) / sizeof(kExtendedRows[0])); ++i)

@@ -6,6 +6,7 @@
 // digits, so they take their columns although the search passed over them.
 #include "navigate/highlight_hit.h"
 
+#include "document/columns.h"
 #include "document/text_walk.h"
 #include "page/render.h"
 #include "screen/adapter.h"
@@ -59,4 +60,18 @@ void HighlightHit(ViewerState& state, uint8_t attribute) {
   LineWalk w = StartWalk(state, state.LineStart[state.HitLine], state.LastHitPos);
   while (Step(w))
     if (w.matchable && w.item.pos >= state.HitStart) PaintCell(w.column, row, attribute, w.item.code);
+}
+
+int16_t HitCellOnPage(const ViewerState& state) {
+  uint16_t top = TopLine(state);
+  if (state.HitLine == 0 || state.HitLine < top || state.HitLine >= top + kBodyRows) return -1;
+  int row = kFirstBodyRow - 1 + (state.HitLine - top);
+  int column = Block().LeftMargin < kRowColumns ? Block().LeftMargin : kRowColumns;
+  TextWalk walk = WalkText(state, state.LineStart[state.HitLine]);
+  for (TextItem item = NextItem(walk); item.piece != TextPiece::End && item.piece != TextPiece::LineEnd;
+       item = NextItem(walk)) {
+    if (item.pos >= state.HitStart) break;
+    column += PieceColumns(item.piece);
+  }
+  return static_cast<int16_t>(column < kRowColumns ? row * kRowColumns + column : -1);
 }

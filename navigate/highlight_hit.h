@@ -9,3 +9,7 @@
 inline constexpr uint8_t kHitRow = 12;  // a hit beyond the first page stands on this row
 
 void HighlightHit(ViewerState& state, uint8_t attribute);
+// The cell of the last search's first matched character on the page as it stands now
+// (row * 80 + column, both from 0), or -1 when there is no hit, its line is not on the page
+// or the character stands past column 80. Where a host follows a new hit on a narrow screen.
+int16_t HitCellOnPage(const ViewerState& state);

@@ -2,6 +2,7 @@
 // the number must lie in 1 .. LineCount. No scan reads past the text's last character.
 #include "navigate/links.h"
 
+#include "document/columns.h"
 #include "document/text_walk.h"
 #include "navigate/search_state.h"
 #include "page/render.h"
@@ -78,4 +79,25 @@ void GotoMenuPick(ViewerState& state, uint8_t n) {
   uint8_t count = Block().MenuPickCount < kMaxMenuPicks ? Block().MenuPickCount : kMaxMenuPicks;
   if (n == 0) return ShowMainMenu(state);
   if (n <= count) FollowLink(state, state.MenuPick[n]);
+}
+
+uint8_t MenuDigitAt(const ViewerState& state, uint8_t column, uint8_t row) {
+  if (row < kFirstBodyRow || row > kLastBodyRow || column < 1 || column > kRowColumns) return 0;
+  uint16_t line = static_cast<uint16_t>(TopLine(state) + (row - kFirstBodyRow));
+  if (line < 1 || line > state.LineCount) return 0;
+  int at = 1 + (Block().LeftMargin < kRowColumns ? Block().LeftMargin : kRowColumns);
+  TextWalk walk = WalkText(state, state.LineStart[line]);
+  for (TextItem item = NextItem(walk); at <= column; item = NextItem(walk)) {
+    if (item.piece == TextPiece::End || item.piece == TextPiece::LineEnd) return 0;
+    at += PieceColumns(item.piece);
+    if (item.piece != TextPiece::Char || at <= column) continue;
+    if (item.code < '1' || item.code > '9') return 0;
+    TextItem next = PeekItem(walk);
+    while (next.piece == TextPiece::Style) {
+      NextItem(walk);
+      next = PeekItem(walk);
+    }
+    return next.piece == TextPiece::Link ? item.code : 0;
+  }
+  return 0;
 }

@@ -8,51 +8,21 @@
 #include <string_view>
 #include <vector>
 
+#include "host/pc/pc_keyboard.h"
+
 namespace terminal {
 
-// Keys that a terminal sends as sequences.
-enum class NamedKey : uint8_t {
-  Up,
-  Down,
-  Left,
-  Right,
-  Home,
-  End,
-  PgUp,
-  PgDn,
-  Ins,
-  Del,
-  F1,
-  F2,
-  F3,
-  F4,
-  F5,
-  F6,
-  F7,
-  F8,
-  F9,
-  F10,
-  F11,
-  F12,
-  BackTab,
-  KeypadEnter,
-};
-
-// Modifier bits as xterm counts them (its parameter m is 1 + these).
-enum Modifier : uint8_t { kShift = 1, kAlt = 2, kCtrl = 4 };
-
-enum class KeyEvent : uint8_t {
-  Key,      // a keyboard code for the keyboard buffer
-  Break,    // Ctrl-C: acts as Ctrl-Break
-  Suspend,  // Ctrl-Z
-};
-
-struct DecodedKey {
-  KeyEvent event = KeyEvent::Key;
-  uint8_t scan = 0;
-  uint8_t character = 0;  // 0 for an extended key
-  bool operator==(const DecodedKey&) const = default;
-};
+// The PC keyboard's names, as the decoder and its callers have always used them.
+using pc::kAlt;
+using pc::kCtrl;
+using pc::KeyEvent;
+using pc::kShift;
+using pc::Modifier;
+using pc::NamedKey;
+using pc::PcAltKeyOf;
+using pc::PcKeyOf;
+using pc::PcKeyOfByte;
+using DecodedKey = pc::TypedKey;
 
 // A key string of the terminal (from terminfo) and the key it names.
 struct KeyString {
@@ -93,13 +63,5 @@ size_t DecodeKeys(const KeyDecoder& decoder, std::string_view input, bool escTim
                   size_t& count);
 // The same for all of `input`, the keys appended to `out` and their bytes removed.
 void DecodeKeys(const KeyDecoder& decoder, std::string& input, bool escTimedOut, std::vector<DecodedKey>& out);
-
-// The PC code of a named key with modifiers (Modifier bits); character 0 but for the two
-// keys that have one (back tab, keypad Enter).
-DecodedKey PcKeyOf(NamedKey key, uint8_t modifiers);
-// The PC code of a plain byte typed on its own (its key's scan code and the byte).
-DecodedKey PcKeyOfByte(uint8_t byte);
-// The PC code of Alt with a printable character (Esc followed by it).
-DecodedKey PcAltKeyOf(uint8_t character);
 
 }  // namespace terminal

@@ -5,7 +5,8 @@
 //     carries the block once, as text that a generator can find and rewrite;
 //   make_page page TEMPLATE.html SCRIPT.js PROGRAM.wasm BLOCK OUT.html
 //     writes the page: the template with the block element, the program in base64 and the
-//     script put in its place.
+//     script put in its place, and in the script the PC keyboard's numbers for the keys that
+//     the page takes by name (from host/pc/pc_keyboard.h, so the page never mirrors them).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "document/document_block.h"
+#include "host/pc/pc_keyboard.h"
 #include "tools/tavrin/file_io.h"
 #include "tools/tavrin/reader_image.h"
 #include "tools/tavrin/web_page.h"
@@ -129,6 +131,38 @@ int Split(const std::string& rawPath, const std::string& wasmPath, const std::st
   return Write(wasmPath, wasm.data(), wasm.size()) ? 0 : 1;
 }
 
+// The keys that the page takes by their names (KeyboardEvent.key): the browser's name of each
+// named key the reader is given. F11 and F12 are the browser's; back tab is Shift with Tab.
+struct PageKey {
+  const char* name;
+  pc::NamedKey key;
+};
+
+constexpr PageKey kPageKeys[] = {
+    {"ArrowUp", pc::NamedKey::Up},     {"ArrowDown", pc::NamedKey::Down},
+    {"ArrowLeft", pc::NamedKey::Left}, {"ArrowRight", pc::NamedKey::Right},
+    {"Home", pc::NamedKey::Home},      {"End", pc::NamedKey::End},
+    {"PageUp", pc::NamedKey::PgUp},    {"PageDown", pc::NamedKey::PgDn},
+    {"Insert", pc::NamedKey::Ins},     {"Delete", pc::NamedKey::Del},
+    {"F1", pc::NamedKey::F1},          {"F2", pc::NamedKey::F2},
+    {"F3", pc::NamedKey::F3},          {"F4", pc::NamedKey::F4},
+    {"F5", pc::NamedKey::F5},          {"F6", pc::NamedKey::F6},
+    {"F7", pc::NamedKey::F7},          {"F8", pc::NamedKey::F8},
+    {"F9", pc::NamedKey::F9},          {"F10", pc::NamedKey::F10},
+};
+
+std::string Number(int n) { return std::to_string(n); }
+
+// The script's object of the PC keyboard's numbers: the named keys by the browser's names,
+// back tab and the modifier bits.
+std::string PcKeysObject() {
+  std::string named;
+  for (const PageKey& k : kPageKeys)
+    named += (named.empty() ? "" : ",") + std::string(k.name) + ":" + Number(static_cast<int>(k.key));
+  return "{kNamed:{" + named + "},kBackTab:" + Number(static_cast<int>(pc::NamedKey::BackTab)) +
+         ",kShift:" + Number(pc::kShift) + ",kAlt:" + Number(pc::kAlt) + ",kCtrl:" + Number(pc::kCtrl) + "}";
+}
+
 // Replaces the one placeholder `name` in `page` by `value`.
 bool Put(std::string& page, const std::string& name, const std::string& value) {
   size_t at = page.find(name);
@@ -154,7 +188,8 @@ int Page(const std::string& templatePath, const std::string& scriptPath, const s
   // The block goes in last, so that no text of its document is taken for a placeholder.
   std::string blockElement =
       std::string(tavrin::kWebBlockOpen) + tavrin::EncodeBlockText(block) + tavrin::kWebBlockClose;
-  if (!Put(page, "@CODE@", Base64(wasm)) || !Put(page, "@SCRIPT@", code) || !Put(page, "@BLOCK@", blockElement))
+  if (!Put(page, "@CODE@", Base64(wasm)) || !Put(page, "@SCRIPT@", code) || !Put(page, "@PC_KEYS@", PcKeysObject()) ||
+      !Put(page, "@BLOCK@", blockElement))
     return 1;
   std::vector<uint8_t> bytes(page.begin(), page.end());
   std::string why;

@@ -10,10 +10,9 @@
   const kAsyncAreaBytes = 16 * 1024;
   const kPalette = ['#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa',
     '#555555', '#5555ff', '#55ff55', '#55ffff', '#ff5555', '#ff55ff', '#ffff55', '#ffffff'];
-  // terminal::NamedKey, in its order.
-  const kNamed = { ArrowUp: 0, ArrowDown: 1, ArrowLeft: 2, ArrowRight: 3, Home: 4, End: 5, PageUp: 6, PageDown: 7,
-    Insert: 8, Delete: 9, F1: 10, F2: 11, F3: 12, F4: 13, F5: 14, F6: 15, F7: 16, F8: 17, F9: 18, F10: 19 };
-  const kBackTab = 22, kShift = 1, kAlt = 2, kCtrl = 4;
+  // The PC keyboard's numbers (pc::NamedKey by the browser's key names, back tab, the
+  // modifier bits), put here by make_page from host/pc/pc_keyboard.h.
+  const { kNamed, kBackTab, kShift, kAlt, kCtrl } = @PC_KEYS@;
 
   const screen = document.getElementById('screen');
   const view = document.getElementById('view');

@@ -6,16 +6,13 @@
 #include <cstdint>
 
 #include "codepage/cp437.h"
-#include "document/columns.h"
 #include "document/document_block.h"
 #include "document/larger_text.h"
-#include "document/text_walk.h"
 #include "host/pc/emulated_pc.h"
-#include "host/terminal/key_decoder.h"
-#include "page/render.h"
+#include "host/pc/pc_keyboard.h"
 #include "page/viewer_state.h"
-#include "screen/colors.h"
 #include "screen/host_services.h"
+#include "viewer/screen_questions.h"
 #include "viewer/start_up.h"
 
 #define WEB_IMPORT(name) __attribute__((import_module("env"), import_name(#name)))
@@ -88,8 +85,8 @@ void Present() {
   gLastYield = WebNow();
 }
 
-int Packed(const terminal::DecodedKey& key) {
-  if (key.event != terminal::KeyEvent::Key) return -1;
+int Packed(const pc::TypedKey& key) {
+  if (key.event != pc::KeyEvent::Key) return -1;
   return key.scan << 8 | key.character;
 }
 
@@ -143,14 +140,14 @@ uint16_t HostWriteFile(int16_t handle, const uint8_t* bytes, uint16_t count) {
 }
 
 uint16_t HostCloseFile(int16_t handle) {
-  if (handle >= 0) WebCloseOutput(handle, 1, gState.PageLength);
+  if (handle >= 0) WebCloseOutput(handle, 1, PrinterPageLength(gState));
   return kDosOk;
 }
 
 uint16_t HostAbandonFile(int16_t handle, const uint8_t* lastBytes, uint16_t count) {
   if (handle < 0) return kDosOk;
   HostWriteFile(handle, lastBytes, count);
-  WebCloseOutput(handle, 0, gState.PageLength);
+  WebCloseOutput(handle, 0, PrinterPageLength(gState));
   return kDosOk;
 }
 
@@ -230,26 +227,13 @@ WEB_EXPORT(async_area) AsyncArea* WebAsyncArea() {
 }
 
 // The reader's colour for its text, which the page's line after the end takes.
-WEB_EXPORT(normal_colour) int WebNormalColour() { return Colors.NormalColor; }
+WEB_EXPORT(normal_colour) int WebNormalColour() { return NormalTextColor(); }
 
 // The last search's hit: its first cell on the screen (row * 80 + column, 0-based), -1 when
 // there is none or it is not on the screen; and its position in the text, which tells a new
 // hit from the same one scrolled.
-WEB_EXPORT(hit_position) int WebHitPosition() { return gState.HitLine == 0 ? -1 : static_cast<int>(gState.HitStart); }
-WEB_EXPORT(hit_cell) int WebHitCell() {
-  constexpr int kFirstRow = 1, kColumns = pc::kColumns;
-  if (gState.HitLine == 0 || gState.HitLine < TopLine(gState) || gState.HitLine >= TopLine(gState) + kBodyRows)
-    return -1;
-  int row = kFirstRow + (gState.HitLine - TopLine(gState));
-  int column = Block().LeftMargin < kColumns ? Block().LeftMargin : kColumns;
-  TextWalk walk = WalkText(gState, gState.LineStart[gState.HitLine]);
-  for (TextItem item = NextItem(walk); item.piece != TextPiece::End && item.piece != TextPiece::LineEnd;
-       item = NextItem(walk)) {
-    if (item.pos >= gState.HitStart) break;
-    column += PieceColumns(item.piece);
-  }
-  return column < kColumns ? row * kColumns + column : -1;
-}
+WEB_EXPORT(hit_position) int WebHitPosition() { return HitPosition(gState); }
+WEB_EXPORT(hit_cell) int WebHitCell() { return HitCellOnScreen(gState); }
 
 // The character that shows a byte's glyph (byte 0 as a blank).
 WEB_EXPORT(glyph) int WebGlyph(int byte) {
@@ -257,49 +241,27 @@ WEB_EXPORT(glyph) int WebGlyph(int byte) {
   return c == 0 ? ' ' : static_cast<int>(c);
 }
 
-// The PC keyboard code of a key as the terminal's key decoder gives it, -1 for none:
-// a named key (terminal::NamedKey) with modifier bits (terminal::Modifier), a typed
+// The PC keyboard code of a key by the PC keyboard's tables, as the terminal's key decoder
+// gives it, -1 for none: a named key (pc::NamedKey) with modifier bits (pc::Modifier), a typed
 // character (a Unicode code point), or Alt with a character.
 WEB_EXPORT(named_key) int WebNamedKey(int key, int modifiers) {
-  if (key < 0 || key > static_cast<int>(terminal::NamedKey::KeypadEnter)) return -1;
-  return Packed(terminal::PcKeyOf(static_cast<terminal::NamedKey>(key), static_cast<uint8_t>(modifiers)));
+  if (key < 0 || key > pc::kNamedKeyCount - 1) return -1;
+  return Packed(pc::PcKeyOf(static_cast<pc::NamedKey>(key), static_cast<uint8_t>(modifiers)));
 }
 
 WEB_EXPORT(char_key) int WebCharKey(int codePoint) {
-  if (codePoint >= 0 && codePoint < 0x80) return Packed(terminal::PcKeyOfByte(static_cast<uint8_t>(codePoint)));
+  if (codePoint >= 0 && codePoint < 0x80) return Packed(pc::PcKeyOfByte(static_cast<uint8_t>(codePoint)));
   int code = Cp437OfGlyph(static_cast<char32_t>(codePoint));
   return code >= 0x80 ? code : -1;
 }
 
 WEB_EXPORT(alt_key) int WebAltKey(int character) {
   if (character < 0x20 || character > 0x7F) return -1;
-  return Packed(terminal::PcAltKeyOf(static_cast<uint8_t>(character)));
+  return Packed(pc::PcAltKeyOf(static_cast<uint8_t>(character)));
 }
 
-// The digit of the menu entry drawn at a cell of the body (1-based column, row 2 to 24), as
-// the page draws its lines (the margin, then each piece's columns by the column rule), or 0: a menu entry is a digit 1
-// to 9 directly before a link, style codes between.
-WEB_EXPORT(menu_digit_at) int WebMenuDigitAt(int column, int row) {
-  constexpr int kFirstRow = 2, kLastRow = kFirstRow + kBodyRows - 1, kColumns = pc::kColumns;
-  if (row < kFirstRow || row > kLastRow || column < 1 || column > kColumns) return 0;
-  uint16_t line = static_cast<uint16_t>(TopLine(gState) + (row - kFirstRow));
-  if (line < 1 || line > gState.LineCount) return 0;
-  int at = 1 + (Block().LeftMargin < kColumns ? Block().LeftMargin : kColumns);
-  TextWalk walk = WalkText(gState, gState.LineStart[line]);
-  for (TextItem item = NextItem(walk); at <= column; item = NextItem(walk)) {
-    if (item.piece == TextPiece::End || item.piece == TextPiece::LineEnd) return 0;
-    int width = PieceColumns(item.piece);
-    at += width;
-    if (item.piece != TextPiece::Char || at <= column) continue;
-    if (item.code < '1' || item.code > '9') return 0;
-    TextItem next = PeekItem(walk);
-    while (next.piece == TextPiece::Style) {
-      NextItem(walk);
-      next = PeekItem(walk);
-    }
-    return next.piece == TextPiece::Link ? item.code : 0;
-  }
-  return 0;
-}
+// The digit of the menu entry drawn at a cell (1-based column and row), or 0: what a click
+// on the screen types.
+WEB_EXPORT(menu_digit_at) int WebMenuDigitAt(int column, int row) { return MenuDigitOnScreen(gState, column, row); }
 
 }  // extern "C"

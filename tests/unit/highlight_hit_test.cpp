@@ -1,9 +1,11 @@
 // The highlight of a search hit: exactly the matched cells in the hit colour, through tabs,
-// style codes, links and the margin, cut at column 80.
+// style codes, links and the margin, cut at column 80; and the hit's first cell as a host
+// asks for it, which is the first cell painted.
 #include <gtest/gtest.h>
 
 #include "tests/support/case_name.h"
 #include "tests/support/reader_run.h"
+#include "viewer/screen_questions.h"
 
 namespace {
 
@@ -80,6 +82,9 @@ TEST_P(HighlightTest, PaintsExactlyTheMatchedCells) {
       }
     }
   }
+  int firstCell = c.cells.empty() ? -1 : (row - 1) * 80 + c.firstColumn - 1;
+  EXPECT_EQ(HitCellOnScreen(script::State()), firstCell);
+  EXPECT_EQ(HitPosition(script::State()), static_cast<int32_t>(script::State().HitStart));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HighlightTest, ::testing::ValuesIn(kHighlightCases), tabletest::RowName());
@@ -91,6 +96,31 @@ TEST(HighlightTest, MonochromeUsesBlackOnGrey) {
   for (int col = 5; col <= 7; ++col) EXPECT_EQ(script::AttrAt(col, 3), 0x70) << col;
   EXPECT_EQ(script::AttrAt(4, 3), 0x07);
   EXPECT_EQ(script::AttrAt(8, 3), 0x07);
+}
+
+// The hit's cell follows the page as it stands: none before a search, none once its line has
+// left the page, its row again when the page brings it back. Each run starts the reader anew.
+TEST(HitCellTest, FollowsThePageOnTheScreen) {
+  std::string text = "#T\r";
+  for (int i = 1; i <= 60; ++i) text += i == 30 ? "a key\r" : "-\r";
+  auto run = [&](const std::vector<uint8_t>& extendedAfterFind, bool find = true) {
+    reader::Open(text, 2);
+    if (find) reader::Find("key");
+    for (uint8_t scan : extendedAfterFind) reader::PressExtended(scan);
+    reader::RunToEnd();
+  };
+  run({}, false);
+  EXPECT_EQ(HitCellOnScreen(script::State()), -1);
+  EXPECT_EQ(HitPosition(script::State()), -1);
+  run({});
+  EXPECT_EQ(HitCellOnScreen(script::State()), 11 * 80 + 4) << "line 30 on row 12, after the margin of 2";
+  run({keys::kPgDn});
+  ASSERT_GT(reader::TopLine(), 30);
+  EXPECT_EQ(HitCellOnScreen(script::State()), -1);
+  EXPECT_EQ(HitPosition(script::State()), static_cast<int32_t>(script::State().HitStart)) << "the hit stays";
+  run({keys::kHome, keys::kDown, keys::kDown, keys::kDown, keys::kDown, keys::kDown, keys::kDown, keys::kDown});
+  ASSERT_EQ(reader::TopLine(), 8);
+  EXPECT_EQ(HitCellOnScreen(script::State()), 23 * 80 + 4) << "line 30 on row 24";
 }
 
 }  // namespace

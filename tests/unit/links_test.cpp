@@ -8,6 +8,7 @@
 #include "screen/colors.h"
 #include "tests/support/case_name.h"
 #include "tests/support/reader_run.h"
+#include "viewer/screen_questions.h"
 
 namespace {
 
@@ -208,6 +209,76 @@ TEST(PickOnPageTest, PageFromAnotherTopLine) {
   Press('2');
   RunToEnd();
   EXPECT_EQ(TopLine(), 60) << "line 3 is above the page";
+}
+
+// The menu entry under a cell, as a click on the page asks for it: the digit a cell shows
+// when a link follows it directly (style codes between), by the page's columns. In the rows,
+// '|' stands for the link marker (0Fh) and '~' for a style code (10h).
+struct MenuDigitCase {
+  const char* name;
+  std::string line;  // line 4, on row 5
+  uint8_t margin;
+  int column, row;
+  char digit;  // 0: none
+};
+
+const MenuDigitCase kMenuDigitCases[] = {
+    {"the digit of an entry", "3|57 menu", 0, 1, 5, '3'},
+    {"the blank after it", "3|57 menu", 0, 2, 5, 0},
+    {"the same cell a row lower", "3|57 menu", 0, 1, 6, 0},
+    {"after the margin", "3|57", 4, 5, 5, '3'},
+    {"within the margin", "3|57", 4, 4, 5, 0},
+    {"style codes between", "3~~|57", 0, 1, 5, '3'},
+    {"a letter between", "6x|20", 0, 1, 5, 0},
+    {"the 2 of 12", "12|40", 0, 2, 5, '2'},
+    {"not the 1 of 12", "12|40", 0, 1, 5, 0},
+    {"after a tab", "x\t5|9", 0, 10, 5, '5'},
+    {"within the tab", "x\t5|9", 0, 9, 5, 0},
+    {"after a link's hidden digits", "ab|12 7|30", 0, 4, 5, '7'},
+    {"zero is no entry", "0|5", 0, 1, 5, 0},
+    {"a digit with no link", "8 items", 0, 1, 5, 0},
+    {"column 80", std::string(79, '-') + "4|9", 0, 80, 5, '4'},
+    {"past column 80", std::string(80, '-') + "4|9", 0, 81, 5, 0},
+    {"the title bar", "3|57", 0, 1, 1, 0},
+    {"the command line", "3|57", 0, 1, 25, 0},
+    {"a margin of the whole row", "3|57", 80, 80, 5, 0},
+};
+
+std::string Coded(std::string line) {
+  for (char& c : line) c = c == '|' ? '\x0f' : c == '~' ? '\x10' : c;
+  return line;
+}
+
+void PrintTo(const MenuDigitCase& c, std::ostream* os) { *os << c.name; }
+
+class MenuDigitTest : public ::testing::TestWithParam<MenuDigitCase> {};
+
+TEST_P(MenuDigitTest, TheDigitDrawnThere) {
+  const MenuDigitCase& c = GetParam();
+  reader::Open(Document(30, {{4, Coded(c.line)}}), c.margin);
+  RunToEnd();
+  EXPECT_EQ(MenuDigitOnScreen(script::State(), c.column, c.row), static_cast<uint8_t>(c.digit));
+  if (c.digit != 0) {
+    EXPECT_EQ(script::CharAt(c.column, c.row), static_cast<uint8_t>(c.digit)) << "drawn there";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MenuDigitTest, ::testing::ValuesIn(kMenuDigitCases), tabletest::RowName());
+
+// The page as it stands: below the last line nothing, and another top line moves the entry.
+// Each run starts the reader anew.
+TEST(MenuDigitTest, FollowsThePageOnTheScreen) {
+  reader::Open(Document(40, {{30, Coded("2|5")}}));
+  RunToEnd();
+  for (int row = 2; row <= 24; ++row) EXPECT_EQ(MenuDigitOnScreen(script::State(), 1, row), 0) << row;
+  reader::Open(Document(40, {{30, Coded("2|5")}}));
+  PressExtended(keys::kEnd);  // lines 18 to 40
+  RunToEnd();
+  EXPECT_EQ(MenuDigitOnScreen(script::State(), 1, 14), '2');
+  reader::Open(Document(5, {{5, Coded("2|5")}}));
+  RunToEnd();
+  EXPECT_EQ(MenuDigitOnScreen(script::State(), 1, 6), '2');
+  for (int row = 7; row <= 24; ++row) EXPECT_EQ(MenuDigitOnScreen(script::State(), 1, row), 0) << row;
 }
 
 struct MainMenuCase {

@@ -19,14 +19,14 @@
 #include "codepage/utf8.h"
 #include "document/document_block.h"
 #include "document/larger_text.h"
+#include "host/pc/pc_keyboard.h"
 #include "host/script/script_host.h"
-#include "host/terminal/key_decoder.h"
 #include "tools/tavrin/reader_image.h"
 #include "tools/tavrin/web_page.h"
 
 namespace {
 
-using terminal::NamedKey;
+using pc::NamedKey;
 
 bool NamedKeyOf(const std::string& name, NamedKey& key) {
   static const struct {
@@ -47,38 +47,38 @@ bool NamedKeyOf(const std::string& name, NamedKey& key) {
 }
 
 bool KeyOf(const std::string& token, script::Key& key) {
-  terminal::DecodedKey decoded;
+  pc::TypedKey decoded;
   NamedKey named;
   if (token.rfind("c:", 0) == 0 && token.size() > 2) {
     char32_t c = 0;
     if (DecodeUtf8(token.substr(2), 0, c) == 0) return false;
     if (c < 0x80) {
-      decoded = terminal::PcKeyOfByte(static_cast<uint8_t>(c));
+      decoded = pc::PcKeyOfByte(static_cast<uint8_t>(c));
     } else {
       int code = Cp437OfGlyph(c);
       if (code < 0x80) return false;
-      decoded = {terminal::KeyEvent::Key, 0, static_cast<uint8_t>(code)};
+      decoded = {pc::KeyEvent::Key, 0, static_cast<uint8_t>(code)};
     }
   } else if (token == "esc") {
-    decoded = terminal::PcKeyOfByte(27);
+    decoded = pc::PcKeyOfByte(27);
   } else if (token == "enter") {
-    decoded = terminal::PcKeyOfByte(13);
+    decoded = pc::PcKeyOfByte(13);
   } else if (token == "bksp") {
-    decoded = terminal::PcKeyOfByte(8);
+    decoded = pc::PcKeyOfByte(8);
   } else if (token == "tab") {
-    decoded = terminal::PcKeyOfByte(9);
+    decoded = pc::PcKeyOfByte(9);
   } else if (token == "shift-tab") {
-    decoded = terminal::PcKeyOf(NamedKey::BackTab, 0);
+    decoded = pc::PcKeyOf(NamedKey::BackTab, 0);
   } else if (token.rfind("alt-", 0) == 0 && token.size() == 5) {
-    decoded = terminal::PcAltKeyOf(static_cast<uint8_t>(token[4]));
+    decoded = pc::PcAltKeyOf(static_cast<uint8_t>(token[4]));
   } else if (token.rfind("alt-", 0) == 0 && NamedKeyOf(token.substr(4), named)) {
-    decoded = terminal::PcKeyOf(named, terminal::kAlt);
+    decoded = pc::PcKeyOf(named, pc::kAlt);
   } else if (token.rfind("ctrl-", 0) == 0 && NamedKeyOf(token.substr(5), named)) {
-    decoded = terminal::PcKeyOf(named, terminal::kCtrl);
+    decoded = pc::PcKeyOf(named, pc::kCtrl);
   } else if (token.rfind("shift-", 0) == 0 && NamedKeyOf(token.substr(6), named)) {
-    decoded = terminal::PcKeyOf(named, terminal::kShift);
+    decoded = pc::PcKeyOf(named, pc::kShift);
   } else if (NamedKeyOf(token, named)) {
-    decoded = terminal::PcKeyOf(named, 0);
+    decoded = pc::PcKeyOf(named, 0);
   } else {
     return false;
   }

@@ -61,7 +61,15 @@ inline TextPos LastReadablePos(const DocumentText& text) {
   return text.TextEnd < text.TextSize ? text.TextEnd : text.TextSize;
 }
 
+// A larger text as start-up got it from the host: where it lies, its length and the table
+// for its index; all empty when the host has none.
+struct LargerText {
+  const uint8_t* text = nullptr;
+  uint32_t length = 0;
+  uint32_t* index = nullptr;
+};
+
 // Points the record at the document: the block's text, or for a block in the larger form the
-// text that the host gives with the table for its index (a short notice when it gives none);
-// sets TextSize, MaxLines, TextEnd and LineStart. Called once by start-up, before ReadHeader.
-void OpenText(DocumentText& text);
+// larger text with the table for its index (a short notice when there is none whole); sets
+// TextSize, MaxLines, TextEnd and LineStart. Called once by start-up, before ReadHeader.
+void OpenText(DocumentText& text, const LargerText& larger);

@@ -35,11 +35,3 @@ inline constexpr bool IsTextTrailer(const uint8_t* trailer, uint64_t fileSize) {
   uint32_t length = ReadLittle32(trailer), offset = ReadLittle32(trailer + 4);
   return length >= 1 && length <= kLargerTextSize && uint64_t{offset} + length + kTrailerSize == fileSize;
 }
-
-// The larger text as the host has it (POSIX and web hosts): where it lies, its length, and a
-// table of kLargerIndexEntries positions for its line index, which the host keeps for as long
-// as the text. Asked once at start-up when the block's DocLength is kLargerFormDocLength, so
-// that a reader whose text fits the block takes no room for either. False when the host has
-// none, the file does not hold it whole, or there is no room for the index. Hosts of the block
-// alone (DOS) never define it and are never asked.
-bool HostLargerText(const uint8_t*& text, uint32_t& length, uint32_t*& index);

@@ -11,14 +11,11 @@ constexpr char kMissingText[] =
     "  This reader's document is missing. It is kept at the end of the reader's\r"
     "  file, and the file was cut or changed after it was made (strip drops it).\r";
 
-void OpenLargerText(DocumentText& text) {
-  const uint8_t* larger = nullptr;
-  uint32_t length = 0;
-  uint32_t* index = nullptr;
-  if (HostLargerText(larger, length, index) && larger && index && length >= 1 && length <= kLargerTextSize) {
-    text.TextRef = larger;
-    text.LineStart = index;
-    text.TextSize = length;
+void OpenLargerText(DocumentText& text, const LargerText& larger) {
+  if (larger.text && larger.index && larger.length >= 1 && larger.length <= kLargerTextSize) {
+    text.TextRef = larger.text;
+    text.LineStart = larger.index;
+    text.TextSize = larger.length;
     text.MaxLines = kLargerMaxLines;
   } else {
     text.TextRef = reinterpret_cast<const uint8_t*>(kMissingText);
@@ -30,7 +27,7 @@ void OpenLargerText(DocumentText& text) {
 
 }  // namespace
 
-void OpenText(DocumentText& text) {
+void OpenText(DocumentText& text, [[maybe_unused]] const LargerText& larger) {
   text.TextRef = Block().DocText;
   text.TextSize = kDocTextSize;
   text.MaxLines = kMaxLines;
@@ -38,6 +35,6 @@ void OpenText(DocumentText& text) {
   text.LineStart = nullptr;  // the block's index (BuildLineIndex)
 #if !defined(TAVRIN_BLOCK_ONLY)
   const DocumentBlock& b = Block();
-  if (LoadDocLength(b.DocLength) == kLargerFormDocLength) OpenLargerText(text);
+  if (LoadDocLength(b.DocLength) == kLargerFormDocLength) OpenLargerText(text, larger);
 #endif
 }

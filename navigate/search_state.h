@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "machine/pstring.h"
 #include "screen/line_editor.h"
-#include "screen/pstring.h"
 
 // Kept from one command to the next: what a Repeat searches for.
 struct SearchState {

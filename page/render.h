@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "machine/pstring.h"
 #include "page/viewer_state.h"
-#include "screen/pstring.h"
 
 inline constexpr uint8_t kTitleRow = 1;
 inline constexpr uint8_t kFirstBodyRow = 2;

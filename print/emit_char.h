@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "machine/pstring.h"
 #include "print/print_job.h"
-#include "screen/pstring.h"
 #include "screen/text_file.h"
 
 // The printer device or the export file, bound and opened by the print dialog.

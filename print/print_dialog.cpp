@@ -2,6 +2,7 @@
 // length, pause and printer codes; it builds the job, opens PrintOut and hands both to the run.
 // Its prompts are print/prompts.h.
 #include "document/document_block.h"
+#include "machine/pc_interface.h"
 #include "page/render.h"
 #include "print/emit_char.h"
 #include "print/print_document.h"
@@ -11,7 +12,6 @@
 #include "screen/console.h"
 #include "screen/line_editor.h"
 #include "screen/numbers.h"
-#include "screen/pc_interface.h"
 #include "screen/text_file.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // command line.
 #pragma once
 
+#include "machine/pstring.h"
 #include "page/viewer_state.h"
 #include "print/print_job.h"
-#include "screen/pstring.h"
 
 void PrintDocument(ViewerState& state);
 // The job that the last P command's dialog built, with its run's count of pages and lines

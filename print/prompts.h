@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "machine/pstring.h"
 #include "page/viewer_state.h"
-#include "screen/pstring.h"
 
 // The text over the start of row 25 in the prompts' colours.
 void ShowPrompt(Text text);

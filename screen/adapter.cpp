@@ -1,7 +1,7 @@
 // Adapter detection, the blink switch, the cursor shapes and direct screen writing.
 #include "screen/adapter.h"
 
-#include "screen/pc_interface.h"
+#include "machine/pc_interface.h"
 
 ScreenInfo Screen;
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "screen/pstring.h"
+#include "machine/pstring.h"
 
 inline constexpr uint8_t kAdapterMono = 1;
 inline constexpr uint8_t kAdapterCga = 2;

@@ -2,9 +2,9 @@
 // console output into screen memory, whole keys.
 #include "screen/console.h"
 
+#include "machine/pc_interface.h"
 #include "screen/adapter.h"
 #include "screen/colors.h"
-#include "screen/pc_interface.h"
 
 uint8_t CurrentColor = 0x07;
 ReaderColors Colors;

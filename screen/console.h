@@ -1,14 +1,14 @@
 // Console services on the PC's interfaces: text mode, the window, line insert and delete,
 // the cursor, the keyboard with extended keys; the pause, the command line and program exit
-// come from the host (screen/host_services.h).
+// come from the host (machine/host_services.h).
 // Coordinates are 1-based and relative to the window (the full 80x25 screen except while
 // the body scrolls).
 #pragma once
 #include <cstdint>
 
-#include "screen/host_services.h"
-#include "screen/key_codes.h"
-#include "screen/pstring.h"
+#include "machine/host_services.h"
+#include "machine/key_codes.h"
+#include "machine/pstring.h"
 
 extern uint8_t CurrentColor;  // the console's attribute: console output and freed rows use it
 
@@ -41,7 +41,7 @@ struct KeyCode {
   bool ExtendedKey = false;  // the key has no character (arrows, function keys, Alt keys)
 };
 
-// Waits for one key and gives it whole (key codes: screen/key_codes.h).
+// Waits for one key and gives it whole (key codes: machine/key_codes.h).
 KeyCode ReadKeyCode();
 // True while a key waits; consumes nothing.
 bool KeyWaiting();

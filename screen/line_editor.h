@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "screen/pstring.h"
+#include "machine/pstring.h"
 
 inline constexpr uint8_t kSearchTextCapacity = 28;  // the longest answer: the Find field and the dialog's
 

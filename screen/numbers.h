@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "screen/pstring.h"
+#include "machine/pstring.h"
 
 // Reads a 32-bit signed number: leading blanks, an optional sign, "$" for hexadecimal, then
 // digits to the end of the text. errorPos is 0 when valid, else the 1-based position of the

@@ -1,8 +1,8 @@
 // Text files over the host's file services, each with its pending error code.
 #include "screen/text_file.h"
 
+#include "machine/host_services.h"
 #include "screen/console.h"
-#include "screen/host_services.h"
 #include "screen/numbers.h"
 
 TextFile ConsoleOut = [] {

@@ -9,8 +9,8 @@
 #pragma once
 #include <cstdint>
 
-#include "screen/host_services.h"
-#include "screen/pstring.h"
+#include "machine/host_services.h"
+#include "machine/pstring.h"
 
 inline constexpr uint8_t kFileNameLength = 79;
 inline constexpr uint16_t kFileBufferSize = 1024;

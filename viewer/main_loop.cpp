@@ -3,13 +3,13 @@
 // tables are written in dispatch codes, after the folding below.
 #include "viewer/main_loop.h"
 
+#include "machine/key_codes.h"
 #include "navigate/find_text.h"
 #include "navigate/help.h"
 #include "navigate/links.h"
 #include "navigate/paging.h"
 #include "page/render.h"
 #include "print/print_document.h"
-#include "screen/key_codes.h"
 #include "screen/numbers.h"
 #include "viewer/start_up.h"
 

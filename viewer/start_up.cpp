@@ -2,6 +2,7 @@
 #include "viewer/start_up.h"
 
 #include "document/line_index.h"
+#include "machine/host_services.h"
 #include "navigate/search_state.h"
 #include "page/render.h"
 #include "print/print_document.h"
@@ -78,6 +79,18 @@ void ApplyColorParameter() {
   ApplyColorScheme(static_cast<uint8_t>(scheme));
 }
 
+// The larger text, asked of the host only when the block says the text follows the program
+// (a host of the block alone has none to give).
+LargerText AskLargerText() {
+  LargerText larger;
+#if !defined(TAVRIN_BLOCK_ONLY)
+  if (LoadDocLength(Block().DocLength) == kLargerFormDocLength &&
+      !HostLargerText(larger.text, larger.length, larger.index))
+    larger = LargerText{};
+#endif
+  return larger;
+}
+
 }  // namespace
 
 void ApplyColorScheme(uint8_t scheme) {
@@ -88,7 +101,7 @@ void ApplyColorScheme(uint8_t scheme) {
 }
 
 void PrepareDocument(ViewerState& state) {
-  OpenText(state);
+  OpenText(state, AskLargerText());
   Search.SearchText.length = 0;
   state.SavedAttr = CurrentColor;
   SetTextMode(3);

@@ -1,7 +1,7 @@
 // The host's file services on interrupt 21h: create or open, write, close and the
 // attribute test, with DOS's own error codes. "LPT1" is DOS's printer device.
 #include "host/dos/real_pc.h"
-#include "screen/host_services.h"
+#include "machine/host_services.h"
 #include "screen/text_file.h"
 
 namespace {

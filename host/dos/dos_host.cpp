@@ -4,7 +4,7 @@
 
 #include "host/dos/hooks.h"
 #include "host/dos/real_pc.h"
-#include "screen/host_services.h"
+#include "machine/host_services.h"
 
 extern "C" void DosBiosBreakHandler();
 extern "C" void DosDosBreakHandler();

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "screen/pc_interface.h"
+#include "machine/pc_interface.h"
 
 namespace dos {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "host/pc/emulated_pc.h"
-#include "screen/pc_interface.h"
+#include "machine/pc_interface.h"
 
 namespace pc {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "screen/pc_interface.h"
+#include "machine/pc_interface.h"
 
 namespace pc {
 

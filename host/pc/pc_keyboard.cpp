@@ -2,7 +2,7 @@
 // codes of the named keys with their modifiers.
 #include "host/pc/pc_keyboard.h"
 
-#include "screen/key_codes.h"
+#include "machine/key_codes.h"
 
 namespace pc {
 namespace {

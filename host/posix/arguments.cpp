@@ -1,7 +1,7 @@
 // The command-line parameters as the system reads them: at most 255, each cut to 255 bytes.
 #include "host/posix/arguments.h"
 
-#include "screen/host_services.h"
+#include "machine/host_services.h"
 
 namespace posix {
 namespace {

@@ -1,5 +1,5 @@
 // The command-line parameters on POSIX, kept for ArgumentCount and ArgumentText
-// (screen/host_services.h), which every host on POSIX shares.
+// (machine/host_services.h), which every host on POSIX shares.
 #pragma once
 #include <string>
 #include <vector>

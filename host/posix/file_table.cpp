@@ -9,7 +9,7 @@
 #include "host/posix/posix_files.h"
 #include "host/posix/printer_output.h"
 #include "host/posix/replacing_file.h"
-#include "screen/host_services.h"
+#include "machine/host_services.h"
 
 namespace posix {
 namespace {

@@ -1,4 +1,4 @@
-// The file services of the POSIX hosts (HostOpenFile and the rest of screen/host_services.h):
+// The file services of the POSIX hosts (HostOpenFile and the rest of machine/host_services.h):
 // one table of open files for the terminal and the test host alike. A file named by the user
 // is written as a whole, the printer "LPT1" is the target that ResolvePrinter names, and the
 // standard output, or a printer the host records itself, is a stream that the host serves.

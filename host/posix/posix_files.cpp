@@ -11,7 +11,7 @@
 #include <ctime>
 #include <string>
 
-#include "screen/host_services.h"
+#include "machine/host_services.h"
 
 namespace posix {
 

@@ -16,7 +16,7 @@
 #include "host/posix/posix_files.h"
 #include "host/posix/printer_device.h"
 #include "host/posix/terminal_text.h"
-#include "screen/host_services.h"
+#include "machine/host_services.h"
 
 namespace posix {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "codepage/utf8.h"
 #include "host/posix/posix_files.h"
-#include "screen/host_services.h"
+#include "machine/host_services.h"
 
 namespace posix {
 namespace {

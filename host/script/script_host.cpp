@@ -9,7 +9,7 @@
 #include "host/posix/file_table.h"
 #include "host/posix/printer_device.h"
 #include "host/posix/printer_output.h"
-#include "screen/host_services.h"
+#include "machine/host_services.h"
 #include "viewer/start_up.h"
 
 namespace script {

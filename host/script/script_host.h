@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "host/pc/emulated_pc.h"
+#include "machine/key_codes.h"
 #include "page/viewer_state.h"
-#include "screen/key_codes.h"
 
 namespace script {
 
@@ -19,7 +19,7 @@ struct Key {
   uint8_t character = 0;
 };
 
-// Keys as the keyboard BIOS gives them (their codes: screen/key_codes.h).
+// Keys as the keyboard BIOS gives them (their codes: machine/key_codes.h).
 Key Char(uint8_t c);         // a plain key
 Key Extended(uint8_t scan);  // an extended key: character 0
 

@@ -7,7 +7,7 @@
 
 #include "codepage/cp437.h"
 #include "codepage/utf8.h"
-#include "screen/key_codes.h"
+#include "machine/key_codes.h"
 
 namespace terminal {
 namespace {

@@ -16,7 +16,7 @@
 #include "host/terminal/locale_text.h"
 #include "host/terminal/reader_info.h"
 #include "host/terminal/terminal_host_internal.h"
-#include "screen/host_services.h"
+#include "machine/host_services.h"
 
 namespace terminal {
 namespace {

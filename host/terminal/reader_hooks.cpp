@@ -5,7 +5,7 @@
 #include "host/posix/printer_output.h"
 #include "host/terminal/plain_host.h"
 #include "host/terminal/terminal_host_internal.h"
-#include "screen/host_services.h"
+#include "machine/host_services.h"
 
 using terminal::gHost;
 

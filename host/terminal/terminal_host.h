@@ -1,6 +1,6 @@
 // The terminal host: the emulated PC shown on the user's terminal and fed from its keys.
 // With the plain output (plain_host.h) it defines the hooks of host/pc/emulated_pc.h and the
-// services of screen/host_services.h for the reader.
+// services of machine/host_services.h for the reader.
 #pragma once
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 
 #include "host/posix/file_table.h"
 #include "host/terminal/terminal_host_internal.h"
-#include "screen/key_codes.h"
+#include "machine/key_codes.h"
 
 namespace terminal {
 

@@ -10,8 +10,8 @@
 #include "document/larger_text.h"
 #include "host/pc/emulated_pc.h"
 #include "host/pc/pc_keyboard.h"
+#include "machine/host_services.h"
 #include "page/viewer_state.h"
-#include "screen/host_services.h"
 #include "viewer/screen_questions.h"
 #include "viewer/start_up.h"
 

@@ -1,4 +1,4 @@
-// The Windows reader's files (HostOpenFile and the rest of screen/host_services.h) with DOS
+// The Windows reader's files (HostOpenFile and the rest of machine/host_services.h) with DOS
 // error codes. A file named by the user is written to a new file beside it and put in its
 // place at the end (ReplaceFileW, which keeps the old file's attributes, else MoveFileExW),
 // or left as it was when the run is given up; in a folder that takes no new file it is held
@@ -17,7 +17,7 @@
 #include "codepage/utf8.h"
 #include "host/posix/terminal_text.h"
 #include "host/windows/windows_host.h"
-#include "screen/host_services.h"
+#include "machine/host_services.h"
 
 namespace win {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "host/terminal/reader_info.h"
 #include "host/windows/windows_host.h"
-#include "screen/host_services.h"
+#include "machine/host_services.h"
 #include "viewer/start_up.h"
 
 int main(int argc, char** argv) {

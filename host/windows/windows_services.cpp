@@ -6,7 +6,7 @@
 #include "document/larger_text.h"
 #include "host/pc/emulated_pc.h"
 #include "host/windows/windows_host.h"
-#include "screen/host_services.h"
+#include "machine/host_services.h"
 
 using win::gHost;
 

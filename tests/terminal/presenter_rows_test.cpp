@@ -11,7 +11,7 @@
 #include "host/terminal/capabilities.h"
 #include "host/terminal/presenter.h"
 #include "host/terminal/screen_window.h"
-#include "screen/pc_interface.h"
+#include "machine/pc_interface.h"
 #include "tests/support/case_name.h"
 
 namespace terminal {

@@ -14,7 +14,7 @@
 #include "host/terminal/capabilities.h"
 #include "host/terminal/cell_style.h"
 #include "host/terminal/glyphs.h"
-#include "screen/pc_interface.h"
+#include "machine/pc_interface.h"
 
 namespace terminal {
 namespace {

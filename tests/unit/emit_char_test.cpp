@@ -8,9 +8,9 @@
 
 #include "document/document_block.h"
 #include "host/script/script_host.h"
+#include "machine/host_services.h"
 #include "navigate/search_state.h"
 #include "screen/colors.h"
-#include "screen/host_services.h"
 #include "screen/text_file.h"
 #include "tests/support/document_fixture.h"
 #include "tests/support/print_streams.h"

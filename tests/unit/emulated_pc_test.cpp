@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/script/script_host.h"
-#include "screen/pc_interface.h"
+#include "machine/pc_interface.h"
 #include "tests/support/case_name.h"
 
 namespace {

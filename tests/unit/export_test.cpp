@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include "host/script/script_host.h"
+#include "machine/host_services.h"
 #include "print/print_document.h"
-#include "screen/host_services.h"
 #include "tests/support/document_fixture.h"
 #include "tests/support/print_streams.h"
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "host/script/script_host.h"
+#include "machine/key_codes.h"
 #include "screen/colors.h"
-#include "screen/key_codes.h"
 #include "tests/support/document_fixture.h"
 #include "tests/support/print_streams.h"
 #include "tests/support/reader_run.h"

@@ -7,8 +7,8 @@
 
 #include "document/document_block.h"
 #include "host/script/script_host.h"
+#include "machine/host_services.h"
 #include "print/print_document.h"
-#include "screen/host_services.h"
 #include "tests/support/document_fixture.h"
 #include "tests/support/print_streams.h"
 

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string>
 
-#include "screen/host_services.h"
+#include "machine/host_services.h"
 #include "tests/support/print_streams.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "screen/host_services.h"
+#include "machine/host_services.h"
 
 namespace {
 

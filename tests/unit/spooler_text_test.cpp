@@ -9,7 +9,7 @@
 
 #include "host/posix/printer_output.h"
 #include "host/script/script_host.h"
-#include "screen/host_services.h"
+#include "machine/host_services.h"
 #include "tests/support/document_fixture.h"
 #include "tests/support/print_streams.h"
 

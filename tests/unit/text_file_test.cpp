@@ -7,8 +7,8 @@
 #include <string>
 
 #include "host/script/script_host.h"
+#include "machine/host_services.h"
 #include "screen/console.h"
-#include "screen/host_services.h"
 #include "tests/support/print_streams.h"
 
 namespace {

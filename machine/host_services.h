@@ -1,11 +1,12 @@
 // What the system asks of the host it runs on, beyond the PC's own interfaces
-// (screen/pc_interface.h): what a PC program gets from DOS. Files with DOS error codes, the
-// pause, the command line and program exit. Each host defines every function here; the
-// system calls them by these names.
+// (machine/pc_interface.h): what a PC program gets from DOS. Files with DOS error codes, the
+// pause, the command line and program exit, and the larger text that a POSIX or web reader
+// carries after its program. Each host defines every function here (a host of the block
+// alone, DOS, leaves out the larger text); the system calls them by these names.
 #pragma once
 #include <cstdint>
 
-#include "screen/pstring.h"
+#include "machine/pstring.h"
 
 // DOS-style error codes, as the file services report them (0 = none).
 enum DosError : uint16_t {
@@ -57,3 +58,11 @@ void ArgumentText(uint8_t n, String255& text);
 
 // Ends the program with the exit code.
 [[noreturn]] void Terminate(uint8_t exitCode);
+
+// The larger text as the host has it (POSIX, web and Windows hosts): where it lies, its
+// length, and a table for its line index (kLargerIndexEntries positions), which the host keeps
+// for as long as the text. Asked once by start-up when the block says the text follows the
+// program, so that a reader whose text fits the block takes no room for either. False when
+// the host has none, the file does not hold it whole, or there is no room for the index.
+// Hosts of the block alone (DOS) never define it and are never asked.
+bool HostLargerText(const uint8_t*& text, uint32_t& length, uint32_t*& index);

@@ -2,8 +2,8 @@
 // them. The codes (document/text_codes.h), the block layout and the viewer's own limits come
 // from the viewer's headers, so the generator follows them if they change. The generator reads
 // its texts through the document's own walk (document/text_walk.h), over a record that takes
-// its style codes and digits from the sets below, which are also the sets it writes into a
-// block.
+// its style codes and digits from the sets below, which are also the sets it asks of a block
+// it finds in a program file.
 #pragma once
 #include <array>
 #include <cstdint>

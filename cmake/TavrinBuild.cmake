@@ -20,6 +20,9 @@ file(GLOB TAVRIN_SCRIPT_SOURCES CONFIGURE_DEPENDS ${TAVRIN_ROOT}/host/script/*.c
 file(GLOB TAVRIN_CODEPAGE_SOURCES CONFIGURE_DEPENDS ${TAVRIN_ROOT}/codepage/*.cpp)
 file(GLOB TAVRIN_SESSION_SOURCES CONFIGURE_DEPENDS ${TAVRIN_ROOT}/tests/fuzz/session/*.cpp)
 list(APPEND TAVRIN_SESSION_SOURCES ${TAVRIN_ROOT}/tests/support/document_fixture.cpp)
+# The system's files that the generator compiles in too: it reads texts through the document's
+# own walk.
+set(TAVRIN_GENERATOR_SYSTEM_SOURCES ${TAVRIN_ROOT}/document/text_walk.cpp)
 # The core: the system, the emulated PC and the POSIX services.
 set(TAVRIN_CORE_SOURCES ${TAVRIN_SYSTEM_SOURCES} ${TAVRIN_PC_SOURCES} ${TAVRIN_POSIX_SOURCES})
 

@@ -73,8 +73,8 @@ inline DocumentBlock& Block() {
   return *block;
 }
 
-// Set membership in the block's 256-bit sets.
-inline bool InSet(const uint8_t (&set)[32], uint8_t c) { return (set[c >> 3] >> (c & 7)) & 1; }
+// Set membership in a 256-bit set laid out as the block's: bit (c mod 8) of byte (c div 8).
+inline constexpr bool InSet(const uint8_t* set, uint8_t c) { return (set[c >> 3] >> (c & 7)) & 1; }
 inline bool IsStyleCode(uint8_t c) { return InSet(Block().StyleCodes, c); }
 inline bool IsDigit(uint8_t c) { return InSet(Block().Digits, c); }
 

@@ -44,12 +44,20 @@ struct DocumentText {
   // Null where it is not kept (the DOS build) or cannot be told (a style code of 32 or more).
   const uint8_t* CodedLines = nullptr;
   TextPos MenuPick[kMaxMenuPicks + 1] = {};  // entries 1 to 9: positions of link markers (BuildLineIndex)
+  // The 256-bit sets (laid out as the block's) that tell the walk which bytes are style codes
+  // and digits: the block's StyleCodes and Digits (OpenText), or the generator's own.
+  const uint8_t* StyleCodes = nullptr;
+  const uint8_t* Digits = nullptr;
 };
 
 // The character at text position p; a position outside 1 to TextSize reads as 0.
 inline uint8_t DocChar(const DocumentText& text, TextPos p) {
   return (p >= 1 && p <= text.TextSize) ? text.TextRef[p - 1] : 0;
 }
+
+// Whether c is a style code, or a digit, of this text's sets.
+inline bool IsStyleCodeOf(const DocumentText& text, uint8_t c) { return InSet(text.StyleCodes, c); }
+inline bool IsDigitOf(const DocumentText& text, uint8_t c) { return InSet(text.Digits, c); }
 
 // Whether body line k may hold a style code or a link marker.
 inline bool LineHasCodes(const DocumentText& text, uint16_t k) {
@@ -70,6 +78,7 @@ struct LargerText {
 };
 
 // Points the record at the document: the block's text, or for a block in the larger form the
-// larger text with the table for its index (a short notice when there is none whole); sets
-// TextSize, MaxLines, TextEnd and LineStart. Called once by start-up, before ReadHeader.
+// larger text with the table for its index (a short notice when there is none whole), and
+// the block's style-code and digit sets; sets TextSize, MaxLines, TextEnd and LineStart.
+// Called once by start-up, before ReadHeader.
 void OpenText(DocumentText& text, const LargerText& larger);

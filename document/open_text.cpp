@@ -33,6 +33,8 @@ void OpenText(DocumentText& text, [[maybe_unused]] const LargerText& larger) {
   text.MaxLines = kMaxLines;
   text.TextEnd = static_cast<TextPos>(DocLength() - 1);
   text.LineStart = nullptr;  // the block's index (BuildLineIndex)
+  text.StyleCodes = Block().StyleCodes;
+  text.Digits = Block().Digits;
 #if !defined(TAVRIN_BLOCK_ONLY)
   const DocumentBlock& b = Block();
   if (LoadDocLength(b.DocLength) == kLargerFormDocLength) OpenLargerText(text, larger);

@@ -5,12 +5,12 @@
 namespace {
 
 TextPos PassDigits(const TextWalk& walk, TextPos p) {
-  while (p <= walk.last && IsDigit(DocChar(*walk.doc, p))) ++p;
+  while (p <= walk.last && IsDigitOf(*walk.doc, DocChar(*walk.doc, p))) ++p;
   return p;
 }
 
 TextPos PassStyleCodes(const TextWalk& walk, TextPos p) {
-  while (p <= walk.last && IsStyleCode(DocChar(*walk.doc, p))) ++p;
+  while (p <= walk.last && IsStyleCodeOf(*walk.doc, DocChar(*walk.doc, p))) ++p;
   return p;
 }
 
@@ -27,7 +27,7 @@ inline TextItem ItemAt(const TextWalk& walk) {
   if (AtEnd(walk)) return item;
   item.pos = walk.pos;
   item.code = DocChar(*walk.doc, walk.pos);
-  item.piece = PieceOf(item.code, IsStyleCode(item.code));
+  item.piece = PieceOf(item.code, IsStyleCodeOf(*walk.doc, item.code));
   item.next = item.stylesEnd = item.stretchEnd = walk.pos + 1;
   if (item.piece == TextPiece::Link) MeasureLink(walk, item);
   return item;

@@ -2,7 +2,8 @@
 // position that yields its pieces (characters, tabs, style codes, line ends and links with
 // their target digits) and never reads past the text's last character, whatever the caller
 // asks. Rendering, search, highlighting, links, the plain output and the print run all read
-// the text through it.
+// the text through it, and so does the generator, over a record of its own. Which bytes are
+// style codes and digits is the record's StyleCodes and Digits sets.
 #pragma once
 #include <cstdint>
 
@@ -44,3 +45,14 @@ inline bool AtEnd(const TextWalk& walk) { return walk.pos > walk.last; }
 
 // Moves the walk to the next line end (or its end); the line end itself is not read.
 void SkipToLineEnd(TextWalk& walk);
+
+// The body's lines from FirstTextPos to the text's last character, as the line index counts
+// them before its limit of MaxLines: one for each CR, and one for a last line without one.
+inline TextPos CountLines(const DocumentText& doc) {
+  TextPos lines = 0;
+  for (TextWalk walk = WalkText(doc, doc.FirstTextPos); !AtEnd(walk); ++walk.pos) {
+    SkipToLineEnd(walk);
+    ++lines;
+  }
+  return lines;
+}

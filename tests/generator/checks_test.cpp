@@ -90,18 +90,18 @@ TEST(LengthLimitTest, AMebibyteFitsOneMoreFitsNoReader) {
 }
 
 TEST(LineLimitTest, TheBlocksLinesFitADosReaderOneMoreGoesToTheLargerForm) {
-  genfix::Made exact = genfix::MakeWith(Repeat("\n", tavrin::kMaxBodyLines), ForDos());
+  genfix::Made exact = genfix::MakeWith(Repeat("\n", kMaxLines), ForDos());
   ASSERT_FALSE(exact.refused) << exact.messages;
   EXPECT_EQ(exact.usage.lines, 6998);
   EXPECT_FALSE(exact.usage.larger);
 
-  genfix::Made over = genfix::MakeWith(Repeat("\n", tavrin::kMaxBodyLines + 1), ForDos());
+  genfix::Made over = genfix::MakeWith(Repeat("\n", kMaxLines + 1), ForDos());
   EXPECT_TRUE(over.refused);
   EXPECT_EQ(over.messages,
             "6999:1: error: the text has 7001 characters and 6999 lines; a DOS reader holds 20000 characters and "
             "6998 lines; the POSIX and web readers take it (leave out --target dos)\n");
 
-  genfix::Made posix = genfix::MakeFrom(Repeat("\n", tavrin::kMaxBodyLines + 1));
+  genfix::Made posix = genfix::MakeFrom(Repeat("\n", kMaxLines + 1));
   ASSERT_FALSE(posix.refused) << posix.messages;
   EXPECT_TRUE(posix.usage.larger) << "few characters, but more lines than the block's index holds";
 }

@@ -27,7 +27,7 @@ TEST(ManualTest, PassesEveryCheckWithoutWarnings) {
   genfix::Made made = genfix::MakeFrom(manual, ManualOptions());
   EXPECT_EQ(made.messages, "");
   EXPECT_FALSE(made.refused);
-  EXPECT_LT(made.usage.characters, tavrin::kMaxTextLength);
+  EXPECT_LT(made.usage.characters, kDocTextSize);
 }
 
 TEST(ManualTest, OpensWithAMenuOfNineEntriesInOrder) {

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "document/line_index.h"
 #include "tests/support/document_fixture.h"
 
 namespace {
@@ -17,8 +18,7 @@ DocumentText& StateFor(const std::string& text, uint16_t storedLength = 0) {
   fixture::SetDocument(text);
   if (storedLength != 0) fixture::SetStoredDocLength(storedLength);
   state = DocumentText{};
-  state.TextRef = Block().DocText;
-  state.TextEnd = static_cast<uint16_t>(DocLength() - 1);
+  OpenText(state);
   return state;
 }
 
@@ -115,5 +115,56 @@ TEST(TextWalk, AWideLineIsSkippedToItsLineEnd) {
   SkipToLineEnd(walk);
   EXPECT_EQ(walk.pos, 6) << "no line end after the last line: the walk stops at the text's end";
 }
+
+// The walk asks the record it walks which bytes are style codes and digits, not the block: the
+// generator walks its own texts with its own sets.
+TEST(TextWalk, TakesTheStyleCodesAndDigitsOfItsRecord) {
+  StateFor("");  // the block's sets: the six style codes, '0' to '9'
+  uint8_t styles[32] = {}, digits[32] = {};
+  styles['s' >> 3] = static_cast<uint8_t>(1 << ('s' & 7));
+  digits['7' >> 3] = static_cast<uint8_t>(1 << ('7' & 7));
+  const uint8_t text[] =
+      "\x0f"
+      "78s\x03";
+  DocumentText own;
+  own.TextRef = text;
+  own.TextSize = own.TextEnd = sizeof text - 1;
+  own.StyleCodes = styles;
+  own.Digits = digits;
+  std::string out;
+  for (TextWalk walk = WalkText(own, 1); !AtEnd(walk);) {
+    TextItem item = NextItem(walk);
+    out += std::to_string(static_cast<int>(item.piece)) + ":" + std::to_string(item.next - item.pos) + " ";
+  }
+  // The link takes "7" alone; 's' is a style code and code 3 a character.
+  EXPECT_EQ(out, "4:2 0:1 2:1 0:1 ");
+}
+
+struct CountCase {
+  const char* name;
+  std::string text;
+  uint16_t lines;
+};
+
+class CountLinesTest : public ::testing::TestWithParam<CountCase> {};
+
+// The one count of the body's lines, which the generator also takes for a text it makes or
+// reads back, is the line index's own.
+TEST_P(CountLinesTest, CountsAsTheLineIndex) {
+  const CountCase& c = GetParam();
+  DocumentText& state = StateFor(c.text);
+  ReadHeader(state);
+  EXPECT_EQ(CountLines(state), c.lines);
+  BuildLineIndex(state);
+  EXPECT_EQ(state.LineCount, c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CountLinesTest,
+                         ::testing::Values(CountCase{"NoBody", "#Title\r", 0},
+                                           CountCase{"HeaderWithoutLineEnd", "#Title", 0},
+                                           CountCase{"EmptyLines", "#T\r\r\r\r", 3},
+                                           CountCase{"LastLineWithoutLineEnd", "#T\rone\rtwo", 2},
+                                           CountCase{"NoHeader", "one\rtwo\r", 2}, CountCase{"OneCharacter", "x", 1}),
+                         [](const ::testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -11,24 +11,15 @@ namespace {
 
 const SourcePos kOptionPos{};
 
-// Adds the columns of the byte at i to `width` (for a link marker: of the marker and the
-// digits after it, none) and returns the index of the next byte to measure.
-size_t Advance(const std::vector<uint8_t>& text, size_t i, size_t end, int& width) {
-  if (text[i] == kLinkMarker) {
-    for (++i; i < end && IsDigitByte(text[i]);) ++i;
-    return i;
-  }
-  width += ByteColumns(text[i], IsStyleByte(text[i]));
-  return i + 1;
-}
-
-// The index of the first byte of a line that does not fit in `limit` columns.
+// The index of the first byte of a line that does not fit in `limit` columns: for a link,
+// its marker (its target digits take no columns).
 size_t FirstOverflow(const std::vector<uint8_t>& text, size_t begin, size_t end, int limit) {
+  DocumentText doc = TextRecord(text);
   int width = 0;
-  for (size_t i = begin; i < end;) {
-    size_t next = Advance(text, i, end, width);
-    if (width > limit) return i;
-    i = next;
+  for (TextWalk walk = WalkText(doc, PosOf(begin), PosOf(end) - 1); !AtEnd(walk);) {
+    TextItem item = NextItem(walk);
+    width += PieceColumns(item.piece);
+    if (width > limit) return IndexOf(item.pos);
   }
   return end;
 }
@@ -63,18 +54,18 @@ SourcePos PlaceOfLine(const Body& body, int line) {
 bool CheckLargerLimits(const Body& body, size_t headerSize, Diagnostics& diagnostics) {
   size_t total = headerSize + body.bytes.size();
   bool fits = true;
-  if (total > static_cast<size_t>(kMaxLargerLength)) {
-    diagnostics.Error(PlacePast(body, headerSize, kMaxLargerLength),
-                      "the text passes " + std::to_string(kMaxLargerLength) +
+  if (total > static_cast<size_t>(kLargerTextSize)) {
+    diagnostics.Error(PlacePast(body, headerSize, kLargerTextSize),
+                      "the text passes " + std::to_string(kLargerTextSize) +
                           " characters here, more than any "
                           "reader holds; it has " +
                           std::to_string(total) + " (header line and line ends included)");
     fits = false;
   }
-  if (body.lineCount > kMaxLargerLines) {
+  if (body.lineCount > kLargerMaxLines) {
     diagnostics.Error(
-        PlaceOfLine(body, kMaxLargerLines + 1),
-        "the text has " + std::to_string(body.lineCount) + " lines; a reader holds " + std::to_string(kMaxLargerLines));
+        PlaceOfLine(body, kLargerMaxLines + 1),
+        "the text has " + std::to_string(body.lineCount) + " lines; a reader holds " + std::to_string(kLargerMaxLines));
     fits = false;
   }
   return fits;
@@ -84,11 +75,11 @@ bool CheckLargerLimits(const Body& body, size_t headerSize, Diagnostics& diagnos
 void CheckDosLimits(const Body& body, size_t headerSize, Diagnostics& diagnostics) {
   size_t total = headerSize + body.bytes.size();
   if (FitsBlock(static_cast<long>(total), body.lineCount)) return;
-  SourcePos place = total > static_cast<size_t>(kMaxTextLength) ? PlacePast(body, headerSize, kMaxTextLength)
-                                                                : PlaceOfLine(body, kMaxBodyLines + 1);
+  SourcePos place = total > static_cast<size_t>(kDocTextSize) ? PlacePast(body, headerSize, kDocTextSize)
+                                                              : PlaceOfLine(body, kMaxLines + 1);
   diagnostics.Error(place, "the text has " + std::to_string(total) + " characters and " +
                                std::to_string(body.lineCount) + " lines; a DOS reader holds " +
-                               std::to_string(kMaxTextLength) + " characters and " + std::to_string(kMaxBodyLines) +
+                               std::to_string(kDocTextSize) + " characters and " + std::to_string(kMaxLines) +
                                " lines; the POSIX and web readers take it (leave out --target dos)");
 }
 
@@ -126,11 +117,11 @@ bool InMenu(const std::vector<const LinkSpan*>& picks, size_t k) {
 void CheckMenuLinks(const Body& body, Diagnostics& diagnostics) {
   std::vector<const LinkSpan*> picks;
   for (const LinkSpan& link : body.links) {
-    if (link.pos.line > kMenuLines) break;
-    if (picks.size() == static_cast<size_t>(kMenuLinks)) {
-      diagnostics.Warn(link.pos, "this is link " + std::to_string(kMenuLinks + 1) + " in the first " +
-                                     std::to_string(kMenuLines) + " lines; Alt-1 to Alt-9 reach only the first " +
-                                     std::to_string(kMenuLinks));
+    if (link.pos.line > kMenuPickLines) break;
+    if (picks.size() == static_cast<size_t>(kMaxMenuPicks)) {
+      diagnostics.Warn(link.pos, "this is link " + std::to_string(kMaxMenuPicks + 1) + " in the first " +
+                                     std::to_string(kMenuPickLines) + " lines; Alt-1 to Alt-9 reach only the first " +
+                                     std::to_string(kMaxMenuPicks));
       break;
     }
     picks.push_back(&link);
@@ -171,8 +162,10 @@ std::vector<uint8_t> HeaderLine(const BlockOptions& options) {
 }
 
 int LineWidth(const std::vector<uint8_t>& text, size_t begin, size_t end) {
+  DocumentText doc = TextRecord(text);
   int width = 0;
-  for (size_t i = begin; i < end;) i = Advance(text, i, end, width);
+  for (TextWalk walk = WalkText(doc, PosOf(begin), PosOf(end) - 1); !AtEnd(walk);)
+    width += PieceColumns(NextItem(walk).piece);
   return width;
 }
 
@@ -187,7 +180,7 @@ Usage CheckLimits(const Body& body, const BlockOptions& options, Diagnostics& di
   if (options.margin < 0 || options.margin > kMaxMargin)
     diagnostics.Error(kOptionPos, "the margin is " + std::to_string(options.margin) + "; it may be 0 to " +
                                       std::to_string(kMaxMargin));
-  int limit = kColumns - std::clamp(options.margin, 0, kMaxMargin);
+  int limit = kRowColumns - std::clamp(options.margin, 0, kMaxMargin);
   size_t start = 0;
   for (size_t i = 0; i < body.bytes.size(); ++i) {
     if (body.bytes[i] != kCR) continue;

@@ -56,6 +56,6 @@ Usage CheckLimits(const Body& body, const BlockOptions& options, Diagnostics& di
                   bool dos = false, bool menuWarnings = true);
 
 // Whether a text of that many characters and body lines fits the block.
-inline bool FitsBlock(long characters, long lines) { return characters <= kMaxTextLength && lines <= kMaxBodyLines; }
+inline bool FitsBlock(long characters, long lines) { return characters <= kDocTextSize && lines <= kMaxLines; }
 
 }  // namespace tavrin

@@ -29,52 +29,45 @@ const char* StyleNotation(uint8_t b) {
   }
 }
 
-int CountLines(const std::vector<uint8_t>& text, size_t from) {
-  int lines = 0;
-  for (size_t i = from; i < text.size(); ++i) lines += text[i] == kCR;
-  if (from < text.size() && text.back() != kCR) ++lines;
-  return lines;
-}
-
+// Writes the body through the document's walk: its pieces as the notation, a link with a
+// target among the body's lines as {@n}, any other marker as its byte.
 class NotationWriter {
  public:
   NotationWriter(const std::vector<uint8_t>& text, size_t from, Encoding encoding)
-      : text_(text), from_(from), encoding_(encoding), lines_(CountLines(text, from)) {}
+      : doc_(TextRecord(text, from)), encoding_(encoding), lines_(CountLines(doc_)) {}
 
   std::string Write() {
-    for (size_t i = from_; i < text_.size();) i = WriteAt(i);
+    for (TextWalk walk = WalkText(doc_, doc_.FirstTextPos); !AtEnd(walk);) WriteItem(walk, NextItem(walk));
     return std::move(out_);
   }
 
  private:
-  // Writes the byte at i (a link with its digits) and returns the index after it.
-  size_t WriteAt(size_t i) {
-    uint8_t c = text_[i];
-    if (c == kLinkMarker) return WriteMarker(i);
-    if (c == kCR)
-      out_ += '\n';
-    else if (c == kTab)
-      out_ += "{x09}";  // the tab code of a block made otherwise: a typed tab would become blanks
-    else if (c == '{')
-      out_ += "{{";
-    else if (IsStyleByte(c))
-      out_ += StyleNotation(c);
-    else
-      WriteGlyph(c);
-    return i + 1;
+  void WriteItem(TextWalk& walk, const TextItem& item) {
+    switch (item.piece) {
+      case TextPiece::Link: WriteLink(walk, item); break;
+      case TextPiece::LineEnd: out_ += '\n'; break;
+      // The tab code of a block made otherwise: a typed tab would become blanks.
+      case TextPiece::Tab: out_ += "{x09}"; break;
+      case TextPiece::Style: out_ += StyleNotation(item.code); break;
+      default:
+        if (item.code == '{')
+          out_ += "{{";
+        else
+          WriteGlyph(item.code);
+    }
   }
 
-  size_t WriteMarker(size_t i) {
-    size_t end = i + 1;
-    while (end < text_.size() && IsDigitByte(text_[end])) ++end;
-    std::string digits(text_.begin() + static_cast<long>(i + 1), text_.begin() + static_cast<long>(end));
+  // A marker whose digits name no line of the body is written as its byte, and the digits
+  // after it as characters.
+  void WriteLink(TextWalk& walk, const TextItem& link) {
+    std::string digits(doc_.TextRef + link.pos, doc_.TextRef + IndexOf(link.next));
     int line = LinkLineNumber(digits);
     if (line < 1 || line > lines_) {
       out_ += HexNotation(kLinkMarker);
-      return i + 1;
+      walk.pos = link.pos + 1;
+      return;
     }
     out_ += "{@" + digits + "}";
-    return end;
   }
 
   // Byte FF's glyph, the no-break space, is read back as a plain blank, so it stays a byte.
@@ -88,8 +81,7 @@ class NotationWriter {
       AppendUtf8(out_, Cp437ToUnicode(c));
   }
 
-  const std::vector<uint8_t>& text_;
-  size_t from_;
+  DocumentText doc_;
   Encoding encoding_;
   int lines_;
   std::string out_;

@@ -26,7 +26,7 @@ MadeText MakeText(std::string_view source, Encoding encoding, const BlockOptions
   if (textOptions.markdown) return MakeMarkdownText(source, encoding, options, diagnostics, textOptions);
   NotationOptions notation;
   notation.literal = textOptions.literal;
-  if (textOptions.wrap) notation.wrapWidth = kColumns - std::clamp(options.margin, 0, kMaxMargin);
+  if (textOptions.wrap) notation.wrapWidth = kRowColumns - std::clamp(options.margin, 0, kMaxMargin);
   OpenText open = [&](Diagnostics& sink) {
     auto lines = std::make_shared<SourceLines>(source, encoding, sink, textOptions);
     return [lines](SourceLine& line) { return lines->Next(line); };
@@ -66,8 +66,8 @@ bool WriteDocument(std::vector<uint8_t>& image, const std::vector<uint8_t>& text
   if (FitsBlock(static_cast<long>(text.size()), BodyLines(text))) {
     WriteBlock(image, *start, text, options);
   } else if (!takesLarger) {
-    why = "this viewer holds only a text that fits its block (" + std::to_string(kMaxTextLength) + " characters, " +
-          std::to_string(kMaxBodyLines) + " lines); a POSIX viewer takes a larger one";
+    why = "this viewer holds only a text that fits its block (" + std::to_string(kDocTextSize) + " characters, " +
+          std::to_string(kMaxLines) + " lines); a POSIX viewer takes a larger one";
     return false;
   } else {
     WriteLargerForm(image, *start, text, options);

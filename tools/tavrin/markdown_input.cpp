@@ -185,7 +185,7 @@ MadeText MakeMarkdownText(std::string_view source, Encoding encoding, const Bloc
   if (source.substr(0, 3) == "\xEF\xBB\xBF") source.remove_prefix(3);
   MadeText made;
   if (RefuseNotUtf8(source, diagnostics)) return made;
-  int width = kColumns - std::clamp(options.margin, 0, kMaxMargin);
+  int width = kRowColumns - std::clamp(options.margin, 0, kMaxMargin);
   Diagnostics inBytes;
   markdown::Conversion conversion = Convert(source, width, textOptions, inBytes);
   ColumnsInCharacters columns(source);

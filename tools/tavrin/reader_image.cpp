@@ -36,8 +36,8 @@ bool SameBytes(const std::vector<uint8_t>& image, size_t at, const uint8_t* expe
 
 // Why the bytes at `start` are not a block, or an empty text when they are one.
 std::string LayoutFault(const std::vector<uint8_t>& image, size_t start) {
-  Set styles = MakeSet([](int c) { return IsStyleByte(static_cast<uint8_t>(c)); });
-  Set digits = MakeSet([](int c) { return IsDigitByte(static_cast<uint8_t>(c)); });
+  const CodeSet& styles = kStyleCodeSet;
+  const CodeSet& digits = kDigitSet;
   Set editable = MakeSet([](int c) { return c >= 32 && c <= 125; });
   if (!SameBytes(image, start + kStyleCodesAt, styles.data(), styles.size())) return "the style-code set differs";
   if (!SameBytes(image, start + kDigitsAt, digits.data(), digits.size())) return "the digit set differs";
@@ -128,10 +128,7 @@ long BodyLines(const std::vector<uint8_t>& text) {
     while (from < text.size() && text[from] != kCR) ++from;
     ++from;
   }
-  long lines = 0;
-  for (size_t i = from; i < text.size(); ++i) lines += text[i] == kCR;
-  if (from < text.size() && text.back() != kCR) ++lines;
-  return lines;
+  return static_cast<long>(CountLines(TextRecord(text, from)));
 }
 
 bool IsElfProgram(const std::vector<uint8_t>& image) {

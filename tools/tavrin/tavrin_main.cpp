@@ -127,12 +127,12 @@ int RunCheck(const CommandLine& c) {
   std::optional<MadeText> made = MakeCheckedText(c, options, diagnostics);
   if (!made || !made->isText) return kExitRefused;
   const Usage& u = made->usage;
-  int columns = kColumns - std::clamp(options.margin, 0, kMaxMargin);
+  int columns = kRowColumns - std::clamp(options.margin, 0, kMaxMargin);
   // Counted against the limits of the target's reader; for any other reader a second line
   // says whether a DOS reader, which holds only the block, would take the text too.
   bool dos = c.target->kind == ProgramKind::DosCom;
-  int maxCharacters = dos ? kMaxTextLength : kMaxLargerLength;
-  int maxLines = dos ? kMaxBodyLines : kMaxLargerLines;
+  int maxCharacters = dos ? kDocTextSize : kLargerTextSize;
+  int maxLines = dos ? kMaxLines : kLargerMaxLines;
   std::string line = c.input + ": " + std::to_string(u.characters) + " of " + std::to_string(maxCharacters) +
                      " characters, " + std::to_string(u.lines) + " of " + std::to_string(maxLines) + " lines";
   line += ", widest line " + std::to_string(u.widest) + " of " + std::to_string(columns) + " columns";
@@ -140,7 +140,7 @@ int RunCheck(const CommandLine& c) {
   Say(stdout, line);
   if (!dos)
     Say(stdout, c.input + ": a DOS reader would " + (u.larger ? "not" : "also") + " hold it (" +
-                    std::to_string(kMaxTextLength) + " characters, " + std::to_string(kMaxBodyLines) + " lines)");
+                    std::to_string(kDocTextSize) + " characters, " + std::to_string(kMaxLines) + " lines)");
   return FinishOutput(diagnostics.HasErrors() ? kExitRefused : kExitSuccess);
 }
 

@@ -1,40 +1,70 @@
 // The codes and limits of the reader's document text, as the generator writes and checks
 // them. The codes (document/text_codes.h), the block layout and the viewer's own limits come
-// from the viewer's headers, so the generator follows them if they change.
+// from the viewer's headers, so the generator follows them if they change. The generator reads
+// its texts through the document's own walk (document/text_walk.h), over a record that takes
+// its style codes and digits from the sets below, which are also the sets it asks of a block
+// it finds in a program file.
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "document/columns.h"
 #include "document/document_block.h"
 #include "document/document_text.h"
 #include "document/larger_text.h"
+#include "document/text_walk.h"
 
 namespace tavrin {
 
 inline constexpr uint8_t kLineFeed = 10;
 
-inline bool IsStyleByte(uint8_t c) {
+// A 256-bit set laid out as the block's StyleCodes and Digits.
+using CodeSet = std::array<uint8_t, 32>;
+
+constexpr CodeSet SetOf(bool (*member)(uint8_t)) {
+  CodeSet set{};
+  for (int c = 0; c < 256; ++c)
+    if (member(static_cast<uint8_t>(c))) set[c >> 3] = static_cast<uint8_t>(set[c >> 3] | 1 << (c & 7));
+  return set;
+}
+
+// The style codes and digits that the generator writes and that a made block holds.
+inline constexpr CodeSet kStyleCodeSet = SetOf([](uint8_t c) {
   for (uint8_t style : kStyleCodeValues)
     if (c == style) return true;
   return false;
+});
+inline constexpr CodeSet kDigitSet = SetOf([](uint8_t c) { return c >= '0' && c <= '9'; });
+
+inline bool IsStyleByte(uint8_t c) { return InSet(kStyleCodeSet.data(), c); }
+inline bool IsDigitByte(uint8_t c) { return InSet(kDigitSet.data(), c); }
+
+// A record for the document's walk over `text`, its body from index `from`: every byte of the
+// text may be read, with the generator's sets.
+inline DocumentText TextRecord(const std::vector<uint8_t>& text, size_t from = 0) {
+  DocumentText doc;
+  doc.TextRef = text.data();
+  doc.TextSize = doc.TextEnd = static_cast<TextPos>(text.size());
+  doc.FirstTextPos = static_cast<TextPos>(from + 1);
+  doc.StyleCodes = kStyleCodeSet.data();
+  doc.Digits = kDigitSet.data();
+  return doc;
 }
-inline bool IsDigitByte(uint8_t c) { return c >= '0' && c <= '9'; }
+// The text position of index i of the text, and back.
+inline constexpr TextPos PosOf(size_t i) { return static_cast<TextPos>(i + 1); }
+inline constexpr size_t IndexOf(TextPos p) { return p - 1; }
 
 // Bytes that mean something to the reader and so never come from a typed glyph: the style
 // codes, the link marker, the tab and the line end.
 inline bool IsCodeByte(uint8_t c) { return IsStyleByte(c) || c == kLinkMarker || c == kTab || c == kCR; }
 
-inline constexpr int kColumns = kRowColumns;           // a body row: margin plus line
+// The limits are the document's own: a body row of kRowColumns, a block text of kDocTextSize
+// characters (header line and final CR included) and kMaxLines lines, a larger text of
+// kLargerTextSize characters and kLargerMaxLines lines, and kMaxMenuPicks menu picks among
+// the links of the first kMenuPickLines lines. These two are the generator's own:
 inline constexpr int kTitleColumns = kRowColumns - 1;  // column 80 of the title bar stays blank
 inline constexpr int kMaxMargin = kRowColumns - 1;     // leaves at least one column of text
-inline constexpr int kMaxTextLength = kDocTextSize;    // in the block; header line and final CR included
-inline constexpr int kMaxBodyLines = kMaxLines;        // in the block; the line index needs LineCount + 2
-// A POSIX or web reader keeps a larger text after the program (document/larger_text.h).
-inline constexpr int kMaxLargerLength = static_cast<int>(kLargerTextSize);
-inline constexpr int kMaxLargerLines = kLargerMaxLines;
-inline constexpr int kMenuLinks = kMaxMenuPicks;   // Alt-1 to Alt-9
-inline constexpr int kMenuLines = kMenuPickLines;  // links in lines 1 to 99 are menu picks
 
 // The locator mark: a length-prefixed "ZZZZZ", 88 bytes into the block.
 inline constexpr std::array<uint8_t, 6> kLocatorMark = {5, 'Z', 'Z', 'Z', 'Z', 'Z'};

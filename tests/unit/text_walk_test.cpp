@@ -18,7 +18,7 @@ DocumentText& StateFor(const std::string& text, uint16_t storedLength = 0) {
   fixture::SetDocument(text);
   if (storedLength != 0) fixture::SetStoredDocLength(storedLength);
   state = DocumentText{};
-  OpenText(state);
+  OpenText(state, LargerText{});
   return state;
 }
 

@@ -358,6 +358,8 @@ class BodyWriter {
 // The text's lines made into the body's lines: each source line read through the notation
 // and, when asked, folded. It holds one source line at a time, however long the text.
 class LineMaker {
+  static constexpr size_t kKeptLineCapacity = 512;
+
  public:
   using Take = std::function<void(const PieceLine& line, const LineNames& names, int number)>;
 
@@ -370,7 +372,11 @@ class LineMaker {
             const std::function<void(const FoldSegment&)>* segment = nullptr) {
     pieces_.pieces.reserve(line.size());
     ReadLine(line, number, options_.literal, advice_, pieces_, names_, diagnostics_);
-    SourceLine().swap(line);
+    // A short line's store is handed back to the reader for the next line; a long one's is freed.
+    if (line.capacity() > kKeptLineCapacity)
+      SourceLine().swap(line);
+    else
+      line.clear();
     if (options_.wrapWidth <= 0) {
       take(pieces_, names_, state_.nextLine++);
       return;

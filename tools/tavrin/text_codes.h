@@ -14,11 +14,19 @@ namespace tavrin {
 
 inline constexpr uint8_t kLineFeed = 10;
 
-inline bool IsStyleByte(uint8_t c) {
+// The style codes as bits of one word, so that a byte is tested without a walk of the list.
+inline constexpr uint32_t kStyleByteBits = [] {
+  uint32_t bits = 0;
+  for (uint8_t style : kStyleCodeValues) bits |= uint32_t{1} << style;
+  return bits;
+}();
+static_assert([] {
   for (uint8_t style : kStyleCodeValues)
-    if (c == style) return true;
-  return false;
-}
+    if (style >= 32) return false;
+  return true;
+}(), "every style code is a bit of the word");
+
+inline bool IsStyleByte(uint8_t c) { return c < 32 && (kStyleByteBits >> c & 1) != 0; }
 inline bool IsDigitByte(uint8_t c) { return c >= '0' && c <= '9'; }
 
 // Bytes that mean something to the reader and so never come from a typed glyph: the style

@@ -20,11 +20,13 @@ inline constexpr uint32_t kStyleByteBits = [] {
   for (uint8_t style : kStyleCodeValues) bits |= uint32_t{1} << style;
   return bits;
 }();
-static_assert([] {
-  for (uint8_t style : kStyleCodeValues)
-    if (style >= 32) return false;
-  return true;
-}(), "every style code is a bit of the word");
+static_assert(
+    [] {
+      for (uint8_t style : kStyleCodeValues)
+        if (style >= 32) return false;
+      return true;
+    }(),
+    "every style code is a bit of the word");
 
 inline bool IsStyleByte(uint8_t c) { return c < 32 && (kStyleByteBits >> c & 1) != 0; }
 inline bool IsDigitByte(uint8_t c) { return c >= '0' && c <= '9'; }

@@ -68,6 +68,13 @@ class Folder {
     Segment({INT_MIN, number, 0});
     std::vector<Piece> indent = Indentation(line.pieces);
     Rest rest{&line.pieces, {}, 0, 0};
+    if (!line.continues && Fits(rest)) {
+      // A line that fits is its own one part, its pieces where they are: handed on as it is.
+      Track(line.pieces);
+      emit_(line, number);
+      number_ = number + 1;
+      return;
+    }
     while (!Fits(rest)) {
       Split split = FindSplit(rest);
       if (!ShowsAnything(rest, split.tailStart)) {
@@ -145,7 +152,8 @@ class Folder {
 
   // The head of the rest as a folded line, its open runs closed at its end.
   void EmitHead(const Rest& rest, Split split, int number) {
-    PieceLine head;
+    PieceLine& head = part_;
+    head.pieces.clear();
     for (size_t i = 0; i < split.headEnd; ++i) head.pieces.push_back(Placed(rest.At(i), rest.ColumnAt(i)));
     Track(head.pieces);
     int column = rest.ColumnAt(split.headEnd);
@@ -161,11 +169,13 @@ class Folder {
 
   // The last part of a line: the rest without the blanks of `split`.
   void EmitLast(const Rest& rest, const PieceLine& line, int number, Split split) {
-    PieceLine last;
+    PieceLine& last = part_;
+    last.pieces.clear();
     for (size_t i = 0; i < rest.Size(); ++i)
       if (i < split.headEnd || i >= split.tailStart) last.pieces.push_back(Placed(rest.At(i), rest.ColumnAt(i)));
     Track(last.pieces);
     last.endColumn = line.endColumn + rest.shift;
+    last.continues = false;
     emit_(last, number);
   }
 
@@ -198,6 +208,7 @@ class Folder {
   int& number_;
   const std::function<void(const PieceLine&, int)>& emit_;
   const std::function<void(const FoldSegment&)>* segment_;
+  PieceLine part_;  // the part being handed on; its store serves every part of the line
 };
 
 }  // namespace

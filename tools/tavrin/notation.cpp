@@ -414,6 +414,7 @@ struct TextPlan {
 size_t MostBytes(const PieceLine& line, const LineNames& names) {
   constexpr size_t kLineDigits = 7;
   size_t bytes = 1;  // the CR
+  if (names.empty()) return bytes + line.pieces.size();  // no links: a byte a piece
   for (const Piece& p : line.pieces) {
     if (p.kind == Piece::LineLink || p.kind == Piece::AnchorLink)
       bytes += 1 + std::max(PieceText(names, p).size(), kLineDigits);
@@ -440,6 +441,7 @@ TextPlan PlanText(const OpenText& open, Diagnostics& diagnostics, const Notation
         [&](const PieceLine& part, const LineNames& names, int number) {
           plan.lineCount = number;
           plan.bodyBytes += MostBytes(part, names);
+          if (names.empty()) return;  // a line without names has no anchors
           for (const Piece& p : part.pieces) {
             if (p.kind != Piece::Anchor) continue;
             SourcePos pos = place.Of(p.column);

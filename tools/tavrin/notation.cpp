@@ -413,7 +413,7 @@ struct TextPlan {
 // anchor or a folded text, a line number of up to seven.
 size_t MostBytes(const PieceLine& line, const LineNames& names) {
   constexpr size_t kLineDigits = 7;
-  size_t bytes = 1;  // the CR
+  size_t bytes = 1;                                      // the CR
   if (names.empty()) return bytes + line.pieces.size();  // no links: a byte a piece
   for (const Piece& p : line.pieces) {
     if (p.kind == Piece::LineLink || p.kind == Piece::AnchorLink)

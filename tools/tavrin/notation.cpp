@@ -270,7 +270,12 @@ class BodyWriter {
   // A folded line's runs go on in the next line, so its end warns of none. `place` gives the
   // author's place of each column.
   void WriteLine(const PieceLine& line, const LineNames& names, const AuthorPlace& place) {
-    for (const Piece& p : line.pieces) WritePiece(p, place.Of(p.column), names);
+    for (const Piece& p : line.pieces) {
+      if (p.kind == Piece::Char)  // most pieces: written here, without the call
+        Put(p.byte, place.Of(p.column));
+      else
+        WritePiece(p, place.Of(p.column), names);
+    }
     if (!line.continues) styles_.EndLine(diagnostics_);
     Put(kCR, place.Of(line.endColumn));
   }

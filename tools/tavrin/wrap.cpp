@@ -68,9 +68,10 @@ class Folder {
     Segment({INT_MIN, number, 0});
     std::vector<Piece> indent = Indentation(line.pieces);
     Rest rest{&line.pieces, {}, 0, 0};
-    if (!line.continues && Fits(rest)) {
+    bool styled = false;
+    if (!line.continues && FitsAsItIs(line.pieces, styled)) {
       // A line that fits is its own one part, its pieces where they are: handed on as it is.
-      Track(line.pieces);
+      if (styled) Track(line.pieces);
       emit_(line, number);
       number_ = number + 1;
       return;
@@ -109,8 +110,28 @@ class Folder {
     return indent;
   }
 
+  // Whether a whole line fits the row; `styled`: whether a piece before the answer may be a
+  // style code, for Track. Plain characters, the most of a text, cost a test each.
+  bool FitsAsItIs(const std::vector<Piece>& pieces, bool& styled) const {
+    int width = 0;
+    for (const Piece& p : pieces) {
+      if (p.kind == Piece::Char && p.byte >= 0x20) {
+        if (++width > width_) return false;
+        continue;
+      }
+      styled = styled || p.kind == Piece::Style || p.kind == Piece::RawByte;
+      if ((width += PieceWidth(p)) > width_) return false;
+    }
+    return true;
+  }
+
   bool Fits(const Rest& rest) const {
     int width = 0;
+    if (rest.prefix.empty()) {  // the author's pieces alone: read straight from the line
+      for (size_t i = rest.from; i < rest.source->size(); ++i)
+        if ((width += PieceWidth((*rest.source)[i])) > width_) return false;
+      return true;
+    }
     for (size_t i = 0; i < rest.Size(); ++i)
       if ((width += PieceWidth(rest.At(i))) > width_) return false;
     return true;

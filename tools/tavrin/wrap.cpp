@@ -66,17 +66,18 @@ class Folder {
   void FoldLine(const PieceLine& line) {
     int number = number_;
     Segment({INT_MIN, number, 0});
-    std::vector<Piece> indent = Indentation(line.pieces);
     Rest rest{&line.pieces, {}, 0, 0};
     bool styled = false;
-    if (!line.continues && FitsAsItIs(line.pieces, styled)) {
+    bool fits = line.continues ? Fits(rest) : FitsAsItIs(line.pieces, styled);
+    if (fits && !line.continues) {
       // A line that fits is its own one part, its pieces where they are: handed on as it is.
       if (styled) Track(line.pieces);
       emit_(line, number);
       number_ = number + 1;
       return;
     }
-    while (!Fits(rest)) {
+    std::vector<Piece> indent = Indentation(line.pieces);
+    for (; !fits; fits = Fits(rest)) {
       Split split = FindSplit(rest);
       if (!ShowsAnything(rest, split.tailStart)) {
         EmitLast(rest, line, number, split);

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "tests/generator/generator_fixture.h"
 #include "tools/tavrin/text_codes.h"
@@ -116,6 +119,56 @@ TEST(WriteBlockTest, WritesTextLengthMarginColoursAndFlags) {
   EXPECT_EQ(stored.margin, 3);
   EXPECT_TRUE(stored.fileAllowed);
   EXPECT_EQ(stored.status, 0x70);
+}
+
+// The marks and the line ends found by memchr against a plain count, on chosen images (a
+// mark at either edge, overlapping starts, a mark cut by the end) and random ones.
+TEST(FindMarksTest, CountsAsAPlainSearchDoes) {
+  const std::vector<uint8_t> mark(tavrin::kLocatorMark.begin(), tavrin::kLocatorMark.end());
+  auto plain = [&](const std::vector<uint8_t>& image) {
+    int n = 0;
+    for (size_t at = 0; at + mark.size() <= image.size(); ++at)
+      n += std::equal(mark.begin(), mark.end(), image.begin() + static_cast<long>(at));
+    return n;
+  };
+  std::vector<std::vector<uint8_t>> images = {{}, mark, {5, 'Z', 'Z', 'Z', 'Z'}, {5, 5, 'Z', 'Z', 'Z', 'Z', 'Z'}};
+  std::vector<uint8_t> twice = mark;
+  twice.insert(twice.end(), mark.begin(), mark.end());
+  images.push_back(twice);
+  std::vector<uint8_t> cut = {1, 2, 3};
+  cut.insert(cut.end(), mark.begin(), mark.end() - 1);
+  images.push_back(cut);
+  std::mt19937 random(30);
+  for (int i = 0; i < 300; ++i) {
+    std::vector<uint8_t> image(random() % 200);
+    for (uint8_t& b : image) b = random() % 4 == 0 ? 5 : static_cast<uint8_t>('Z' + random() % 2);
+    for (int k = static_cast<int>(random() % 3); k > 0 && image.size() >= mark.size(); --k)
+      std::copy(mark.begin(), mark.end(), image.begin() + static_cast<long>(random() % (image.size() - 5)));
+    images.push_back(image);
+  }
+  for (const std::vector<uint8_t>& image : images) EXPECT_EQ(tavrin::CountMarks(image), plain(image));
+}
+
+TEST(BodyLinesTest, CountsAsAPlainCountDoes) {
+  auto plain = [](const std::vector<uint8_t>& text) {
+    size_t from = 0;
+    if (!text.empty() && (text[0] == '#' || text[0] == 'p' || text[0] == 'f')) {
+      while (from < text.size() && text[from] != kCR) ++from;
+      ++from;
+    }
+    long lines = 0;
+    for (size_t i = from; i < text.size(); ++i) lines += text[i] == kCR;
+    if (from < text.size() && text.back() != kCR) ++lines;
+    return lines;
+  };
+  std::vector<std::vector<uint8_t>> texts = {{}, {13}, {'#'}, {'#', 13}, {'#', 'a', 13, 'b'}, {'a', 13, 13, 'b', 13}};
+  std::mt19937 random(30);
+  for (int i = 0; i < 300; ++i) {
+    std::vector<uint8_t> text(random() % 120);
+    for (uint8_t& b : text) b = random() % 5 == 0 ? 13 : static_cast<uint8_t>("#pfa"[random() % 4]);
+    texts.push_back(text);
+  }
+  for (const std::vector<uint8_t>& text : texts) EXPECT_EQ(tavrin::BodyLines(text), plain(text));
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <utility>
+#include <vector>
+
 #include "tests/generator/generator_fixture.h"
 #include "tests/support/case_name.h"
 
@@ -157,5 +161,78 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{"NotUtf8", "x\xC3", Encoding::Utf8, "it is not UTF-8", true},
                       TitleCase{"EscapeByte", "a\x1B", Encoding::Cp437, "it holds control character U+001B", true}),
     tabletest::RowName());
+
+// Runs of printable ASCII are taken whole, the other characters one by one: on random texts
+// of both, mixed in every order, each line holds each character's byte at the column that
+// counting characters one by one gives.
+TEST(SourceRunsTest, BytesAndColumnsAcrossRunsAndSingleCharacters) {
+  struct Typed {
+    std::string utf8, cp437;  // the character as written in either encoding
+    uint8_t byte;
+  };
+  const std::vector<Typed> pool = {
+      {"a", "a", 'a'},
+      {" ", " ", ' '},
+      {"~", "~", '~'},
+      {"{", "{", '{'},
+      {"\t", "\t", 9},
+      {"\xC3\xA9", "\x82", 0x82},
+      {"\xE2\x98\xBA", "\x01", 0x01},
+      {"\xE2\x96\x88", "\xDB", 0xDB},
+      {"\xE2\x8C\x82", "\x7F", 0x7F},
+  };
+  const char* ends[] = {"\n", "\r\n", "\r"};
+  std::mt19937 random(30);
+  for (int round = 0; round < 200; ++round) {
+    for (Encoding encoding : {Encoding::Utf8, Encoding::Cp437}) {
+      std::string text;
+      std::vector<std::vector<std::pair<uint8_t, int>>> expected(1);
+      int lines = 1 + static_cast<int>(random() % 4);
+      for (int line = 0; line < lines; ++line) {
+        int length = static_cast<int>(random() % 40);
+        for (int i = 0; i < length; ++i) {
+          // ASCII letters most of the time, so that runs of every length occur.
+          const Typed& t = random() % 3 != 0 ? pool[0] : pool[random() % pool.size()];
+          text += encoding == Encoding::Utf8 ? t.utf8 : t.cp437;
+          expected.back().push_back({t.byte, i + 1});
+        }
+        // A CR alone only at the end: before an empty line it would pair with its LF.
+        text += ends[random() % (line + 1 == lines ? 3 : 2)];
+        expected.emplace_back();
+      }
+      expected.pop_back();
+      tavrin::Diagnostics diagnostics;
+      std::vector<tavrin::SourceLine> got = tavrin::ReadSource(text, encoding, diagnostics);
+      ASSERT_EQ(genfix::Messages(diagnostics), "") << round;
+      ASSERT_EQ(got.size(), expected.size()) << round;
+      for (size_t l = 0; l < got.size(); ++l) {
+        std::vector<std::pair<uint8_t, int>> shown;
+        for (const tavrin::SourceChar& c : got[l]) shown.push_back({c.byte, c.column});
+        EXPECT_EQ(shown, expected[l]) << "round " << round << ", line " << l + 1;
+      }
+    }
+  }
+}
+
+// A refused character between ASCII runs keeps its column, and the run after it counts on.
+TEST(SourceRunsTest, ARefusalBetweenRunsKeepsTheColumns) {
+  std::string messages;
+  EXPECT_EQ(Lines("ab\x01"
+                  "cd\xC3\xA9"
+                  "ef\n",
+                  Encoding::Utf8, &messages),
+            "abcd\x82"
+            "ef");
+  EXPECT_NE(messages.find("1:3: error: control character U+0001"), std::string::npos) << messages;
+  tavrin::Diagnostics diagnostics;
+  std::vector<tavrin::SourceLine> lines = tavrin::ReadSource(
+      "ab\x01"
+      "cd\n",
+      Encoding::Utf8, diagnostics);
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(lines[0].size(), 4u);
+  EXPECT_EQ(lines[0][2].column, 4);
+  EXPECT_EQ(lines[0][3].column, 5);
+}
 
 }  // namespace

@@ -37,6 +37,11 @@ INSTANTIATE_TEST_SUITE_P(Table, FoldTest,
                          ::testing::Values(
                              // breaks
                              FoldCase{"FitsUnchanged", "aaaa bbbbb\n", "aaaa bbbbb\r"},
+                             // a run opened on a line that fits is still open where the next folds
+                             FoldCase{"ARunOpenedOnALineThatFits", "{b}aa\nbbbbbbbb cc{/b}\n",
+                                      "\x06"
+                                      "aa\rbbbbbbbb\x05\r\x06"
+                                      "cc\x05\r"},
                              FoldCase{"AtTheLastBlankThatFits", "aaaa bbbb cccc\n", "aaaa bbbb\rcccc\r"},
                              FoldCase{"ABlankJustPastTheRow", "aaaaaaaaaa bb\n", "aaaaaaaaaa\rbb\r"},
                              FoldCase{"BlanksAtTheBreakDropped", "aaaa   bbbbbbbb\n", "aaaa\rbbbbbbbb\r"},

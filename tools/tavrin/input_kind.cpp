@@ -2,6 +2,7 @@
 #include "tools/tavrin/input_kind.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "codepage/utf8.h"
 #include "tools/tavrin/text_codes.h"
@@ -18,6 +19,10 @@ Utf8Count CountUtf8(std::string_view bytes) {
   Utf8Count count;
   char32_t c;
   for (size_t at = 0; at < bytes.size();) {
+    if (static_cast<uint8_t>(bytes[at]) < 0x80) {  // ASCII is a character of its own
+      ++at;
+      continue;
+    }
     size_t used = DecodeUtf8(bytes, at, c);
     if (used == 0)
       ++count.bad, used = 1;
@@ -71,7 +76,7 @@ bool LooksLikeCp437Frames(std::string_view bytes) {
 }  // namespace
 
 bool IsTextFile(std::string_view bytes, Encoding encoding) {
-  bool nul = bytes.find('\0') != std::string_view::npos;
+  bool nul = !bytes.empty() && std::memchr(bytes.data(), 0, bytes.size()) != nullptr;
   if (encoding == Encoding::Utf8)
     return !nul && (CountUtf8(bytes).bad * 2 <= bytes.size() || LooksLikeCp437Frames(bytes));
   if (!nul) return true;

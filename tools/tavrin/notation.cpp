@@ -270,7 +270,12 @@ class BodyWriter {
   // A folded line's runs go on in the next line, so its end warns of none. `place` gives the
   // author's place of each column.
   void WriteLine(const PieceLine& line, const LineNames& names, const AuthorPlace& place) {
-    for (const Piece& p : line.pieces) WritePiece(p, place.Of(p.column), names);
+    for (const Piece& p : line.pieces) {
+      if (p.kind == Piece::Char)  // most pieces: written here, without the call
+        Put(p.byte, place.Of(p.column));
+      else
+        WritePiece(p, place.Of(p.column), names);
+    }
     if (!line.continues) styles_.EndLine(diagnostics_);
     Put(kCR, place.Of(line.endColumn));
   }
@@ -358,6 +363,8 @@ class BodyWriter {
 // The text's lines made into the body's lines: each source line read through the notation
 // and, when asked, folded. It holds one source line at a time, however long the text.
 class LineMaker {
+  static constexpr size_t kKeptLineCapacity = 512;
+
  public:
   using Take = std::function<void(const PieceLine& line, const LineNames& names, int number)>;
 
@@ -370,7 +377,11 @@ class LineMaker {
             const std::function<void(const FoldSegment&)>* segment = nullptr) {
     pieces_.pieces.reserve(line.size());
     ReadLine(line, number, options_.literal, advice_, pieces_, names_, diagnostics_);
-    SourceLine().swap(line);
+    // A short line's store is handed back to the reader for the next line; a long one's is freed.
+    if (line.capacity() > kKeptLineCapacity)
+      SourceLine().swap(line);
+    else
+      line.clear();
     if (options_.wrapWidth <= 0) {
       take(pieces_, names_, state_.nextLine++);
       return;
@@ -407,7 +418,8 @@ struct TextPlan {
 // anchor or a folded text, a line number of up to seven.
 size_t MostBytes(const PieceLine& line, const LineNames& names) {
   constexpr size_t kLineDigits = 7;
-  size_t bytes = 1;  // the CR
+  size_t bytes = 1;                                      // the CR
+  if (names.empty()) return bytes + line.pieces.size();  // no links: a byte a piece
   for (const Piece& p : line.pieces) {
     if (p.kind == Piece::LineLink || p.kind == Piece::AnchorLink)
       bytes += 1 + std::max(PieceText(names, p).size(), kLineDigits);
@@ -434,6 +446,7 @@ TextPlan PlanText(const OpenText& open, Diagnostics& diagnostics, const Notation
         [&](const PieceLine& part, const LineNames& names, int number) {
           plan.lineCount = number;
           plan.bodyBytes += MostBytes(part, names);
+          if (names.empty()) return;  // a line without names has no anchors
           for (const Piece& p : part.pieces) {
             if (p.kind != Piece::Anchor) continue;
             SourcePos pos = place.Of(p.column);

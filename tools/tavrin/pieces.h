@@ -25,6 +25,8 @@ struct Piece {
 };
 static_assert(sizeof(Piece) <= 12, "a long line is held as pieces");
 
+static_assert(kCR < 0x20 && kTab < 0x20 && kLinkMarker < 0x20, "the codes lie below the blank, as the style codes do");
+
 struct PieceLine {
   std::vector<Piece> pieces;
   int endColumn = 1;       // the column just after the line's last character
@@ -49,6 +51,7 @@ inline uint32_t AddName(LineNames& names, std::string_view text) {
 // (a {xHH} as its byte would).
 inline int PieceWidth(const Piece& p) {
   if (p.kind != Piece::Char && p.kind != Piece::RawByte) return 0;
+  if (p.byte >= 0x20) return 1;  // every code lies below the blank
   return ByteColumns(p.byte, IsStyleByte(p.byte));
 }
 

@@ -55,14 +55,18 @@ std::string LayoutFault(const std::vector<uint8_t>& image, size_t start) {
 }
 
 std::vector<size_t> FindMarks(const std::vector<uint8_t>& image) {
+  // Each place of the mark's first byte, found by memchr, is compared whole.
   std::vector<size_t> found;
-  auto searcher = std::boyer_moore_horspool_searcher(kLocatorMark.begin(), kLocatorMark.end());
-  for (auto it = image.begin();;) {
-    it = std::search(it, image.end(), searcher);
-    if (it == image.end()) return found;
-    found.push_back(static_cast<size_t>(it - image.begin()));
-    ++it;
+  const uint8_t* data = image.data();
+  const size_t size = image.size(), length = kLocatorMark.size();
+  for (size_t at = 0; size >= length && at <= size - length;) {
+    const void* first = std::memchr(data + at, kLocatorMark[0], size - length + 1 - at);
+    if (first == nullptr) break;
+    at = static_cast<size_t>(static_cast<const uint8_t*>(first) - data);
+    if (std::memcmp(data + at, kLocatorMark.data(), length) == 0) found.push_back(at);
+    ++at;
   }
+  return found;
 }
 
 // Where an ELF program's own bytes end: after its headers, its segments' file bytes and its

@@ -115,6 +115,19 @@ struct Reader {
   void Take(uint8_t b, bool noBreak = false) { current.push_back({b, noBreak, column++}); }
   void Skip() { ++column; }  // a refused character keeps its column
 
+  // Printable ASCII from text[at] on, each its own code-page byte in either encoding and
+  // never a code: taken without decoding; returns where the run ends.
+  size_t TakeAsciiRun(size_t at) {
+    const size_t end = text.size();
+    while (at < end) {
+      unsigned char b = static_cast<unsigned char>(text[at]);
+      if (b < 0x20 || b > 0x7E) break;
+      current.push_back({b, false, column++});
+      ++at;
+    }
+    return at;
+  }
+
   // One character at text[at]; returns the number of bytes it used.
   size_t Step(size_t at) {
     unsigned char raw = static_cast<unsigned char>(text[at]);
@@ -250,7 +263,10 @@ bool SourceLines::Next(SourceLine& line) {
   State& r = *state_;
   r.current.clear();
   r.ended = false;
-  while (!r.ended && r.at < r.text.size()) r.at += r.Step(r.at);
+  while (!r.ended && r.at < r.text.size()) {
+    r.at = r.TakeAsciiRun(r.at);
+    if (r.at < r.text.size()) r.at += r.Step(r.at);
+  }
   if (!r.ended && !r.current.empty()) r.EndLine();
   if (r.ended) {
     line.swap(r.current);

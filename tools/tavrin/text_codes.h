@@ -37,8 +37,34 @@ inline constexpr CodeSet kStyleCodeSet = SetOf([](uint8_t c) {
 });
 inline constexpr CodeSet kDigitSet = SetOf([](uint8_t c) { return c >= '0' && c <= '9'; });
 
-inline bool IsStyleByte(uint8_t c) { return InSet(kStyleCodeSet.data(), c); }
-inline bool IsDigitByte(uint8_t c) { return InSet(kDigitSet.data(), c); }
+// The style codes as bits of one word, so that a byte is tested without a walk of the list.
+inline constexpr uint32_t kStyleByteBits = [] {
+  uint32_t bits = 0;
+  for (uint8_t style : kStyleCodeValues) bits |= uint32_t{1} << style;
+  return bits;
+}();
+static_assert(
+    [] {
+      for (uint8_t style : kStyleCodeValues)
+        if (style >= 32) return false;
+      return true;
+    }(),
+    "every style code is a bit of the word");
+
+inline bool IsStyleByte(uint8_t c) { return c < 32 && (kStyleByteBits >> c & 1) != 0; }
+inline bool IsDigitByte(uint8_t c) { return c >= '0' && c <= '9'; }
+// The generator's tests of a byte agree with the sets a made block holds.
+static_assert(
+    [] {
+      for (int c = 0; c < 256; ++c) {
+        uint8_t b = static_cast<uint8_t>(c);
+        bool style = c < 32 && (kStyleByteBits >> c & 1) != 0;
+        if (style != ((kStyleCodeSet[c >> 3] >> (c & 7) & 1) != 0)) return false;
+        if ((b >= '0' && b <= '9') != ((kDigitSet[c >> 3] >> (c & 7) & 1) != 0)) return false;
+      }
+      return true;
+    }(),
+    "the byte tests and the sets agree");
 
 // A record for the document's walk over `text`, its body from index `from`: every byte of the
 // text may be read, with the generator's sets.

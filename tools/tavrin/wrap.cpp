@@ -66,9 +66,18 @@ class Folder {
   void FoldLine(const PieceLine& line) {
     int number = number_;
     Segment({INT_MIN, number, 0});
-    std::vector<Piece> indent = Indentation(line.pieces);
     Rest rest{&line.pieces, {}, 0, 0};
-    while (!Fits(rest)) {
+    bool styled = false;
+    bool fits = line.continues ? Fits(rest) : FitsAsItIs(line.pieces, styled);
+    if (fits && !line.continues) {
+      // A line that fits is its own one part, its pieces where they are: handed on as it is.
+      if (styled) Track(line.pieces);
+      emit_(line, number);
+      number_ = number + 1;
+      return;
+    }
+    std::vector<Piece> indent = Indentation(line.pieces);
+    for (; !fits; fits = Fits(rest)) {
       Split split = FindSplit(rest);
       if (!ShowsAnything(rest, split.tailStart)) {
         EmitLast(rest, line, number, split);
@@ -102,8 +111,28 @@ class Folder {
     return indent;
   }
 
+  // Whether a whole line fits the row; `styled`: whether a piece before the answer may be a
+  // style code, for Track. Plain characters, the most of a text, cost a test each.
+  bool FitsAsItIs(const std::vector<Piece>& pieces, bool& styled) const {
+    int width = 0;
+    for (const Piece& p : pieces) {
+      if (p.kind == Piece::Char && p.byte >= 0x20) {
+        if (++width > width_) return false;
+        continue;
+      }
+      styled = styled || p.kind == Piece::Style || p.kind == Piece::RawByte;
+      if ((width += PieceWidth(p)) > width_) return false;
+    }
+    return true;
+  }
+
   bool Fits(const Rest& rest) const {
     int width = 0;
+    if (rest.prefix.empty()) {  // the author's pieces alone: read straight from the line
+      for (size_t i = rest.from; i < rest.source->size(); ++i)
+        if ((width += PieceWidth((*rest.source)[i])) > width_) return false;
+      return true;
+    }
     for (size_t i = 0; i < rest.Size(); ++i)
       if ((width += PieceWidth(rest.At(i))) > width_) return false;
     return true;
@@ -145,7 +174,8 @@ class Folder {
 
   // The head of the rest as a folded line, its open runs closed at its end.
   void EmitHead(const Rest& rest, Split split, int number) {
-    PieceLine head;
+    PieceLine& head = part_;
+    head.pieces.clear();
     for (size_t i = 0; i < split.headEnd; ++i) head.pieces.push_back(Placed(rest.At(i), rest.ColumnAt(i)));
     Track(head.pieces);
     int column = rest.ColumnAt(split.headEnd);
@@ -161,11 +191,13 @@ class Folder {
 
   // The last part of a line: the rest without the blanks of `split`.
   void EmitLast(const Rest& rest, const PieceLine& line, int number, Split split) {
-    PieceLine last;
+    PieceLine& last = part_;
+    last.pieces.clear();
     for (size_t i = 0; i < rest.Size(); ++i)
       if (i < split.headEnd || i >= split.tailStart) last.pieces.push_back(Placed(rest.At(i), rest.ColumnAt(i)));
     Track(last.pieces);
     last.endColumn = line.endColumn + rest.shift;
+    last.continues = false;
     emit_(last, number);
   }
 
@@ -198,6 +230,7 @@ class Folder {
   int& number_;
   const std::function<void(const PieceLine&, int)>& emit_;
   const std::function<void(const FoldSegment&)>* segment_;
+  PieceLine part_;  // the part being handed on; its store serves every part of the line
 };
 
 }  // namespace

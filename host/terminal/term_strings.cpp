@@ -22,6 +22,7 @@ const std::string& CapabilityOf(const Capabilities& caps, ParamCap which) {
     case ParamCap::Setab: return caps.setab;
     case ParamCap::Setf: return caps.setf;
     case ParamCap::Setb: return caps.setb;
+    case ParamCap::Rep: return caps.rep;
     case ParamCap::Count: break;
   }
   return caps.cup;
@@ -40,7 +41,8 @@ TermStrings::TermStrings(const Capabilities& caps, int rows, int columns)
   };
   size(ParamCap::Cup, rows, columns);
   size(ParamCap::Csr, rows, rows);
-  for (ParamCap c : {ParamCap::Hpa, ParamCap::Cuf, ParamCap::Cub, ParamCap::Ech}) size(c, columns + 1, 1);
+  for (ParamCap c : {ParamCap::Hpa, ParamCap::Cuf, ParamCap::Cub, ParamCap::Ech, ParamCap::Rep})
+    size(c, columns + 1, 1);
   for (ParamCap c : {ParamCap::Vpa, ParamCap::Indn, ParamCap::Rin, ParamCap::Il, ParamCap::Dl}) size(c, rows + 1, 1);
   for (ParamCap c : {ParamCap::Setaf, ParamCap::Setab, ParamCap::Setf, ParamCap::Setb}) size(c, 256, 1);
 }
@@ -54,20 +56,25 @@ bool TermStrings::For(const Capabilities& caps, int rows, int columns) const {
 
 const std::string& TermStrings::Capability(ParamCap which) const { return capabilities_[static_cast<int>(which)]; }
 
+// Rep repeats a character: its first parameter is the blank, its second the count.
+std::string TermStrings::Filled(ParamCap which, int p1, int p2) const {
+  return which == ParamCap::Rep ? Param(Capability(which), ' ', p1) : Param(Capability(which), p1, p2);
+}
+
 const std::string& TermStrings::Fill(ParamCap which, int p1, int p2) {
   Table& t = tables_[static_cast<int>(which)];
   int index = p1 * t.width + p2;
   if (p1 < 0 || p2 < 0 || p2 >= t.width || index >= t.size) return Other(which, p1, p2);
   if (t.entries.empty()) t.entries.assign(static_cast<size_t>(t.size), nullptr);
   const std::string*& e = t.entries[static_cast<size_t>(index)];
-  if (e == nullptr) e = &filled_.emplace_back(Param(Capability(which), p1, p2));
+  if (e == nullptr) e = &filled_.emplace_back(Filled(which, p1, p2));
   return *e;
 }
 
 // Values off the screen are rare; they are kept too, so that each stays in place.
 const std::string& TermStrings::Other(ParamCap which, int p1, int p2) {
   auto [at, added] = others_.try_emplace(std::make_tuple(static_cast<int>(which), p1, p2));
-  if (added) at->second = Param(Capability(which), p1, p2);
+  if (added) at->second = Filled(which, p1, p2);
   return at->second;
 }
 

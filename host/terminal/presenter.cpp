@@ -855,7 +855,11 @@ void ConvertRow(const pc::Machine& m, const AttributeCells& cells, int pcRow, Fr
     uint32_t bits = cells.bits[attr] | GlyphBits(kShownGlyph.of[from[2 * c] & cells.shows[attr]]);
     std::memcpy(static_cast<void*>(&to[c]), &bits, sizeof bits);  // a cell is trivially copyable
   }
+  // The plain blanks at the row's end, two cells at a time while both are such blanks.
+  constexpr uint32_t kPlainMask = std::bit_cast<uint32_t>(TermCell{0xFF, CellStyle{0, 0, kVisibleOnBlank}});
+  constexpr uint64_t kPairMask = Twice(kPlainMask), kPairBlank = Twice(GlyphBits(' '));
   int end = columns;
+  while (end > 1 && (PairBits(to + end - 2) & kPairMask) == kPairBlank) end -= 2;
   while (end > 0 && IsPlainBlank(to[end - 1])) --end;
   if (end > 0) frame.contentEnd[static_cast<size_t>(row)] = left + end;
 }

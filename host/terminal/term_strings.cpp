@@ -1,6 +1,9 @@
 // The tables of filled-in strings, sized for the screen and filled on first use.
 #include "host/terminal/term_strings.h"
 
+#include <cstring>
+#include <iterator>
+
 namespace terminal {
 
 namespace {
@@ -47,10 +50,20 @@ TermStrings::TermStrings(const Capabilities& caps, int rows, int columns)
   for (ParamCap c : {ParamCap::Setaf, ParamCap::Setab, ParamCap::Setf, ParamCap::Setb}) size(c, 256, 1);
 }
 
+// Asked before every frame: the strings compared by length first, most differ there.
 bool TermStrings::For(const Capabilities& caps, int rows, int columns) const {
   if (rows != rows_ || columns != columns_ || caps.name != name_) return false;
-  for (int i = 0; i < static_cast<int>(ParamCap::Count); ++i)
-    if (capabilities_[i] != CapabilityOf(caps, static_cast<ParamCap>(i))) return false;
+  static constexpr std::string Capabilities::*kFields[] = {
+      &Capabilities::cup,   &Capabilities::csr,  &Capabilities::hpa,  &Capabilities::vpa,
+      &Capabilities::cuf,   &Capabilities::cub,  &Capabilities::ech,  &Capabilities::indn,
+      &Capabilities::rin,   &Capabilities::il,   &Capabilities::dl,   &Capabilities::setaf,
+      &Capabilities::setab, &Capabilities::setf, &Capabilities::setb, &Capabilities::rep,
+  };
+  static_assert(std::size(kFields) == static_cast<size_t>(ParamCap::Count), "one field for each string");
+  for (size_t i = 0; i < std::size(kFields); ++i) {
+    const std::string &kept = capabilities_[i], &now = caps.*kFields[i];
+    if (kept.size() != now.size() || std::memcmp(kept.data(), now.data(), kept.size()) != 0) return false;
+  }
   return true;
 }
 

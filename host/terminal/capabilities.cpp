@@ -73,7 +73,7 @@ void ReadStrings(Capabilities& c) {
       {&c.rmam, "rmam"},   {&c.smam, "smam"},   {&c.el, "el"},       {&c.ech, "ech"},   {&c.clear, "clear"},
       {&c.bel, "bel"},     {&c.hpa, "hpa"},     {&c.vpa, "vpa"},     {&c.cuf, "cuf"},   {&c.cuf1, "cuf1"},
       {&c.cub, "cub"},     {&c.cub1, "cub1"},   {&c.cud1, "cud1"},   {&c.cr, "cr"},     {&c.home, "home"},
-      {&c.tsl, "tsl"},     {&c.fsl, "fsl"},     {&c.dsl, "dsl"},
+      {&c.tsl, "tsl"},     {&c.fsl, "fsl"},     {&c.dsl, "dsl"},     {&c.rep, "rep"},
   };
   for (auto& s : strings) *s.field = String(s.name);
 }

@@ -22,7 +22,7 @@ struct Capabilities {
   std::string cup, csr, ind, indn, ri, rin, il1, il, dl1, dl;
   std::string sgr0, setaf, setab, setf, setb, bold, blink, rev, smul;
   std::string civis, cnorm, smcup, rmcup, smkx, rmkx, rmam, smam;
-  std::string el, ech, clear, bel, hpa, vpa, cuf, cuf1, cub, cub1, cud1, cr, home;
+  std::string el, ech, rep, clear, bel, hpa, vpa, cuf, cuf1, cub, cub1, cud1, cr, home;
   // The terminal's own title or status line: tsl (to it, at a column) and fsl (back from it),
   // dsl (hide it); xtermTitle when the terminal takes xterm's title sequences with its title
   // stack (xterm's family, tmux).

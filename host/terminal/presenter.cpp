@@ -347,11 +347,17 @@ struct Painter {
     for (int c = column; c < Columns(); ++c) st.front.At(row, c) = BlankCell(st.sgr.bg);
   }
 
-  // True when EraseRun surely erases nothing at a cell: no ech, not a plain blank, or a
-  // background an erase cannot give.
+  // True when neither EraseRun nor RepeatRun can take a run from a cell: not a blank where
+  // blanks are repeated; else no ech, not a plain blank, or a background an erase cannot give.
   bool NoEraseRunAt(const TermCell& c) const {
+    if (RepeatsBlanks()) return c.glyph != ' ';
     return caps.ech.empty() || !IsPlainBlank(c) || (!caps.bce && c.style.bg != kDefaultColor);
   }
+
+  // Without bce an erase gives the default background only, so a run of blanks of any other
+  // background would be written blank by blank; rep writes it as one blank repeated with the
+  // attributes in force. Terminals with bce erase instead.
+  bool RepeatsBlanks() const { return !caps.bce && !caps.rep.empty(); }
 
   // Draws the changed cells of one row. Erase to the end of the row fills with the current
   // background with bce, else with the default one: it can draw the rest of the row from
@@ -396,6 +402,10 @@ struct Painter {
       MoveTo(&want, row, c);
       if (int erased = EraseRun(want, row, c, last)) {
         c += erased - 1;
+        continue;
+      }
+      if (int repeated = RepeatRun(want, row, c, std::min({last, rest - 1, scrolls - 1, undrawable - 1}))) {
+        c += repeated - 1;
         continue;
       }
       DrawCell(w[c], row, c);
@@ -451,6 +461,35 @@ struct Painter {
     SetStyle(CellStyle{kDefaultColor, bg, 0}, true);
     out += erase;
     for (int c = column; c < column + count; ++c) st.front.At(row, c) = BlankCell(st.sgr.bg);
+    return count;
+  }
+
+  // Writes a run of wanted blanks that look alike from the cursor's cell (row, column), up to
+  // the cell `end` at most, as rep where blanks are repeated and that is fewer bytes than the
+  // blanks; returns the cells written, or 0. The cursor moves past them as with writing. Plain
+  // blanks are alike in one background; a blank in reverse or underlined in its whole style.
+  int RepeatRun(const Grid& want, int row, int column, int end) {
+    if (!RepeatsBlanks() || !st.cursorKnown) return 0;
+    const TermCell& first = want.At(row, column);
+    if (first.glyph != ' ') return 0;
+    bool plain = IsPlainBlank(first);
+    auto alike = [&](const TermCell& c) {
+      return plain ? IsPlainBlank(c) && c.style.bg == first.style.bg : Bits(c) == Bits(first);
+    };
+    int to = column, lastChanged = column;
+    while (to + 1 <= end && alike(want.At(row, to + 1))) {
+      ++to;
+      if (!SameLook(want.At(row, to), st.front.At(row, to))) lastChanged = to;
+    }
+    int count = lastChanged - column + 1;
+    const std::string& repeat = S(ParamCap::Rep, count);
+    if (repeat.empty() || repeat.size() >= static_cast<size_t>(count)) return 0;
+    SetStyle(plain ? CellStyle{kDefaultColor, first.style.bg, 0} : first.style, plain);
+    out += repeat;
+    TermCell written = plain ? BlankCell(st.sgr.bg) : first;
+    for (int c = column; c < column + count; ++c) st.front.At(row, c) = written;
+    st.cursorColumn += count;
+    if (st.cursorColumn >= Columns()) st.cursorKnown = false;  // a wrap may be pending
     return count;
   }
 
@@ -816,7 +855,11 @@ void ConvertRow(const pc::Machine& m, const AttributeCells& cells, int pcRow, Fr
     uint32_t bits = cells.bits[attr] | GlyphBits(kShownGlyph.of[from[2 * c] & cells.shows[attr]]);
     std::memcpy(static_cast<void*>(&to[c]), &bits, sizeof bits);  // a cell is trivially copyable
   }
+  // The plain blanks at the row's end, two cells at a time while both are such blanks.
+  constexpr uint32_t kPlainMask = std::bit_cast<uint32_t>(TermCell{0xFF, CellStyle{0, 0, kVisibleOnBlank}});
+  constexpr uint64_t kPairMask = Twice(kPlainMask), kPairBlank = Twice(GlyphBits(' '));
   int end = columns;
+  while (end > 1 && (PairBits(to + end - 2) & kPairMask) == kPairBlank) end -= 2;
   while (end > 0 && IsPlainBlank(to[end - 1])) --end;
   if (end > 0) frame.contentEnd[static_cast<size_t>(row)] = left + end;
 }

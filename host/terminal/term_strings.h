@@ -13,7 +13,25 @@
 
 namespace terminal {
 
-enum class ParamCap : uint8_t { Cup, Csr, Hpa, Vpa, Cuf, Cub, Ech, Indn, Rin, Il, Dl, Setaf, Setab, Setf, Setb, Count };
+enum class ParamCap : uint8_t {
+  Cup,
+  Csr,
+  Hpa,
+  Vpa,
+  Cuf,
+  Cub,
+  Ech,
+  Indn,
+  Rin,
+  Il,
+  Dl,
+  Setaf,
+  Setab,
+  Setf,
+  Setb,
+  Rep,
+  Count
+};
 
 class TermStrings {
  public:
@@ -21,7 +39,8 @@ class TermStrings {
   TermStrings(const TermStrings&) = delete;  // the tables point into filled_
   TermStrings& operator=(const TermStrings&) = delete;
 
-  // The capability filled in with p1 (and p2), as Param gives it. The string stays in place
+  // The capability filled in with p1 (and p2), as Param gives it; Rep's p1 is the count of
+  // blanks it writes (its character is always the blank). The string stays in place
   // as long as these strings live, so that several can be held at once.
   const std::string& Get(ParamCap which, int p1, int p2 = 0);
   // True when these are the strings of `caps` on a screen of rows x columns.
@@ -34,6 +53,7 @@ class TermStrings {
     int size = 0;
   };
   const std::string& Capability(ParamCap which) const;
+  std::string Filled(ParamCap which, int p1, int p2) const;
   const std::string& Fill(ParamCap which, int p1, int p2);
   const std::string& Other(ParamCap which, int p1, int p2);
 

@@ -291,6 +291,74 @@ INSTANTIATE_TEST_SUITE_P(
         TermCase{"MdaOnColour", "xterm-256color", "TAVRIN_ADAPTER=mda", kMonoStatus, kMonoBody, 1}),
     [](const ::testing::TestParamInfo<TermCase>& info) { return info.param.name; });
 
+// Without bce an erase gives the default background, so the body's blanks are written; where
+// the entry has rep (ansi: 8 colours, no bce) a run of them goes as one blank repeated, which
+// the terminal shows in the attributes in force, the freed row of a scroll too.
+TEST(TerminalTest, WithoutBceRunsOfBlanksAreRepeatedInTheirColours) {
+  PtyTerminal t(SpawnOf(Numbered40(), "ansi"));
+  ASSERT_TRUE(t.WaitForRow(1, "Test document"));
+  const Look body{6, 4, true};
+  EXPECT_TRUE(RowLooks(t, 1, 1, 80, kReverseStatus8));
+  for (int row = 2; row <= 24; ++row) EXPECT_TRUE(RowLooks(t, row, 1, 80, body)) << "row " << row;
+  EXPECT_TRUE(RowLooks(t, 25, 1, 79, kReverseStatus8)) << "the bottom right cell is left alone on ansi";
+  std::string bytes;
+  for (const Chunk& c : t.Chunks()) bytes += c.bytes;
+  EXPECT_NE(bytes.find("Line 1 \x1b[73b"), std::string::npos) << "a row's blanks after its text as one repeat";
+  EXPECT_EQ(bytes.find(std::string(10, ' ')), std::string::npos) << "no run of blanks written out";
+  t.Send(keys::kDown);
+  ASSERT_TRUE(t.WaitForRow(24, "Line 24"));
+  EXPECT_TRUE(RowLooks(t, 24, 1, 80, body)) << "the freed row has the body colours";
+  EXPECT_EQ(t.RowText(2).substr(0, 6), "Line 2");
+  t.Send(keys::kEsc);
+  EXPECT_EQ(t.WaitExit(), 0);
+  EXPECT_TRUE(t.ModesRestored());
+}
+
+// What the terminal shows, cell for cell: each cell's text, colours and attributes.
+std::string Cells(const PtyTerminal& t) {
+  std::string out;
+  for (int row = 1; row <= 25; ++row)
+    for (int column = 1; column <= 80; ++column) {
+      ScreenCell c = t.CellAt(row, column);
+      out += c.text + "/" + std::to_string(c.fg) + "/" + std::to_string(c.bg) + "/" + char('0' + c.bold) +
+             char('0' + c.underline) + char('0' + c.blink) + char('0' + c.reverse) + "|";
+    }
+  return out;
+}
+
+// Blanks repeated by rep show the same screens as blanks written out, in fewer bytes.
+TEST(TerminalTest, RepeatedBlanksShowTheScreensOfWrittenOnes) {
+  std::string reader = ReaderWith("numbered200", Document{NumberedDocument(200)});
+  struct Pair {
+    const char* with;
+    const char* without;
+  };
+  for (Pair p : {Pair{"tavrin-ansi-rep", "tavrin-ansi-norep"}, Pair{"tavrin-tmux-rep", "tavrin-tmux-norep"}}) {
+    std::vector<std::string> screens[2];
+    size_t bytes[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      Spawn s = SpawnOf(reader, i == 0 ? p.with : p.without);
+      s.env["TERMINFO"] = testterm::RepeatTerminfo();
+      PtyTerminal t(s);
+      ASSERT_TRUE(t.WaitForRow(1, "Test document")) << p.with;
+      t.Settle();
+      screens[i].push_back(Cells(t));
+      for (const std::string& key : {keys::kDown, keys::kPgDn, keys::kEnd, keys::kUp, keys::kPgUp, keys::kHome}) {
+        t.Send(key);
+        t.Settle();
+        screens[i].push_back(Cells(t));
+      }
+      bytes[i] = t.BytesWritten();
+      t.Send(keys::kEsc);
+      EXPECT_EQ(t.WaitExit(), 0);
+    }
+    ASSERT_EQ(screens[0].size(), screens[1].size());
+    for (size_t k = 0; k < screens[0].size(); ++k)
+      EXPECT_EQ(screens[0][k], screens[1][k]) << p.with << ", screen " << k;
+    EXPECT_LT(bytes[0] * 4, bytes[1] * 3) << p.with << ": " << bytes[0] << " bytes against " << bytes[1];
+  }
+}
+
 TEST(TerminalTest, RewrittenBlockShowsItsHeaderAndColours) {
   Document doc{NumberedDocument(30, "A rewritten header")};
   doc.normal = 0x1E;  // yellow on blue

@@ -29,6 +29,14 @@ inline constexpr const char* kBrokenEntries =
     "tavrin-intmin|setaf dividing INT_MIN by -1,\n"
     "\tsetaf=\\E[%p1%{2147483647}%-%{1}%-%{0}%{1}%-%/%dm, use=xterm-256color,\n";
 
+// Pairs of entries that differ only in rep: ansi (8 colours, no bce, rep) with and without it,
+// and tmux-256color (no bce, no rep) with tmux's own repeat and without.
+inline constexpr const char* kRepeatEntries =
+    "tavrin-ansi-rep|ansi with rep,\n\tuse=ansi,\n"
+    "tavrin-ansi-norep|ansi without rep,\n\trep@, use=ansi,\n"
+    "tavrin-tmux-rep|tmux-256color with rep,\n\trep=%p1%c\\E[%p2%{1}%-%db, use=tmux-256color,\n"
+    "tavrin-tmux-norep|tmux-256color as it is,\n\tuse=tmux-256color,\n";
+
 // Compiles the entries into the directory and gives its path.
 inline std::string CompileEntries(const scratch::ScratchDirectory& dir, const std::string& entries) {
   std::string source = dir.path() + "/entries.src";
@@ -55,6 +63,13 @@ inline std::string NoCursorTerminfo() {
 inline std::string BrokenTerminfo() {
   static const scratch::ScratchDirectory dir(scratch::ScratchDirectory::Entry::StayOutside);
   static const std::string path = CompileEntries(dir, kBrokenEntries);
+  return path;
+}
+
+// The directory of the entries with and without rep, compiled at the first call.
+inline std::string RepeatTerminfo() {
+  static const scratch::ScratchDirectory dir(scratch::ScratchDirectory::Entry::StayOutside);
+  static const std::string path = CompileEntries(dir, kRepeatEntries);
   return path;
 }
 

@@ -13,11 +13,10 @@ namespace {
 constexpr size_t kMaxQueuedKeys = 4096;
 constexpr DWORD kEventsPerRead = 64;
 
-void TakeKey(const terminal::DecodedKey& k) {
-  if (gHost.queued.empty() && k.event == terminal::KeyEvent::Key && !LeavesFromNotice(k) &&
-      pc::PushKey(k.scan, k.character))
+void TakeKey(const pc::TypedKey& k) {
+  if (gHost.queued.empty() && k.event == pc::KeyEvent::Key && !LeavesFromNotice(k) && pc::PushKey(k.scan, k.character))
     return;
-  if (k.event == terminal::KeyEvent::Break) BreakProgram();
+  if (k.event == pc::KeyEvent::Break) BreakProgram();
   if (LeavesFromNotice(k)) LeaveFromNotice();
   gHost.queued.push_back(k);
 }
@@ -79,7 +78,7 @@ bool KeyInBuffer() { return pc::KeyWaiting(); }
 
 bool EscWaiting() {
   return pc::KeyWaiting(0x1B) || std::any_of(gHost.queued.begin(), gHost.queued.end(),
-                                             [](const terminal::DecodedKey& k) { return k.character == 0x1B; });
+                                             [](const pc::TypedKey& k) { return k.character == 0x1B; });
 }
 
 bool KeysPressing() { return !gHost.queued.empty() || EscWaiting(); }

@@ -5,9 +5,9 @@
 namespace win {
 namespace {
 
-using terminal::DecodedKey;
-using terminal::KeyEvent;
-using terminal::NamedKey;
+using pc::KeyEvent;
+using pc::NamedKey;
+using pc::TypedKey;
 
 // Virtual-key codes of the keys that the PC gives as extended keys.
 struct NamedVirtualKey {
@@ -34,9 +34,9 @@ constexpr char16_t kCtrlC = 0x03;
 
 uint8_t ModifiersOf(uint32_t state) {
   uint8_t m = 0;
-  if (state & kShiftHeld) m |= terminal::kShift;
-  if (state & (kLeftAlt | kRightAlt)) m |= terminal::kAlt;
-  if (state & (kLeftCtrl | kRightCtrl)) m |= terminal::kCtrl;
+  if (state & kShiftHeld) m |= pc::kShift;
+  if (state & (kLeftAlt | kRightAlt)) m |= pc::kAlt;
+  if (state & (kLeftCtrl | kRightCtrl)) m |= pc::kCtrl;
   return m;
 }
 
@@ -45,36 +45,35 @@ bool AltGr(uint32_t state) { return (state & kRightAlt) && (state & kLeftCtrl); 
 
 }  // namespace
 
-std::optional<DecodedKey> PcKeyOfEvent(const ConsoleKey& k) {
+std::optional<TypedKey> PcKeyOfEvent(const ConsoleKey& k) {
   // A character typed as Alt and keypad digits arrives when Alt is released.
   bool altTyped = !k.down && k.virtualKey == kVkMenu && k.character != 0;
   if (!k.down && !altTyped) return std::nullopt;
   uint8_t modifiers = ModifiersOf(k.controlState);
   if (!altTyped) {
     for (const NamedVirtualKey& n : kNamedKeys)
-      if (n.virtualKey == k.virtualKey) return terminal::PcKeyOf(n.key, modifiers);
-    if (k.virtualKey == kVkTab && (modifiers & terminal::kShift)) return terminal::PcKeyOf(NamedKey::BackTab, 0);
-    if (k.virtualKey == kVkReturn && (k.controlState & kEnhancedKey))
-      return terminal::PcKeyOf(NamedKey::KeypadEnter, 0);
+      if (n.virtualKey == k.virtualKey) return pc::PcKeyOf(n.key, modifiers);
+    if (k.virtualKey == kVkTab && (modifiers & pc::kShift)) return pc::PcKeyOf(NamedKey::BackTab, 0);
+    if (k.virtualKey == kVkReturn && (k.controlState & kEnhancedKey)) return pc::PcKeyOf(NamedKey::KeypadEnter, 0);
   }
   char16_t c = k.character;
   // Some consoles give the keys of control characters without their character.
   if (c == 0 && !altTyped) {
     for (const auto& [virtualKey, character] : kControlKeys)
-      if (virtualKey == k.virtualKey && !(modifiers & (terminal::kAlt | terminal::kCtrl))) c = character;
+      if (virtualKey == k.virtualKey && !(modifiers & (pc::kAlt | pc::kCtrl))) c = character;
   }
   if (c == 0 || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;  // a modifier alone, or half a pair
-  if (c == kCtrlC && !altTyped) return DecodedKey{KeyEvent::Break, 0x2E, 0x03};
-  if (!altTyped && (modifiers & terminal::kAlt) && !AltGr(k.controlState) && c < 0x80)
-    return terminal::PcAltKeyOf(static_cast<uint8_t>(c));
+  if (c == kCtrlC && !altTyped) return TypedKey{KeyEvent::Break, 0x2E, 0x03};
+  if (!altTyped && (modifiers & pc::kAlt) && !AltGr(k.controlState) && c < 0x80)
+    return pc::PcAltKeyOf(static_cast<uint8_t>(c));
   uint8_t scan = altTyped || k.scanCode >= 0x80 ? 0 : static_cast<uint8_t>(k.scanCode);
   if (c < 0x80) {
-    if (scan == 0) scan = terminal::PcKeyOfByte(static_cast<uint8_t>(c)).scan;
-    return DecodedKey{KeyEvent::Key, scan, static_cast<uint8_t>(c)};
+    if (scan == 0) scan = pc::PcKeyOfByte(static_cast<uint8_t>(c)).scan;
+    return TypedKey{KeyEvent::Key, scan, static_cast<uint8_t>(c)};
   }
   int byte = UnicodeToCp437(c);
   if (byte < 0) return std::nullopt;
-  return DecodedKey{KeyEvent::Key, scan, static_cast<uint8_t>(byte)};
+  return TypedKey{KeyEvent::Key, scan, static_cast<uint8_t>(byte)};
 }
 
 }  // namespace win

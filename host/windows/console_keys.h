@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "host/terminal/key_decoder.h"
+#include "host/pc/pc_keyboard.h"
 
 namespace win {
 
@@ -27,6 +27,6 @@ inline constexpr uint32_t kRightAlt = 0x0001, kLeftAlt = 0x0002, kRightCtrl = 0x
 // characters with their key's scan code (the keypad's own), code page 437 for the rest.
 // Ctrl-C is a Break. Nothing for a key release, a modifier alone, or a character that code
 // page 437 lacks.
-std::optional<terminal::DecodedKey> PcKeyOfEvent(const ConsoleKey& key);
+std::optional<pc::TypedKey> PcKeyOfEvent(const ConsoleKey& key);
 
 }  // namespace win

@@ -270,8 +270,8 @@ void BreakProgram() {
   std::exit(255);
 }
 
-bool LeavesFromNotice(const terminal::DecodedKey& k) {
-  return k.event == terminal::KeyEvent::Key && k.character == 0x1B && gHost.presented && !gHost.window.fits;
+bool LeavesFromNotice(const pc::TypedKey& k) {
+  return k.event == pc::KeyEvent::Key && k.character == 0x1B && gHost.presented && !gHost.window.fits;
 }
 
 void LeaveFromNotice() {

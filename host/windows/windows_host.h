@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/pc/emulated_pc.h"
-#include "host/terminal/key_decoder.h"
+#include "host/pc/pc_keyboard.h"
 #include "host/terminal/presenter.h"
 #include "host/terminal/screen_window.h"
 
@@ -39,7 +39,7 @@ struct Host {
   bool titleShown = false;  // the console's title holds the title bar's text
   std::wstring userTitle;
   std::string title;
-  std::deque<terminal::DecodedKey> queued;  // keys waiting for room in the keyboard buffer
+  std::deque<pc::TypedKey> queued;  // keys waiting for room in the keyboard buffer
   uint64_t lastPresentMs = 0;
 };
 
@@ -82,7 +82,7 @@ void TakeTypedAhead();
 
 // Ctrl-C, as Ctrl-Break: "^C" and a line end, exit code 255.
 [[noreturn]] void BreakProgram();
-bool LeavesFromNotice(const terminal::DecodedKey& key);
+bool LeavesFromNotice(const pc::TypedKey& key);
 [[noreturn]] void LeaveFromNotice();
 [[noreturn]] void EndProgram(uint8_t exitCode);
 // The console's input is gone: the files given up, the console put back as far as it still

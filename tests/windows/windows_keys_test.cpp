@@ -7,18 +7,18 @@
 namespace win {
 namespace {
 
-using terminal::DecodedKey;
-using terminal::KeyEvent;
+using pc::KeyEvent;
+using pc::TypedKey;
 
 struct KeyCase {
   const char* name;
   ConsoleKey event;
-  std::optional<DecodedKey> pc;
+  std::optional<TypedKey> pc;
 };
 
 constexpr uint32_t kAlt = kLeftAlt, kCtrl = kLeftCtrl;
 
-DecodedKey Key(uint8_t scan, uint8_t character) { return DecodedKey{KeyEvent::Key, scan, character}; }
+TypedKey Key(uint8_t scan, uint8_t character) { return TypedKey{KeyEvent::Key, scan, character}; }
 
 const KeyCase kCases[] = {
     // extended keys with the BIOS's own codes for their modifiers
@@ -51,7 +51,7 @@ const KeyCase kCases[] = {
     {"AltZero", {true, 0x30, 0x0B, '0', kRightAlt}, Key(0x81, 0)},
     // a character typed as Alt and keypad digits comes with Alt's release
     {"AltKeypadCharacter", {false, 0x12, 0x38, u'\u00e9', 0}, Key(0, 0x82)},
-    {"CtrlC", {true, 0x43, 0x2E, 0x03, kCtrl}, DecodedKey{KeyEvent::Break, 0x2E, 0x03}},
+    {"CtrlC", {true, 0x43, 0x2E, 0x03, kCtrl}, TypedKey{KeyEvent::Break, 0x2E, 0x03}},
     // nothing for a release, a modifier alone, or a character code page 437 lacks
     {"Release", {false, 0x41, 0x1E, 'a', 0}, std::nullopt},
     {"ShiftAlone", {true, 0x10, 0x2A, 0, kShiftHeld}, std::nullopt},
@@ -63,7 +63,7 @@ class ConsoleKeyTest : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(ConsoleKeyTest, GivesTheBiosCode) {
   const KeyCase& c = GetParam();
-  std::optional<DecodedKey> got = PcKeyOfEvent(c.event);
+  std::optional<TypedKey> got = PcKeyOfEvent(c.event);
   ASSERT_EQ(got.has_value(), c.pc.has_value());
   if (!got) return;
   EXPECT_EQ(got->event, c.pc->event);

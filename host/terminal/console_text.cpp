@@ -1,11 +1,11 @@
 // The program's console text, written as plain lines: for a program that ends before its
 // screen was shown, and for the plain output's messages.
-#include <string>
+#include "host/terminal/console_text.h"
+
 #include <vector>
 
 #include "host/pc/emulated_pc.h"
 #include "host/terminal/glyphs.h"
-#include "host/terminal/terminal_host_internal.h"
 
 namespace terminal {
 

@@ -13,6 +13,7 @@
 #include "codepage/utf8.h"
 #include "host/posix/file_table.h"
 #include "host/posix/posix_files.h"
+#include "host/terminal/console_text.h"
 #include "host/terminal/locale_text.h"
 #include "host/terminal/reader_info.h"
 #include "host/terminal/terminal_host_internal.h"

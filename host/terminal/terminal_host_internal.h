@@ -134,9 +134,6 @@ bool InsideMultiplexer();
 // The parameters kept for the system; --help and --version are answered and end the program.
 void KeepArguments(int argc, char** argv);
 
-// The program's console text as plain lines, each ended by CR LF (console_text.cpp).
-std::string ConsoleText(bool utf8);
-
 // --- files (output_waits.cpp, plain_host.cpp) ---
 
 // The file table's hooks on a terminal: its waits for an output that takes nothing.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "host/posix/file_table.h"
+#include "host/terminal/console_text.h"
 #include "host/terminal/terminal_host_internal.h"
 #include "machine/key_codes.h"
 

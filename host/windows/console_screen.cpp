@@ -13,6 +13,7 @@
 
 #include "codepage/cp437.h"
 #include "host/terminal/cell_style.h"
+#include "host/terminal/console_text.h"
 #include "host/terminal/glyphs.h"
 #include "host/terminal/palette.h"
 #include "host/terminal/terminal_title.h"
@@ -283,30 +284,6 @@ void LeaveFromNotice() {
   std::exit(0);
 }
 
-namespace {
-
-// The program's console text as plain lines, for a program that ends before its screen was
-// ever shown: its words stay on the user's screen.
-std::string ConsoleText() {
-  const pc::Machine& m = pc::TheMachine();
-  std::vector<std::string> lines;
-  for (int r = 0; r < pc::kRows; ++r) {
-    std::string line;
-    for (int c = 0; c < pc::kColumns; ++c) {
-      const terminal::Glyph& g = terminal::GlyphOf(pc::CellChar(m, c, r), true);
-      line.append(g.bytes, g.length);
-    }
-    line.erase(line.find_last_not_of(' ') + 1);
-    lines.push_back(line);
-  }
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
-}  // namespace
-
 void LostConsole() {
   {
     Locked lock;
@@ -326,7 +303,7 @@ void EndProgram(uint8_t exitCode) {
     LeaveScreen();
   } else {
     LeaveScreen();
-    WriteToUserScreen(ConsoleText());
+    WriteToUserScreen(terminal::ConsoleText(true));
   }
   std::exit(exitCode);
 }

@@ -105,10 +105,8 @@ def key_to_frame(b):
     return b.driver.execute_script('return [window.tavrinWatch.shown, window.tavrinWatch.painted]')
 
 
-def burst(b, page, count):
-    """1000 real Downs: the milliseconds to the final frame, the frames drawn, the final rows."""
-    b.open(page)
-    b.driver.execute_script(WATCH_BURST, count)
+def send_downs(b, count):
+    """`count` real Downs sent through the DevTools socket without waiting for each answer."""
     tools = page_driver.DevTools(b.driver)
     try:
         last = None
@@ -118,8 +116,14 @@ def burst(b, page, count):
         tools.wait(last)
     finally:
         tools.close()
-    result = b.wait(lambda s: b.driver.execute_script('return window.tavrinBurst.ms !== null'), 'the burst')
-    del result
+
+
+def burst(b, page, count):
+    """1000 real Downs: the milliseconds to the final frame, the frames drawn, the final rows."""
+    b.open(page)
+    b.driver.execute_script(WATCH_BURST, count)
+    send_downs(b, count)
+    b.wait(lambda s: b.driver.execute_script('return window.tavrinBurst.ms !== null'), 'the burst')
     return b.driver.execute_script('const r = window.tavrinBurst; return [r.ms, r.frames, r.rows];')
 
 
@@ -142,15 +146,7 @@ def blank_burst(b, folder, count):
         f.write(BLANK)
     b.driver.get('file://' + page)
     b.driver.execute_script(WATCH_BURST, count)
-    tools = page_driver.DevTools(b.driver)
-    try:
-        last = None
-        for _ in range(count):
-            for event in page_driver.key_events('down'):
-                last = tools.send('Input.dispatchKeyEvent', event)
-        tools.wait(last)
-    finally:
-        tools.close()
+    send_downs(b, count)
     b.wait(lambda s: b.driver.execute_script('return window.tavrinBurst.ms !== null'), 'the blank burst')
     return b.driver.execute_script('return window.tavrinBurst.ms')
 

@@ -316,12 +316,15 @@
   document.addEventListener('touchcancel', () => { touch = null; });
   screen.addEventListener('click', (e) => {
     if (touchMoved || !shown || run.state === 'ended') return;
-    if (editing && coarse.matches) typing.focus({ preventScroll: true });  // the keyboard back
-    const selection = window.getSelection();
-    if (selection && !selection.isCollapsed) return;  // a selection, not a pick
     const box = screen.getBoundingClientRect();
     const column = Math.floor((e.clientX - box.left) / (box.width / kColumns));
     const row = Math.floor((e.clientY - box.top) / (box.height / kRows));
+    // The keyboard back while a line is edited; a tap on the command line brings it up for the
+    // question asked there (the print dialog's letters), with the line's start in view.
+    if (coarse.matches && (editing || row === kRows - 1)) typing.focus({ preventScroll: true });
+    if (coarse.matches && row === kRows - 1 && !editing) panTo(0);
+    const selection = window.getSelection();
+    if (selection && !selection.isCollapsed) return;  // a selection, not a pick
     if (run.state !== 'key' || row < 1 || row > 23 || column < 0 || column >= kColumns) return;
     // Only a menu entry of the page's text, where the screen shows its digit (not a box over it).
     const digit = exports.menu_digit_at(column + 1, row + 1);

@@ -458,6 +458,28 @@ class TouchTest(unittest.TestCase):
         shown = b.wait(lambda s: s['state'] == 'key' and s['waits'] > waits, 'the first page again')
         self.assertSameScreen(frames[0], shown, 'again')
 
+    def test_the_print_dialog_is_answered_by_touch(self):
+        """A tap on the command line brings up the phone's keyboard for the question asked
+        there, with the line's start in view: the print dialog's letters are typed into it."""
+        b = self.browser
+
+        def press(step, key):
+            if key == 'c:p':
+                b.tap(*b.center_of('#keys button[data-key="print"]'))
+                return
+            if key == 'esc':
+                b.tap(*b.center_of('#keys button[data-key="esc"]'))
+                return
+            b.driver.execute_script("document.getElementById('view').scrollLeft = 200; document.activeElement.blur();")
+            g = self.geometry()
+            b.tap(20, g['top'] + 24 * g['row'] + g['row'] // 2)
+            state = b.driver.execute_script(
+                "return [document.activeElement.id, document.getElementById('view').scrollLeft];")
+            self.assertEqual(state, ['typing', 0], 'the keyboard is up and the question\'s start in view')
+            b.driver.execute_cdp_cmd('Input.insertText', {'text': key[2:]})
+
+        self.run_script(MANUAL, ['c:p', 'c:f', 'c:s', 'c:n', 'esc', 'esc'], press=press)
+
     def test_a_tap_on_a_menu_digit_follows_it(self):
         frames, _ = page_driver.reference(REFERENCE, self.guide, typed('2'), cwd=self.folder)
         b = self.browser

@@ -40,13 +40,19 @@ void OpenLargerText(DocumentText& text, const LargerText& larger) {
 }  // namespace
 
 #if !defined(TAVRIN_BLOCK_ONLY)
+#if defined(__GNUC__) && !defined(__clang__)
+[[gnu::optimize("tree-vectorize")]]  // the pass below, several entries a step
+#endif
 bool CarriedIndexFits(const uint32_t* entries, uint32_t lines, uint32_t length, uint32_t firstTextPos) {
-  if (!entries || lines > kLargerMaxLines || entries[0] != kLargerSentinel || entries[lines + 2] != kLargerSentinel ||
-      entries[1] != firstTextPos || entries[lines + 1] != length + 1)
+  if (!entries || lines > kLargerMaxLines || length > kLargerTextSize || entries[0] != kLargerSentinel ||
+      entries[lines + 2] != kLargerSentinel || entries[1] != firstTextPos || entries[lines + 1] != length + 1)
     return false;
-  for (uint32_t k = 1; k <= lines; ++k)
-    if (entries[k] >= entries[k + 1]) return false;
-  return true;
+  // One pass with no branch a line: with every valid entry at most the text's length (so
+  // below 2^31), an entry past it, or not above the one before, sets the high bit of one of
+  // the three terms.
+  uint32_t high = 0;
+  for (uint32_t k = 1; k <= lines; ++k) high |= entries[k] | (length - entries[k]) | (entries[k + 1] - entries[k] - 1);
+  return (high & 0x80000000u) == 0;
 }
 #endif
 

@@ -36,7 +36,13 @@ DocumentText LargerRecord(const std::vector<uint8_t>& text) {
 bool Bit(const uint8_t* bits, uint32_t k) { return (bits[k >> 3] >> (k & 7) & 1) != 0; }
 
 TEST(CarriedIndexTest, IsTheIndexTheReaderBuilds) {
-  const std::string link = "\x0f" "12", bold = "\x06" "b" "\x05";
+  const std::string link =
+                        "\x0f"
+                        "12",
+                    bold =
+                        "\x06"
+                        "b"
+                        "\x05";
   struct Case {
     const char* name;
     std::string text;
@@ -47,12 +53,14 @@ TEST(CarriedIndexTest, IsTheIndexTheReaderBuilds) {
       {"a last line without CR", "#T\r" + Lines(7000) + "last"},
       {"empty lines", "#T\r" + std::string(7000, '\r')},
       {"style codes and links in every seventh line", "fT\r" + Lines(7100, bold + link)},
-      {"links in lines 95 to 105: the picks of lines 1 to 99",
-       "#T\r" + Lines(94) + [&] {
-         std::string s;
-         for (int n = 95; n <= 105; ++n) s += "L" + link + "\r";
-         return s;
-       }() + Lines(7000)},
+      {"links in lines 95 to 105: the picks of lines 1 to 99", "#T\r" + Lines(94) +
+                                                                   [&] {
+                                                                     std::string s;
+                                                                     for (int n = 95; n <= 105; ++n)
+                                                                       s += "L" + link + "\r";
+                                                                     return s;
+                                                                   }() +
+                                                                   Lines(7000)},
       {"two links in line 1, ten in all", "#T\r" + link + link + "\r" + Lines(30, link) + Lines(7000)},
       {"a header line without CR", "#" + std::string(30000, 'x')},
       {"a header line only", "#Title\r"},
@@ -70,7 +78,8 @@ TEST(CarriedIndexTest, IsTheIndexTheReaderBuilds) {
     BuildLineIndex(built);
     ASSERT_EQ(carried.lines, built.LineCount);
     ASSERT_EQ(carried.entries.size(), carried.lines + 3u);
-    for (uint32_t k = 0; k <= carried.lines + 2; ++k) ASSERT_EQ(carried.entries[k], built.LineStart[k]) << "entry " << k;
+    for (uint32_t k = 0; k <= carried.lines + 2; ++k)
+      ASSERT_EQ(carried.entries[k], built.LineStart[k]) << "entry " << k;
     ASSERT_EQ(carried.codes.size(), IndexCodeBytes(carried.lines));
     ASSERT_NE(built.CodedLines, nullptr);
     for (uint32_t k = 1; k <= carried.lines; ++k)
@@ -127,7 +136,8 @@ TEST(CarriedIndexTest, AnIndexThatDoesNotFitItsTextIsRefused) {
   EXPECT_FALSE(CarriedIndexFits(good.entries.data(), n, length + 1, first)) << "a text one longer";
   EXPECT_FALSE(CarriedIndexFits(nullptr, n, length, first)) << "no entries";
   std::vector<uint32_t> tooMany(kLargerMaxLines + 4, kLargerSentinelValue);
-  EXPECT_FALSE(CarriedIndexFits(tooMany.data(), kLargerMaxLines + 1, length, first)) << "more lines than a reader takes";
+  EXPECT_FALSE(CarriedIndexFits(tooMany.data(), kLargerMaxLines + 1, length, first))
+      << "more lines than a reader takes";
 }
 
 }  // namespace

@@ -160,6 +160,7 @@ LineIndexOfText CarriedLineIndex(const std::vector<uint8_t>& text) {
   index.codes.assign(IndexCodeBytes(0), 0);
   for (uint32_t i = first; i <= length; ++i) {
     uint8_t c = text[i - 1];
+    if (c >= ' ') continue;  // line ends, links and style codes all lie below the blank
     if (c == kCR) {
       index.entries.push_back(i + 1);
       ++n;

@@ -128,6 +128,28 @@ TEST(LargerFormTest, AReaderCopiedAsTheViewerTakesANewLargerText) {
   EXPECT_EQ(first, direct);
 }
 
+// A reader made before the index was carried (the text right after the program) still gives
+// its text to extract, and as a viewer it is cut at its text, as a reader with an index is cut
+// at its index.
+TEST(LargerFormTest, AReaderWithoutACarriedIndexIsReadAndCopiedAsBefore) {
+  std::vector<uint8_t> text = BlockText(largetext::ManualPage("TAR", largetext::kTarSize));
+  std::vector<uint8_t> old = ElfViewer();
+  tavrin::WriteLargerForm(old, genfix::FakeViewerBlockStart(), text, Options(), false);
+  ASSERT_EQ(old.size(), ElfViewer().size() + text.size() + kTrailerSize);
+  EXPECT_FALSE(tavrin::CarriedIndexStart(old));
+  EXPECT_EQ(tavrin::ProgramSize(old), ElfViewer().size());
+  std::string why;
+  std::optional<size_t> found = tavrin::FindBlock(old, why);
+  ASSERT_TRUE(found) << why;
+  EXPECT_EQ(tavrin::ReadBlock(old, *found).text, text);
+
+  std::vector<uint8_t> find = BlockText(largetext::ManualPage("FIND", largetext::kFindSize)), direct = ElfViewer();
+  ASSERT_TRUE(tavrin::MakeReaderImage(old, find, Options(), why)) << why;
+  ASSERT_TRUE(tavrin::MakeReaderImage(direct, find, Options(), why)) << why;
+  EXPECT_EQ(old, direct);
+  EXPECT_EQ(tavrin::CarriedIndexStart(direct), ElfViewer().size());
+}
+
 // More lines than the block's index holds take the larger form, however few characters.
 TEST(LargerFormTest, ManyShortLinesTakeTheLargerForm) {
   std::vector<uint8_t> image = ElfViewer();

@@ -140,4 +140,40 @@ TEST(CarriedIndexTest, AnIndexThatDoesNotFitItsTextIsRefused) {
       << "more lines than a reader takes";
 }
 
+// The check against its plain definition, over indexes with entries changed at random to
+// values near the text's bounds, near their neighbours and anywhere in 32 bits.
+TEST(CarriedIndexTest, TheCheckAgreesWithItsDefinition) {
+  auto fits = [](const std::vector<uint32_t>& e, uint32_t n, uint32_t length, uint32_t first) {
+    if (e[0] != kLargerSentinelValue || e[n + 2] != kLargerSentinelValue || e[1] != first || e[n + 1] != length + 1)
+      return false;
+    for (uint32_t k = 1; k <= n; ++k)
+      if (!(e[k] < e[k + 1] && e[k] >= first && e[k] <= length)) return false;
+    return true;
+  };
+  uint32_t seed = 20270103;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  std::vector<uint8_t> text = Bytes("#T\r" + Lines(300));
+  const tavrin::LineIndexOfText good = tavrin::CarriedLineIndex(text);
+  const uint32_t length = static_cast<uint32_t>(text.size()), n = good.lines;
+  int refused = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::vector<uint32_t> e = good.entries;
+    for (int changes = 1 + next() % 3; changes > 0; --changes) {
+      uint32_t k = 1 + next() % n, r = next();
+      switch (r % 6) {
+        case 0: e[k] = r; break;
+        case 1: e[k] = length + (r >> 8) % 5 - 2; break;
+        case 2: e[k] = e[k - 1] + (r >> 8) % 3 - 1; break;
+        case 3: e[k] = 0x80000000u + (r >> 8) % 5 - 2; break;
+        case 4: e[k] = 0xFFFFFFFFu - (r >> 8) % 4; break;
+        default: e[k] = e[k + 1] - (r >> 8) % 3 + 1; break;
+      }
+    }
+    bool expected = fits(e, n, length, 4);
+    ASSERT_EQ(CarriedIndexFits(e.data(), n, length, 4), expected) << "round " << round;
+    refused += !expected;
+  }
+  EXPECT_GT(refused, 15000) << "the changes mostly break the index";
+}
+
 }  // namespace

@@ -1,9 +1,9 @@
 // The key decoder: terminal bytes to PC keyboard codes, one row per case.
-#include "host/terminal/key_decoder.h"
+#include "host/terminal/term/key_decoder.h"
 
 #include <gtest/gtest.h>
 
-#include "host/terminal/capabilities.h"
+#include "host/terminal/term/capabilities.h"
 
 namespace terminal {
 namespace {

@@ -19,15 +19,15 @@ constexpr uint64_t kFreshInputUs = 1000;  // input read to its end this recently
 // Keys that only go into the keyboard buffer go straight in while none waits before them.
 // Among a Ctrl-C, a Ctrl-Z or the Esc that leaves, each key is queued or acted on in turn,
 // the buffer filled after them all: a wait in their handling sees the buffer as it was.
-void TakeKeys(const DecodedKey* keys, size_t count) {
+void TakeKeys(const pc::TypedKey* keys, size_t count) {
   bool plain = true;
-  for (size_t i = 0; i < count && plain; ++i) plain = keys[i].event == KeyEvent::Key && !LeavesFromNotice(keys[i]);
+  for (size_t i = 0; i < count && plain; ++i) plain = keys[i].event == pc::KeyEvent::Key && !LeavesFromNotice(keys[i]);
   for (size_t i = 0; i < count; ++i) {
-    const DecodedKey& k = keys[i];
+    const pc::TypedKey& k = keys[i];
     if (plain && gHost.queued.empty() && pc::PushKey(k.scan, k.character)) continue;
-    if (k.event == KeyEvent::Break) BreakProgram();
+    if (k.event == pc::KeyEvent::Break) BreakProgram();
     if (LeavesFromNotice(k)) LeaveFromNotice();
-    if (k.event == KeyEvent::Suspend) {
+    if (k.event == pc::KeyEvent::Suspend) {
       Suspend();
       continue;
     }
@@ -38,7 +38,7 @@ void TakeKeys(const DecodedKey* keys, size_t count) {
 
 // Decodes into `keys`, as long as the bytes at most (a key takes one byte or more); returns
 // the bytes used.
-size_t DecodeInto(std::vector<DecodedKey>& keys, std::string_view bytes, bool timedOut, size_t& count) {
+size_t DecodeInto(std::vector<pc::TypedKey>& keys, std::string_view bytes, bool timedOut, size_t& count) {
   if (keys.size() < bytes.size()) keys.resize(bytes.size());
   return DecodeKeys(gHost.decoder, bytes, timedOut, keys.data(), keys.size(), count);
 }
@@ -48,7 +48,7 @@ size_t DecodeInto(std::vector<DecodedKey>& keys, std::string_view bytes, bool ti
 // is the host's spare one, so that a key costs no allocation; a decoding within this one
 // (while a suspension or an output waits) makes its own.
 void Decode(bool timedOut, std::string_view read = {}) {
-  std::vector<DecodedKey> keys = std::move(gHost.decodedSpare);
+  std::vector<pc::TypedKey> keys = std::move(gHost.decodedSpare);
   size_t count = 0;
   if (gHost.input.empty()) {
     size_t used = DecodeInto(keys, read, timedOut, count);
@@ -110,7 +110,7 @@ bool KeyInBuffer() { return pc::KeyWaiting(); }
 
 bool EscWaiting() {
   return pc::KeyWaiting(keys::kEsc) || std::any_of(gHost.queued.begin(), gHost.queued.end(),
-                                                   [](const DecodedKey& k) { return k.character == keys::kEsc; });
+                                                   [](const pc::TypedKey& k) { return k.character == keys::kEsc; });
 }
 
 // More than the PC's keyboard buffer holds (the rest wait in the queue behind it), or an Esc

@@ -31,10 +31,10 @@ struct Host {
   ScreenWindow window;      // the part of the emulated screen shown last
   bool titleShown = false;  // the terminal's title holds the title bar's text
   std::string title;
-  std::string input;                     // bytes read and not decoded yet
-  std::deque<DecodedKey> queued;         // keys waiting for room in the keyboard buffer
-  std::vector<DecodedKey> decodedSpare;  // a decoding's list, kept with its storage for the next
-  std::string frameSpare;                // a presentation's bytes, kept with its storage for the next
+  std::string input;                       // bytes read and not decoded yet
+  std::deque<pc::TypedKey> queued;         // keys waiting for room in the keyboard buffer
+  std::vector<pc::TypedKey> decodedSpare;  // a decoding's list, kept with its storage for the next
+  std::string frameSpare;                  // a presentation's bytes, kept with its storage for the next
   uint64_t lastByteMs = 0;
   uint64_t lastPresentMs = 0;
   uint64_t drainedUs = 0;        // when a read last took all the input there was, 0: not since
@@ -104,7 +104,7 @@ void Suspend();
 // Ctrl-C, as Ctrl-Break: "^C" and a line end, exit code 255.
 [[noreturn]] void BreakProgram();
 // True for the Esc that leaves from the notice of a terminal too small.
-bool LeavesFromNotice(const DecodedKey& key);
+bool LeavesFromNotice(const pc::TypedKey& key);
 [[noreturn]] void LeaveFromNotice();
 // The program's own end with its exit code.
 [[noreturn]] void EndProgram(uint8_t exitCode);

@@ -29,8 +29,8 @@ void BreakProgram() {
   std::exit(255);
 }
 
-bool LeavesFromNotice(const DecodedKey& k) {
-  return k.event == KeyEvent::Key && k.character == keys::kEsc && gHost.presented && !gHost.window.fits;
+bool LeavesFromNotice(const pc::TypedKey& k) {
+  return k.event == pc::KeyEvent::Key && k.character == keys::kEsc && gHost.presented && !gHost.window.fits;
 }
 
 // Esc while the terminal is too small leaves, as the notice says, with the notice gone.

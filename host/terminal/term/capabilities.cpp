@@ -48,16 +48,18 @@ void SetXtermMeta(Capabilities& c) {
 
 struct KeyCapability {
   const char* name;
-  NamedKey key;
+  pc::NamedKey key;
 };
 
 constexpr KeyCapability kKeyCapabilities[] = {
-    {"kcuu1", NamedKey::Up},   {"kcud1", NamedKey::Down}, {"kcub1", NamedKey::Left},   {"kcuf1", NamedKey::Right},
-    {"khome", NamedKey::Home}, {"kend", NamedKey::End},   {"kpp", NamedKey::PgUp},     {"knp", NamedKey::PgDn},
-    {"kich1", NamedKey::Ins},  {"kdch1", NamedKey::Del},  {"kf1", NamedKey::F1},       {"kf2", NamedKey::F2},
-    {"kf3", NamedKey::F3},     {"kf4", NamedKey::F4},     {"kf5", NamedKey::F5},       {"kf6", NamedKey::F6},
-    {"kf7", NamedKey::F7},     {"kf8", NamedKey::F8},     {"kf9", NamedKey::F9},       {"kf10", NamedKey::F10},
-    {"kf11", NamedKey::F11},   {"kf12", NamedKey::F12},   {"kcbt", NamedKey::BackTab}, {"kent", NamedKey::KeypadEnter},
+    {"kcuu1", pc::NamedKey::Up},    {"kcud1", pc::NamedKey::Down},   {"kcub1", pc::NamedKey::Left},
+    {"kcuf1", pc::NamedKey::Right}, {"khome", pc::NamedKey::Home},   {"kend", pc::NamedKey::End},
+    {"kpp", pc::NamedKey::PgUp},    {"knp", pc::NamedKey::PgDn},     {"kich1", pc::NamedKey::Ins},
+    {"kdch1", pc::NamedKey::Del},   {"kf1", pc::NamedKey::F1},       {"kf2", pc::NamedKey::F2},
+    {"kf3", pc::NamedKey::F3},      {"kf4", pc::NamedKey::F4},       {"kf5", pc::NamedKey::F5},
+    {"kf6", pc::NamedKey::F6},      {"kf7", pc::NamedKey::F7},       {"kf8", pc::NamedKey::F8},
+    {"kf9", pc::NamedKey::F9},      {"kf10", pc::NamedKey::F10},     {"kf11", pc::NamedKey::F11},
+    {"kf12", pc::NamedKey::F12},    {"kcbt", pc::NamedKey::BackTab}, {"kent", pc::NamedKey::KeypadEnter},
 };
 
 void ReadStrings(Capabilities& c) {
@@ -130,15 +132,15 @@ Capabilities BuiltInXterm(const char* term) {
   c.cuf = "\x1b[%p1%dC", c.cuf1 = "\x1b[C", c.cub = "\x1b[%p1%dD", c.cub1 = "\b", c.cud1 = "\n", c.cr = "\r";
   // Keys in keypad-transmit mode; the decoder reads the plain CSI forms by their grammar.
   c.keys = {
-      {"\x1bOA", NamedKey::Up},      {"\x1bOB", NamedKey::Down},        {"\x1bOC", NamedKey::Right},
-      {"\x1bOD", NamedKey::Left},    {"\x1bOH", NamedKey::Home},        {"\x1bOF", NamedKey::End},
-      {"\x1b[1~", NamedKey::Home},   {"\x1b[4~", NamedKey::End},        {"\x1b[5~", NamedKey::PgUp},
-      {"\x1b[6~", NamedKey::PgDn},   {"\x1b[2~", NamedKey::Ins},        {"\x1b[3~", NamedKey::Del},
-      {"\x1bOP", NamedKey::F1},      {"\x1bOQ", NamedKey::F2},          {"\x1bOR", NamedKey::F3},
-      {"\x1bOS", NamedKey::F4},      {"\x1b[15~", NamedKey::F5},        {"\x1b[17~", NamedKey::F6},
-      {"\x1b[18~", NamedKey::F7},    {"\x1b[19~", NamedKey::F8},        {"\x1b[20~", NamedKey::F9},
-      {"\x1b[21~", NamedKey::F10},   {"\x1b[23~", NamedKey::F11},       {"\x1b[24~", NamedKey::F12},
-      {"\x1b[Z", NamedKey::BackTab}, {"\x1bOM", NamedKey::KeypadEnter},
+      {"\x1bOA", pc::NamedKey::Up},      {"\x1bOB", pc::NamedKey::Down},        {"\x1bOC", pc::NamedKey::Right},
+      {"\x1bOD", pc::NamedKey::Left},    {"\x1bOH", pc::NamedKey::Home},        {"\x1bOF", pc::NamedKey::End},
+      {"\x1b[1~", pc::NamedKey::Home},   {"\x1b[4~", pc::NamedKey::End},        {"\x1b[5~", pc::NamedKey::PgUp},
+      {"\x1b[6~", pc::NamedKey::PgDn},   {"\x1b[2~", pc::NamedKey::Ins},        {"\x1b[3~", pc::NamedKey::Del},
+      {"\x1bOP", pc::NamedKey::F1},      {"\x1bOQ", pc::NamedKey::F2},          {"\x1bOR", pc::NamedKey::F3},
+      {"\x1bOS", pc::NamedKey::F4},      {"\x1b[15~", pc::NamedKey::F5},        {"\x1b[17~", pc::NamedKey::F6},
+      {"\x1b[18~", pc::NamedKey::F7},    {"\x1b[19~", pc::NamedKey::F8},        {"\x1b[20~", pc::NamedKey::F9},
+      {"\x1b[21~", pc::NamedKey::F10},   {"\x1b[23~", pc::NamedKey::F11},       {"\x1b[24~", pc::NamedKey::F12},
+      {"\x1b[Z", pc::NamedKey::BackTab}, {"\x1bOM", pc::NamedKey::KeypadEnter},
   };
   return c;
 }

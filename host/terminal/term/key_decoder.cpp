@@ -15,34 +15,35 @@ namespace {
 using keys::kEsc;
 
 // The final byte of CSI 1;m X and SS3 X forms.
-bool KeyOfFinal(uint8_t final, NamedKey& key) {
+bool KeyOfFinal(uint8_t final, pc::NamedKey& key) {
   switch (final) {
-    case 'A': key = NamedKey::Up; return true;
-    case 'B': key = NamedKey::Down; return true;
-    case 'C': key = NamedKey::Right; return true;
-    case 'D': key = NamedKey::Left; return true;
-    case 'H': key = NamedKey::Home; return true;
-    case 'F': key = NamedKey::End; return true;
-    case 'P': key = NamedKey::F1; return true;
-    case 'Q': key = NamedKey::F2; return true;
-    case 'R': key = NamedKey::F3; return true;
-    case 'S': key = NamedKey::F4; return true;
-    case 'Z': key = NamedKey::BackTab; return true;
-    case 'M': key = NamedKey::KeypadEnter; return true;
+    case 'A': key = pc::NamedKey::Up; return true;
+    case 'B': key = pc::NamedKey::Down; return true;
+    case 'C': key = pc::NamedKey::Right; return true;
+    case 'D': key = pc::NamedKey::Left; return true;
+    case 'H': key = pc::NamedKey::Home; return true;
+    case 'F': key = pc::NamedKey::End; return true;
+    case 'P': key = pc::NamedKey::F1; return true;
+    case 'Q': key = pc::NamedKey::F2; return true;
+    case 'R': key = pc::NamedKey::F3; return true;
+    case 'S': key = pc::NamedKey::F4; return true;
+    case 'Z': key = pc::NamedKey::BackTab; return true;
+    case 'M': key = pc::NamedKey::KeypadEnter; return true;
     default: return false;
   }
 }
 
 // The number of CSI n ~ forms.
-bool KeyOfTilde(int n, NamedKey& key) {
+bool KeyOfTilde(int n, pc::NamedKey& key) {
   static constexpr struct {
     int number;
-    NamedKey key;
+    pc::NamedKey key;
   } kTilde[] = {
-      {1, NamedKey::Home}, {2, NamedKey::Ins},  {3, NamedKey::Del},  {4, NamedKey::End},  {5, NamedKey::PgUp},
-      {6, NamedKey::PgDn}, {7, NamedKey::Home}, {8, NamedKey::End},  {11, NamedKey::F1},  {12, NamedKey::F2},
-      {13, NamedKey::F3},  {14, NamedKey::F4},  {15, NamedKey::F5},  {17, NamedKey::F6},  {18, NamedKey::F7},
-      {19, NamedKey::F8},  {20, NamedKey::F9},  {21, NamedKey::F10}, {23, NamedKey::F11}, {24, NamedKey::F12},
+      {1, pc::NamedKey::Home}, {2, pc::NamedKey::Ins},  {3, pc::NamedKey::Del},  {4, pc::NamedKey::End},
+      {5, pc::NamedKey::PgUp}, {6, pc::NamedKey::PgDn}, {7, pc::NamedKey::Home}, {8, pc::NamedKey::End},
+      {11, pc::NamedKey::F1},  {12, pc::NamedKey::F2},  {13, pc::NamedKey::F3},  {14, pc::NamedKey::F4},
+      {15, pc::NamedKey::F5},  {17, pc::NamedKey::F6},  {18, pc::NamedKey::F7},  {19, pc::NamedKey::F8},
+      {20, pc::NamedKey::F9},  {21, pc::NamedKey::F10}, {23, pc::NamedKey::F11}, {24, pc::NamedKey::F12},
   };
   for (const auto& row : kTilde) {
     if (row.number == n) {
@@ -80,27 +81,27 @@ Params ParseParams(std::string_view s, size_t from, size_t to) {
 
 uint8_t ModifiersOf(const Params& p) {
   if (p.count < 2 || p.values[1] < 2) return 0;
-  return static_cast<uint8_t>((p.values[1] - 1) & (kShift | kAlt | kCtrl));
+  return static_cast<uint8_t>((p.values[1] - 1) & (pc::kShift | pc::kAlt | pc::kCtrl));
 }
 
 // The keys decoded so far and the room for them.
 struct KeyOut {
-  DecodedKey* keys;
+  pc::TypedKey* keys;
   size_t count;
 };
 
-void Emit(KeyOut& out, DecodedKey key) { out.keys[out.count++] = key; }
+void Emit(KeyOut& out, pc::TypedKey key) { out.keys[out.count++] = key; }
 
 // A complete CSI sequence from `at` (ESC '[' ...) ending at `end` (its final byte).
 void EmitCsi(std::string_view in, size_t at, size_t end, KeyOut& out) {
   uint8_t final = static_cast<uint8_t>(in[end]);
   Params p = ParseParams(in, at + 2, end);
   if (!p.valid) return;
-  NamedKey key;
+  pc::NamedKey key;
   if (final == '~') {
-    if (p.count >= 1 && KeyOfTilde(p.values[0], key)) Emit(out, PcKeyOf(key, ModifiersOf(p)));
+    if (p.count >= 1 && KeyOfTilde(p.values[0], key)) Emit(out, pc::PcKeyOf(key, ModifiersOf(p)));
   } else if (KeyOfFinal(final, key) && final != 'M') {
-    Emit(out, PcKeyOf(key, ModifiersOf(p)));
+    Emit(out, pc::PcKeyOf(key, ModifiersOf(p)));
   }
 }
 
@@ -132,11 +133,11 @@ void EmitSs3(std::string_view in, size_t at, size_t length, KeyOut& out) {
   size_t end = at + length - 1;
   uint8_t final = static_cast<uint8_t>(in[end]);
   Params p = ParseParams(in, at + 2, end);
-  NamedKey key;
+  pc::NamedKey key;
   if (!p.valid || !KeyOfFinal(final, key)) return;
   // SS3 forms carry the modifier as their only number (ESC O 5 P).
   uint8_t modifiers = p.count == 1 && p.values[0] >= 2 ? static_cast<uint8_t>((p.values[0] - 1) & 7) : ModifiersOf(p);
-  Emit(out, PcKeyOf(key, modifiers));
+  Emit(out, pc::PcKeyOf(key, modifiers));
 }
 
 // Byte by byte: most key strings part from the input within their first bytes, sooner than
@@ -151,7 +152,7 @@ bool SameBytes(const char* a, const char* b, size_t n) {
 // match, and whether the bytes there are a proper prefix of a longer string. Only the
 // strings of the input's second and third bytes can match; of those of two bytes, the first
 // matches when no longer one does.
-size_t MatchKeyString(const KeyDecoder& d, std::string_view in, size_t at, NamedKey& key, bool& prefix) {
+size_t MatchKeyString(const KeyDecoder& d, std::string_view in, size_t at, pc::NamedKey& key, bool& prefix) {
   size_t rest = in.size() - at;
   prefix = rest == 1 && !d.strings.empty();
   if (rest == 1) return 0;
@@ -181,17 +182,17 @@ size_t MatchKeyString(const KeyDecoder& d, std::string_view in, size_t at, Named
 
 // Decodes what starts with ESC at `at`; returns the bytes used, or 0 to wait for more.
 size_t DecodeEscape(const KeyDecoder& d, std::string_view in, size_t at, bool timedOut, KeyOut& out) {
-  NamedKey key;
+  pc::NamedKey key;
   bool prefix = false;
   if (size_t n = MatchKeyString(d, in, at, key, prefix)) {
-    Emit(out, PcKeyOf(key, 0));
+    Emit(out, pc::PcKeyOf(key, 0));
     return n;
   }
   if (prefix && !timedOut) return 0;
   size_t rest = in.size() - at;
   if (rest == 1) {
     if (!timedOut) return 0;
-    Emit(out, PcKeyOfByte(kEsc));
+    Emit(out, pc::PcKeyOfByte(kEsc));
     return 1;
   }
   uint8_t next = static_cast<uint8_t>(in[at + 1]);
@@ -199,13 +200,14 @@ size_t DecodeEscape(const KeyDecoder& d, std::string_view in, size_t at, bool ti
     size_t n = next == '[' ? CsiLength(in, at) : Ss3Length(in, at);
     if (n == 0 && !timedOut) return 0;
     if (n == 0 && rest == 2) {  // Esc then '[' or 'O' on their own: Alt with that key
-      Emit(out, PcAltKeyOf(next));
+      Emit(out, pc::PcAltKeyOf(next));
       return 2;
     }
     if (n == 0) return rest;  // a broken sequence
     if (next == '[' && n >= 3 && in[at + n - 1] != '[' && static_cast<uint8_t>(in[at + 2]) == '[') {
       uint8_t f = static_cast<uint8_t>(in[at + 3]);
-      if (f >= 'A' && f <= 'E') Emit(out, PcKeyOf(static_cast<NamedKey>(static_cast<int>(NamedKey::F1) + f - 'A'), 0));
+      if (f >= 'A' && f <= 'E')
+        Emit(out, pc::PcKeyOf(static_cast<pc::NamedKey>(static_cast<int>(pc::NamedKey::F1) + f - 'A'), 0));
       return n;
     }
     if (next == '[')
@@ -215,10 +217,10 @@ size_t DecodeEscape(const KeyDecoder& d, std::string_view in, size_t at, bool ti
     return n;
   }
   if (next >= 0x20 && next <= 0x7F) {
-    Emit(out, PcAltKeyOf(next));
+    Emit(out, pc::PcAltKeyOf(next));
     return 2;
   }
-  Emit(out, PcKeyOfByte(kEsc));  // Esc, then a control byte of its own
+  Emit(out, pc::PcKeyOfByte(kEsc));  // Esc, then a control byte of its own
   return 1;
 }
 
@@ -235,7 +237,7 @@ bool EighthBitAlt(char32_t c) { return c >= kFirstEighthBitAlt && c <= kLastEigh
 size_t DecodeHighByte(const KeyDecoder& d, std::string_view in, size_t at, bool timedOut, KeyOut& out) {
   uint8_t lead = static_cast<uint8_t>(in[at]);
   if (!d.utf8) {
-    Emit(out, EighthBitAlt(lead) ? PcAltKeyOf(lead & 0x7F) : DecodedKey{KeyEvent::Key, 0, lead});
+    Emit(out, EighthBitAlt(lead) ? pc::PcAltKeyOf(lead & 0x7F) : pc::TypedKey{pc::KeyEvent::Key, 0, lead});
     return 1;
   }
   size_t n = Utf8Length(lead);
@@ -246,11 +248,11 @@ size_t DecodeHighByte(const KeyDecoder& d, std::string_view in, size_t at, bool 
   char32_t c = 0;
   if (DecodeUtf8(in.substr(at, n), 0, c) == 0) return n;  // an ill-formed value
   if (EighthBitAlt(c)) {
-    Emit(out, PcAltKeyOf(static_cast<uint8_t>(c & 0x7F)));
+    Emit(out, pc::PcAltKeyOf(static_cast<uint8_t>(c & 0x7F)));
     return n;
   }
   int code = Cp437OfGlyph(c);
-  if (code >= 0x80) Emit(out, DecodedKey{KeyEvent::Key, 0, static_cast<uint8_t>(code)});
+  if (code >= 0x80) Emit(out, pc::TypedKey{pc::KeyEvent::Key, 0, static_cast<uint8_t>(code)});
   return n;
 }
 
@@ -285,7 +287,7 @@ KeyDecoder MakeKeyDecoder(std::vector<KeyString> strings, bool utf8) {
   return d;
 }
 
-size_t DecodeKeys(const KeyDecoder& d, std::string_view in, bool escTimedOut, DecodedKey* keys, size_t room,
+size_t DecodeKeys(const KeyDecoder& d, std::string_view in, bool escTimedOut, pc::TypedKey* keys, size_t room,
                   size_t& count) {
   KeyOut out{keys, 0};
   size_t at = 0;
@@ -297,7 +299,7 @@ size_t DecodeKeys(const KeyDecoder& d, std::string_view in, bool escTimedOut, De
     } else if (b >= 0x80) {
       used = DecodeHighByte(d, in, at, escTimedOut, out);
     } else {
-      Emit(out, PcKeyOfByte(b));
+      Emit(out, pc::PcKeyOfByte(b));
       used = 1;
     }
     if (used == 0) break;
@@ -307,7 +309,7 @@ size_t DecodeKeys(const KeyDecoder& d, std::string_view in, bool escTimedOut, De
   return at;
 }
 
-void DecodeKeys(const KeyDecoder& d, std::string& in, bool escTimedOut, std::vector<DecodedKey>& out) {
+void DecodeKeys(const KeyDecoder& d, std::string& in, bool escTimedOut, std::vector<pc::TypedKey>& out) {
   size_t had = out.size(), count = 0;
   out.resize(had + in.size());
   size_t used = DecodeKeys(d, in, escTimedOut, out.data() + had, in.size(), count);

@@ -12,22 +12,10 @@
 
 namespace terminal {
 
-// The PC keyboard's names, as the decoder and its callers have always used them.
-using pc::kAlt;
-using pc::kCtrl;
-using pc::KeyEvent;
-using pc::kShift;
-using pc::Modifier;
-using pc::NamedKey;
-using pc::PcAltKeyOf;
-using pc::PcKeyOf;
-using pc::PcKeyOfByte;
-using DecodedKey = pc::TypedKey;
-
 // A key string of the terminal (from terminfo) and the key it names.
 struct KeyString {
   std::string bytes;
-  NamedKey key;
+  pc::NamedKey key;
 };
 
 // A run of the decoder's strings, strings[begin] to strings[end - 1].
@@ -59,9 +47,9 @@ KeyDecoder MakeKeyDecoder(std::vector<KeyString> strings, bool utf8);
 // the Esc key). Sequences that are no key (unknown CSI or SS3 forms, a character without a
 // code page glyph) are taken and dropped. Stops early only when `out` is full: a key takes at
 // least one byte, so room for input.size() keys takes all that can be taken.
-size_t DecodeKeys(const KeyDecoder& decoder, std::string_view input, bool escTimedOut, DecodedKey* out, size_t room,
+size_t DecodeKeys(const KeyDecoder& decoder, std::string_view input, bool escTimedOut, pc::TypedKey* out, size_t room,
                   size_t& count);
 // The same for all of `input`, the keys appended to `out` and their bytes removed.
-void DecodeKeys(const KeyDecoder& decoder, std::string& input, bool escTimedOut, std::vector<DecodedKey>& out);
+void DecodeKeys(const KeyDecoder& decoder, std::string& input, bool escTimedOut, std::vector<pc::TypedKey>& out);
 
 }  // namespace terminal

@@ -4,6 +4,7 @@
 // proportional to its length.
 #include "tools/tavrin/wrap.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 
@@ -64,6 +65,7 @@ class Folder {
 
   // The parts of one line, the next part's number left in `number_`.
   void FoldLine(const PieceLine& line) {
+    if (line.plain && !line.continues) return FoldPlain(line);
     int number = number_;
     Segment({INT_MIN, number, 0});
     Rest rest{&line.pieces, {}, 0, 0};
@@ -94,6 +96,97 @@ class Folder {
   }
 
  private:
+  // The fold of a line of one-column characters, which gives the very parts of the fold
+  // below with columns counted as pieces: each part is found from where the last one ended,
+  // its break by a look back from the row's end over no more than the word it ends in, and
+  // its pieces copied as one range. Such a line switches no run, so the runs open at its
+  // start are those closed and reopened at every break.
+  void FoldPlain(const PieceLine& line) {
+    const std::vector<Piece>& pieces = line.pieces;
+    const size_t n = pieces.size();
+    const size_t width = static_cast<size_t>(width_);
+    int number = number_;
+    Segment({INT_MIN, number, 0});
+    if (n <= width) {
+      emit_(line, number);
+      number_ = number + 1;
+      return;
+    }
+    // The indentation, kept when it leaves half the row or more, and with it the runs reopened:
+    // the same pieces start every continuation.
+    size_t leading = 0;
+    while (leading < n && IsBlankPiece(pieces[leading]) && leading * 2 <= width) ++leading;
+    const size_t indent = leading * 2 <= width ? leading : 0;
+    std::vector<Piece>& prefix = prefix_;
+    prefix.clear();
+    int prefixEnd = 1;  // the column after the prefix
+    for (size_t i = 0; i < indent; ++i) {
+      prefix.push_back(Placed(pieces[i], prefixEnd++));
+      prefix.back().noBreak = false;
+    }
+    for (int run = 0; run < 3; ++run) {
+      if (!open_[run]) continue;
+      prefix.push_back(Placed(SyntheticStyle(kRunOn[run]), prefixEnd));
+      prefixEnd += kOnLength;
+    }
+
+    size_t from = 0;      // the rest of the line: pieces [from, n), after the prefix but on the first part
+    size_t room = width;  // the columns the rest's own pieces may take on its row
+    int shift = 0;
+    for (;;) {
+      // The break: the last blank within the room that follows some text of the rest; the
+      // blanks the rest starts with are no text (at most a row and one of them are passed).
+      size_t text = from;
+      while (text < n && text - from <= width && IsBlankPiece(pieces[text])) ++text;
+      size_t head = from + room, tail = head;    // cut at the row's end unless a blank is found
+      if (head == from) head = tail = from + 1;  // a part takes one piece at least
+      for (size_t i = std::min(n - 1, from + room); i > text; --i) {
+        if (!IsBreak(pieces[i])) continue;
+        for (head = i; head - 1 > text && IsBreak(pieces[head - 1]);) --head;
+        for (tail = i; tail < n && IsBreak(pieces[tail]);) ++tail;
+        break;
+      }
+      if (tail == n) {  // nothing shows after the break: the rest ends the line without its blanks
+        EmitPlain(pieces, from, head, shift, number, false, line.endColumn + shift);
+        break;
+      }
+      EmitPlain(pieces, from, head, shift, number, true, pieces[head].column + shift);
+      from = tail;
+      room = width - indent;
+      shift = prefixEnd - pieces[from].column;
+      ++number;
+      Segment({pieces[from].column, number, shift});
+      if (n - from <= room) {
+        EmitPlain(pieces, from, n, shift, number, false, line.endColumn + shift);
+        break;
+      }
+    }
+    number_ = number + 1;
+  }
+
+  // One part of a plain line: the prefix (not on the first part), pieces [from, end) moved
+  // by `shift`, and when the line goes on, its open runs closed from `column` on.
+  void EmitPlain(const std::vector<Piece>& pieces, size_t from, size_t end, int shift, int number, bool continues,
+                 int column) {
+    PieceLine& part = part_;
+    part.pieces.clear();
+    if (from != 0) part.pieces.insert(part.pieces.end(), prefix_.begin(), prefix_.end());
+    size_t first = part.pieces.size();
+    part.pieces.insert(part.pieces.end(), pieces.begin() + static_cast<std::ptrdiff_t>(from),
+                       pieces.begin() + static_cast<std::ptrdiff_t>(end));
+    if (shift != 0)
+      for (size_t i = first; i < part.pieces.size(); ++i) part.pieces[i].column += shift;
+    if (continues)
+      for (int run = 0; run < 3; ++run) {
+        if (!open_[run]) continue;
+        part.pieces.push_back(Placed(SyntheticStyle(kRunOff[run]), column));
+        column += kOffLength;
+      }
+    part.endColumn = column;
+    part.continues = continues;
+    emit_(part, number);
+  }
+
   void Segment(const FoldSegment& s) const {
     if (segment_ != nullptr) (*segment_)(s);
   }
@@ -230,7 +323,8 @@ class Folder {
   int& number_;
   const std::function<void(const PieceLine&, int)>& emit_;
   const std::function<void(const FoldSegment&)>* segment_;
-  PieceLine part_;  // the part being handed on; its store serves every part of the line
+  PieceLine part_;             // the part being handed on; its store serves every part of the line
+  std::vector<Piece> prefix_;  // what starts each continuation of a plain line
 };
 
 }  // namespace

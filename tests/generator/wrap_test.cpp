@@ -1,6 +1,11 @@
 // Folding with --wrap: where lines break, what a continuation starts with, that notation
 // stays whole and links still reach the lines the author meant, and where messages point.
+#include "tools/tavrin/wrap.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
 
 #include "tests/generator/generator_fixture.h"
 
@@ -157,5 +162,90 @@ TEST(FoldLimitTest, WithoutWrapAWideLineIsAnErrorThatNamesIt) {
   EXPECT_EQ(genfix::MakeFrom("aaaa bbbb cc\n", TenColumns()).messages,
             "1:11: error: the line is 12 columns wide; 10 fit beside a margin of 70 (--wrap folds wide lines)\n");
 }
+
+// A line of one-column characters takes its own way through the fold (marked plain by the
+// notation reader); every part, place and run it gives must be the general fold's. Lines of
+// letters, blanks, no-break spaces and a code-page letter, with and without indentation, on
+// rows of 1 to 24 columns, with each set of runs open from the line before.
+std::string Folded(const tavrin::PieceLine& line, int width, tavrin::FoldState& state) {
+  std::ostringstream out;
+  std::function<void(const tavrin::PieceLine&, int)> emit = [&](const tavrin::PieceLine& part, int number) {
+    out << "part " << number << " end " << part.endColumn << (part.continues ? " continues:" : ":");
+    for (const tavrin::Piece& p : part.pieces)
+      out << " " << int(p.kind) << "/" << int(p.byte) << "@" << p.column << (p.noBreak ? "n" : "")
+          << (p.synthetic ? "s" : "");
+    out << "\n";
+  };
+  std::function<void(const tavrin::FoldSegment&)> segment = [&](const tavrin::FoldSegment& s) {
+    out << "segment " << s.fromColumn << " " << s.line << " " << s.shift << "\n";
+  };
+  tavrin::FoldLine(line, width, state, emit, &segment);
+  out << "next " << state.nextLine << " open " << state.open[0] << state.open[1] << state.open[2];
+  return out.str();
+}
+
+TEST(PlainFoldTest, GivesTheGeneralFoldsParts) {
+  std::mt19937 random(30);
+  const uint8_t letters[] = {'a', 'b', ' ', ' ', ' ', 0xFF, 0x82};
+  int folded = 0;
+  for (int round = 0; round < 3000; ++round) {
+    tavrin::PieceLine line;
+    int lead = random() % 4 == 0 ? static_cast<int>(random() % 30) : 0;
+    int length = lead + static_cast<int>(random() % 70);
+    for (int i = 0; i < length; ++i) {
+      tavrin::Piece p;
+      p.column = i + 1;
+      p.byte = i < lead ? ' ' : letters[random() % sizeof letters];
+      p.noBreak = p.byte == 0xFF || (p.byte == ' ' && random() % 16 == 0);
+      line.pieces.push_back(p);
+    }
+    line.endColumn = length + 1;
+    int width = 1 + static_cast<int>(random() % 24);
+    tavrin::FoldState plainState, generalState;
+    for (int run = 0; run < 3; ++run) plainState.open[run] = generalState.open[run] = random() % 3 == 0;
+    plainState.nextLine = generalState.nextLine = 7;
+    line.plain = true;
+    std::string plain = Folded(line, width, plainState);
+    line.plain = false;
+    std::string general = Folded(line, width, generalState);
+    ASSERT_EQ(plain, general) << "width " << width << ", " << length << " pieces";
+    folded += generalState.nextLine > 8;
+  }
+  EXPECT_GT(folded, 1000);  // most lines fold, many more than once
+}
+
+// The results of the fold on lines of plain characters, pinned: at and around the row's width,
+// blanks at the break and beyond the row, indentation, runs carried in, code-page letters.
+INSTANTIATE_TEST_SUITE_P(
+    Plain, FoldTest,
+    ::testing::Values(
+        FoldCase{"ExactlyTheRow", "aaaaaaaaaa\n", "aaaaaaaaaa\r"},
+        FoldCase{"OneMoreThanTheRow", "aaaaaaaaaab\n", "aaaaaaaaaa\rb\r"},
+        FoldCase{"ABlankInTheLastColumn", "aaaaaaaaa bbbb\n", "aaaaaaaaa\rbbbb\r"},
+        FoldCase{"ABlankAtTheFirstColumn", " aaaaaaaaaa\n", " aaaaaaaaa\r a\r"},
+        FoldCase{"BlanksAtTheEndOfAFullRow", "aaaaaaaaaa   \n", "aaaaaaaaaa\r"},
+        FoldCase{"BlanksAtTheRowsEndThenText", "aaaaaaaa     bb\n", "aaaaaaaa\rbb\r"},
+        FoldCase{"OnlyBlanksWiderThanTheRow", std::string(23, ' ') + "\n",
+                 std::string(10, ' ') + "\r" + std::string(10, ' ') + "\r   \r"},
+        FoldCase{"MoreBlanksThanARowBeforeText", std::string(12, ' ') + "ab\n", std::string(10, ' ') + "\r  ab\r"},
+        FoldCase{"ManyWordsManyParts", "aa bb cc dd ee ff gg hh ii jj kk\n", "aa bb cc\rdd ee ff\rgg hh ii\rjj kk\r"},
+        FoldCase{"IndentedLongWordIsCutBesideTheIndentation", "   abcdefghijklmnop\n",
+                 "   abcdefg\r   hijklmn\r   op\r"},
+        FoldCase{"IndentationOfHalfTheRowKept", "     aaaa bbbb\n", "     aaaa\r     bbbb\r"},
+        FoldCase{"ANoBreakSpaceInTheIndentationIsABlankThere",
+                 " \xC2\xA0"
+                 "aaaa bbbb cc\n",
+                 "  aaaa\r  bbbb cc\r"},
+        FoldCase{"CodePageLettersAreOneColumnEach",
+                 "caf\xC3\xA9 na\xC3\xAFve \xC3\xBC"
+                 "ber\n",
+                 "caf\x82 na\x8Bve\r\x81"
+                 "ber\r"},
+        FoldCase{"RunsCarriedInAreClosedAndReopenedAtEveryBreak", "{b}{u}x\n  aa bb cc dd ee ff gg\n{/u}{/b}\n",
+                 "\x06\x03x\r  aa bb cc\x04\x05\r  \x03\x06"
+                 "dd ee ff\x04\x05\r  \x03\x06"
+                 "gg\r\x04\x05\r"},
+        FoldCase{"ARunCarriedInOverALineThatFits", "{i}x\naaaa bbbb\nc{/i}\n", "\x10x\raaaa bbbb\rc\x11\r"}),
+    [](const ::testing::TestParamInfo<FoldCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -220,6 +220,11 @@ bool PtyTerminal::ReadSome(int timeoutMs) {
   return true;
 }
 
+size_t PtyTerminal::BytesQueued() const {
+  int n = 0;
+  return master_ >= 0 && ioctl(master_, FIONREAD, &n) == 0 && n > 0 ? static_cast<size_t>(n) : 0;
+}
+
 void PtyTerminal::ReadFor(int ms) {
   uint64_t end = NowMs() + static_cast<uint64_t>(ms);
   for (uint64_t now = NowMs(); now < end; now = NowMs()) ReadSome(static_cast<int>(end - now));

@@ -114,7 +114,8 @@ TEST(FramePiecesTest, AFrameThatFitsOrAnUnknownScreenIsPresentedWhole) {
     size_t budget = k.budget == 0 ? outA.size() : k.budget;
     int nextRow = 7;
     b.Build();
-    EXPECT_TRUE(PresentPiece(b.caps, b.options, b.frame, b.Hints(), b.HintCount(), budget, budget, nextRow, b.state, outB))
+    EXPECT_TRUE(
+        PresentPiece(b.caps, b.options, b.frame, b.Hints(), b.HintCount(), budget, budget, nextRow, b.state, outB))
         << k.name;
     EXPECT_EQ(outB, outA) << k.name;
     EXPECT_EQ(nextRow, 0) << k.name;

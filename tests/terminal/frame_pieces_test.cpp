@@ -1,15 +1,15 @@
 // Frames in pieces for a slow line: a frame within the budget goes out as Present sends it;
 // a larger one a few rows at a time, each piece a difference against what the terminal shows,
 // going round the screen, until the terminal shows the frame.
-#include "host/terminal/frame_pieces.h"
+#include "host/terminal/term/frame_pieces.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "host/pc/emulated_pc.h"
-#include "host/terminal/capabilities.h"
-#include "host/terminal/presenter.h"
+#include "host/terminal/term/capabilities.h"
+#include "host/terminal/term/presenter.h"
 #include "machine/pc_interface.h"
 
 namespace terminal {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/terminal/capabilities.h"
+#include "host/terminal/term/capabilities.h"
 
 namespace terminal {
 

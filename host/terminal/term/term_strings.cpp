@@ -1,0 +1,94 @@
+// The tables of filled-in strings, sized for the screen and filled on first use.
+#include "host/terminal/term/term_strings.h"
+
+#include <cstring>
+#include <iterator>
+
+namespace terminal {
+
+namespace {
+
+const std::string& CapabilityOf(const Capabilities& caps, ParamCap which) {
+  switch (which) {
+    case ParamCap::Cup: return caps.cup;
+    case ParamCap::Csr: return caps.csr;
+    case ParamCap::Hpa: return caps.hpa;
+    case ParamCap::Vpa: return caps.vpa;
+    case ParamCap::Cuf: return caps.cuf;
+    case ParamCap::Cub: return caps.cub;
+    case ParamCap::Ech: return caps.ech;
+    case ParamCap::Indn: return caps.indn;
+    case ParamCap::Rin: return caps.rin;
+    case ParamCap::Il: return caps.il;
+    case ParamCap::Dl: return caps.dl;
+    case ParamCap::Setaf: return caps.setaf;
+    case ParamCap::Setab: return caps.setab;
+    case ParamCap::Setf: return caps.setf;
+    case ParamCap::Setb: return caps.setb;
+    case ParamCap::Rep: return caps.rep;
+    case ParamCap::Count: break;
+  }
+  return caps.cup;
+}
+
+}  // namespace
+
+TermStrings::TermStrings(const Capabilities& caps, int rows, int columns)
+    : name_(caps.name), rows_(rows), columns_(columns) {
+  for (int i = 0; i < static_cast<int>(ParamCap::Count); ++i)
+    capabilities_[i] = CapabilityOf(caps, static_cast<ParamCap>(i));
+  auto size = [&](ParamCap which, int p1Values, int p2Values) {
+    Table& t = tables_[static_cast<int>(which)];
+    t.width = p2Values;
+    t.size = p1Values * p2Values;
+  };
+  size(ParamCap::Cup, rows, columns);
+  size(ParamCap::Csr, rows, rows);
+  for (ParamCap c : {ParamCap::Hpa, ParamCap::Cuf, ParamCap::Cub, ParamCap::Ech, ParamCap::Rep})
+    size(c, columns + 1, 1);
+  for (ParamCap c : {ParamCap::Vpa, ParamCap::Indn, ParamCap::Rin, ParamCap::Il, ParamCap::Dl}) size(c, rows + 1, 1);
+  for (ParamCap c : {ParamCap::Setaf, ParamCap::Setab, ParamCap::Setf, ParamCap::Setb}) size(c, 256, 1);
+}
+
+// Asked before every frame: the strings compared by length first, most differ there.
+bool TermStrings::For(const Capabilities& caps, int rows, int columns) const {
+  if (rows != rows_ || columns != columns_ || caps.name != name_) return false;
+  static constexpr std::string Capabilities::*kFields[] = {
+      &Capabilities::cup,   &Capabilities::csr,  &Capabilities::hpa,  &Capabilities::vpa,
+      &Capabilities::cuf,   &Capabilities::cub,  &Capabilities::ech,  &Capabilities::indn,
+      &Capabilities::rin,   &Capabilities::il,   &Capabilities::dl,   &Capabilities::setaf,
+      &Capabilities::setab, &Capabilities::setf, &Capabilities::setb, &Capabilities::rep,
+  };
+  static_assert(std::size(kFields) == static_cast<size_t>(ParamCap::Count), "one field for each string");
+  for (size_t i = 0; i < std::size(kFields); ++i) {
+    const std::string &kept = capabilities_[i], &now = caps.*kFields[i];
+    if (kept.size() != now.size() || std::memcmp(kept.data(), now.data(), kept.size()) != 0) return false;
+  }
+  return true;
+}
+
+const std::string& TermStrings::Capability(ParamCap which) const { return capabilities_[static_cast<int>(which)]; }
+
+// Rep repeats a character: its first parameter is the blank, its second the count.
+std::string TermStrings::Filled(ParamCap which, int p1, int p2) const {
+  return which == ParamCap::Rep ? Param(Capability(which), ' ', p1) : Param(Capability(which), p1, p2);
+}
+
+const std::string& TermStrings::Fill(ParamCap which, int p1, int p2) {
+  Table& t = tables_[static_cast<int>(which)];
+  int index = p1 * t.width + p2;
+  if (p1 < 0 || p2 < 0 || p2 >= t.width || index >= t.size) return Other(which, p1, p2);
+  if (t.entries.empty()) t.entries.assign(static_cast<size_t>(t.size), nullptr);
+  const std::string*& e = t.entries[static_cast<size_t>(index)];
+  if (e == nullptr) e = &filled_.emplace_back(Filled(which, p1, p2));
+  return *e;
+}
+
+// Values off the screen are rare; they are kept too, so that each stays in place.
+const std::string& TermStrings::Other(ParamCap which, int p1, int p2) {
+  auto [at, added] = others_.try_emplace(std::make_tuple(static_cast<int>(which), p1, p2));
+  if (added) at->second = Filled(which, p1, p2);
+  return at->second;
+}
+
+}  // namespace terminal

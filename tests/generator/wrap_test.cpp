@@ -228,36 +228,27 @@ TEST(FoldModelTest, TheFoldGivesTheModelsParts) {
 
 // The results of the fold on lines of plain characters, pinned: at and around the row's width,
 // blanks at the break and beyond the row, indentation, runs carried in, code-page letters.
-INSTANTIATE_TEST_SUITE_P(
-    Plain, FoldTest,
-    ::testing::Values(
-        FoldCase{"ExactlyTheRow", "aaaaaaaaaa\n", "aaaaaaaaaa\r"},
-        FoldCase{"OneMoreThanTheRow", "aaaaaaaaaab\n", "aaaaaaaaaa\rb\r"},
-        FoldCase{"ABlankInTheLastColumn", "aaaaaaaaa bbbb\n", "aaaaaaaaa\rbbbb\r"},
-        FoldCase{"ABlankAtTheFirstColumn", " aaaaaaaaaa\n", " aaaaaaaaa\r a\r"},
-        FoldCase{"BlanksAtTheEndOfAFullRow", "aaaaaaaaaa   \n", "aaaaaaaaaa\r"},
-        FoldCase{"BlanksAtTheRowsEndThenText", "aaaaaaaa     bb\n", "aaaaaaaa\rbb\r"},
-        FoldCase{"OnlyBlanksWiderThanTheRow", std::string(23, ' ') + "\n",
-                 std::string(10, ' ') + "\r" + std::string(10, ' ') + "\r   \r"},
-        FoldCase{"MoreBlanksThanARowBeforeText", std::string(12, ' ') + "ab\n", std::string(10, ' ') + "\r  ab\r"},
-        FoldCase{"ManyWordsManyParts", "aa bb cc dd ee ff gg hh ii jj kk\n", "aa bb cc\rdd ee ff\rgg hh ii\rjj kk\r"},
-        FoldCase{"IndentedLongWordIsCutBesideTheIndentation", "   abcdefghijklmnop\n",
-                 "   abcdefg\r   hijklmn\r   op\r"},
-        FoldCase{"IndentationOfHalfTheRowKept", "     aaaa bbbb\n", "     aaaa\r     bbbb\r"},
-        FoldCase{"ANoBreakSpaceInTheIndentationIsABlankThere",
-                 " \xC2\xA0"
-                 "aaaa bbbb cc\n",
-                 "  aaaa\r  bbbb cc\r"},
-        FoldCase{"CodePageLettersAreOneColumnEach",
-                 "caf\xC3\xA9 na\xC3\xAFve \xC3\xBC"
-                 "ber\n",
-                 "caf\x82 na\x8Bve\r\x81"
-                 "ber\r"},
-        FoldCase{"RunsCarriedInAreClosedAndReopenedAtEveryBreak", "{b}{u}x\n  aa bb cc dd ee ff gg\n{/u}{/b}\n",
-                 "\x06\x03x\r  aa bb cc\x04\x05\r  \x03\x06"
-                 "dd ee ff\x04\x05\r  \x03\x06"
-                 "gg\r\x04\x05\r"},
-        FoldCase{"ARunCarriedInOverALineThatFits", "{i}x\naaaa bbbb\nc{/i}\n", "\x10x\raaaa bbbb\rc\x11\r"}),
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Plain, FoldTest, ::testing::Values(
+    FoldCase{"ExactlyTheRow", "aaaaaaaaaa\n", "aaaaaaaaaa\r"},
+    FoldCase{"OneMoreThanTheRow", "aaaaaaaaaab\n", "aaaaaaaaaa\rb\r"},
+    FoldCase{"ABlankInTheLastColumn", "aaaaaaaaa bbbb\n", "aaaaaaaaa\rbbbb\r"},
+    FoldCase{"ABlankAtTheFirstColumn", " aaaaaaaaaa\n", " aaaaaaaaa\r a\r"},
+    FoldCase{"BlanksAtTheEndOfAFullRow", "aaaaaaaaaa   \n", "aaaaaaaaaa\r"},
+    FoldCase{"BlanksAtTheRowsEndThenText", "aaaaaaaa     bb\n", "aaaaaaaa\rbb\r"},
+    FoldCase{"OnlyBlanksWiderThanTheRow", std::string(23, ' ') + "\n",
+             std::string(10, ' ') + "\r" + std::string(10, ' ') + "\r   \r"},
+    FoldCase{"MoreBlanksThanARowBeforeText", std::string(12, ' ') + "ab\n", std::string(10, ' ') + "\r  ab\r"},
+    FoldCase{"ManyWordsManyParts", "aa bb cc dd ee ff gg hh ii jj kk\n", "aa bb cc\rdd ee ff\rgg hh ii\rjj kk\r"},
+    FoldCase{"IndentedLongWordIsCutBesideTheIndentation", "   abcdefghijklmnop\n", "   abcdefg\r   hijklmn\r   op\r"},
+    FoldCase{"IndentationOfHalfTheRowKept", "     aaaa bbbb\n", "     aaaa\r     bbbb\r"},
+    FoldCase{"ANoBreakSpaceInTheIndentationIsABlankThere", " \xC2\xA0" "aaaa bbbb cc\n", "  aaaa\r  bbbb cc\r"},
+    FoldCase{"CodePageLettersAreOneColumnEach", "caf\xC3\xA9 na\xC3\xAFve \xC3\xBC" "ber\n",
+             "caf\x82 na\x8Bve\r\x81" "ber\r"},
+    FoldCase{"RunsCarriedInAreClosedAndReopenedAtEveryBreak", "{b}{u}x\n  aa bb cc dd ee ff gg\n{/u}{/b}\n",
+             "\x06\x03x\r  aa bb cc\x04\x05\r  \x03\x06" "dd ee ff\x04\x05\r  \x03\x06" "gg\r\x04\x05\r"},
+    FoldCase{"ARunCarriedInOverALineThatFits", "{i}x\naaaa bbbb\nc{/i}\n", "\x10x\raaaa bbbb\rc\x11\r"}),
     [](const ::testing::TestParamInfo<FoldCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

@@ -2,10 +2,9 @@
 // table for its line index mapped beside it. Both are asked for only when the block says the
 // text follows the program, so a reader whose text fits the block takes no room for them; the
 // text's pages are fetched as they are read, the index's as the lines fill them.
-#include "document/larger_text.h"
-
 #include <sys/mman.h>
 
+#include "document/larger_text.h"
 #include "host/posix/program_text.h"
 
 bool HostLargerText(const uint8_t*& text, uint32_t& length, uint32_t*& index) {

@@ -1,8 +1,10 @@
 // The tables of filled-in strings, sized for the screen and filled on first use.
 #include "host/terminal/term_strings.h"
 
+#include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 namespace terminal {
 
@@ -35,8 +37,10 @@ const std::string& CapabilityOf(const Capabilities& caps, ParamCap which) {
 
 TermStrings::TermStrings(const Capabilities& caps, int rows, int columns)
     : name_(caps.name), rows_(rows), columns_(columns) {
-  for (int i = 0; i < static_cast<int>(ParamCap::Count); ++i)
+  for (int i = 0; i < static_cast<int>(ParamCap::Count); ++i) {
     capabilities_[i] = CapabilityOf(caps, static_cast<ParamCap>(i));
+    forms_[i] = FormOf(capabilities_[i]);
+  }
   auto size = [&](ParamCap which, int p1Values, int p2Values) {
     Table& t = tables_[static_cast<int>(which)];
     t.width = p2Values;
@@ -69,9 +73,57 @@ bool TermStrings::For(const Capabilities& caps, int rows, int columns) const {
 
 const std::string& TermStrings::Capability(ParamCap which) const { return capabilities_[static_cast<int>(which)]; }
 
+TermStrings::DecimalForm TermStrings::FormOf(const std::string& s) {
+  DecimalForm form;
+  if (s.empty() || s.size() > UINT16_MAX || s.find("$<") != std::string::npos) return form;  // padding: Param's
+  int added = 0;
+  size_t start = 0;  // of the text not yet in a piece
+  std::string_view text(s);
+  for (size_t at = text.find('%'); at != std::string_view::npos; at = text.find('%', at)) {
+    bool count = text.compare(at, 2, "%i") == 0;  // the parameters counted from 1, once however often
+    bool number = text.compare(at, 5, "%p1%d") == 0 || text.compare(at, 5, "%p2%d") == 0;
+    if ((!count && !number) || form.count + 1 >= static_cast<int>(std::size(form.pieces))) return form;
+    int8_t parameter = number ? static_cast<int8_t>(text[at + 2] - '1') : -1;
+    form.pieces[form.count++] = DecimalForm::Piece{static_cast<uint16_t>(start), static_cast<uint16_t>(at - start),
+                                                   parameter, static_cast<int8_t>(added)};
+    if (count) added = 1;
+    start = at += count ? 2 : 5;
+  }
+  form.pieces[form.count++] =
+      DecimalForm::Piece{static_cast<uint16_t>(start), static_cast<uint16_t>(s.size() - start), -1, 0};
+  form.usable = true;
+  return form;
+}
+
+namespace {
+
+void AppendNumber(int v, std::string& out) {
+  char digits[12];
+  char* start = digits + sizeof digits;
+  uint32_t magnitude = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+  do {
+    *--start = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (v < 0) *--start = '-';
+  out.append(start, static_cast<size_t>(digits + sizeof digits - start));
+}
+
+}  // namespace
+
 // Rep repeats a character: its first parameter is the blank, its second the count.
 std::string TermStrings::Filled(ParamCap which, int p1, int p2) const {
-  return which == ParamCap::Rep ? Param(Capability(which), ' ', p1) : Param(Capability(which), p1, p2);
+  if (which == ParamCap::Rep) return Param(Capability(which), ' ', p1);
+  const DecimalForm& form = forms_[static_cast<int>(which)];
+  if (!form.usable) return Param(Capability(which), p1, p2);
+  const std::string& s = Capability(which);
+  std::string out;
+  for (int i = 0; i < form.count; ++i) {
+    const DecimalForm::Piece& piece = form.pieces[i];
+    out.append(s, piece.start, piece.length);
+    if (piece.parameter >= 0) AppendNumber((piece.parameter == 0 ? p1 : p2) + piece.added, out);
+  }
+  return out;
 }
 
 const std::string& TermStrings::Fill(ParamCap which, int p1, int p2) {

@@ -47,6 +47,21 @@ class TermStrings {
   bool For(const Capabilities& caps, int rows, int columns) const;
 
  private:
+  // A capability of text and the two parameters in decimal only (%p1%d and %p2%d, counted
+  // from 1 after a %i): the form of most cursor addresses and counts, filled in by appending
+  // the numbers between its pieces of text, without reading terminfo's language again.
+  struct DecimalForm {
+    struct Piece {
+      uint16_t start, length;  // the text before the number, in the capability
+      int8_t parameter;        // 0 or 1: p1 or p2; -1: text alone (before a %i, or the last)
+      int8_t added;            // 1 after a %i
+    };
+    Piece pieces[6];
+    int count = 0;
+    bool usable = false;
+  };
+  static DecimalForm FormOf(const std::string& capability);
+
   struct Table {
     std::vector<const std::string*> entries;  // made at the first use; null: not filled in yet
     int width = 0;                            // values of p2 per value of p1 (1: one parameter)
@@ -59,6 +74,7 @@ class TermStrings {
 
   std::string name_, capabilities_[static_cast<int>(ParamCap::Count)];
   int rows_, columns_;
+  DecimalForm forms_[static_cast<int>(ParamCap::Count)];
   Table tables_[static_cast<int>(ParamCap::Count)];
   std::deque<std::string> filled_;                           // the strings of the tables, each in place for good
   std::map<std::tuple<int, int, int>, std::string> others_;  // the values outside the tables

@@ -221,53 +221,93 @@ struct Painter {
 
   // --- cursor ---
 
-  static void Keep(Pieces& best, const Pieces& candidate) {
-    if (!candidate.Empty() && candidate.Length() < best.Length()) best = candidate;
+  // A move's ways are weighed by their lengths, and only the one chosen is made into pieces.
+  // Of ways as long as each other the first in the order below is taken.
+  enum class Along : uint8_t { None, Hpa, Cr, Cuf1, Cuf, Cub1, Cub, CrCuf1, CrCuf };
+  struct Step {
+    Along way = Along::None;
+    size_t length = 0;  // 0: no way (or none needed)
+  };
+  static void Keep(Step& best, Along way, size_t length) {
+    if (length != 0 && length < best.length) best = Step{way, length};
   }
 
-  // The cheapest sequence that moves the cursor along its row, from one column to another;
-  // empty when none (or none is needed).
-  Pieces Horizontal(int from, int to) const {
-    Pieces best;
+  // The cheapest way to move the cursor along its row, from one column to another.
+  Step Horizontal(int from, int to) const {
+    Step best;
     if (from == to) return best;
-    best.Add(S(ParamCap::Hpa, to));
+    best = Step{Along::Hpa, S(ParamCap::Hpa, to).size()};
     int d = to - from;
-    if (to == 0) Keep(best, Pieces().Add(caps.cr));
-    if (d > 0 && d <= 4 && !caps.cuf1.empty()) Keep(best, Pieces().Add(caps.cuf1, d));
-    if (d > 0) Keep(best, Pieces().Add(S(ParamCap::Cuf, d)));
-    if (d < 0 && d >= -4 && !caps.cub1.empty()) Keep(best, Pieces().Add(caps.cub1, -d));
-    if (d < 0) Keep(best, Pieces().Add(S(ParamCap::Cub, -d)));
+    if (to == 0) Keep(best, Along::Cr, caps.cr.size());
+    if (d > 0 && d <= 4) Keep(best, Along::Cuf1, caps.cuf1.size() * static_cast<size_t>(d));
+    if (d > 0) Keep(best, Along::Cuf, S(ParamCap::Cuf, d).size());
+    if (d < 0 && d >= -4) Keep(best, Along::Cub1, caps.cub1.size() * static_cast<size_t>(-d));
+    if (d < 0) Keep(best, Along::Cub, S(ParamCap::Cub, -d).size());
     if (d < 0 && to > 0 && to <= 4 && !caps.cr.empty() && !caps.cuf1.empty())
-      Keep(best, Pieces().Add(caps.cr).Add(caps.cuf1, to));
+      Keep(best, Along::CrCuf1, caps.cr.size() + caps.cuf1.size() * static_cast<size_t>(to));
     if (d < 0 && to > 0 && !caps.cr.empty() && !caps.cuf.empty())
-      Keep(best, Pieces().Add(caps.cr).Add(S(ParamCap::Cuf, to)));
+      Keep(best, Along::CrCuf, caps.cr.size() + S(ParamCap::Cuf, to).size());
     return best;
   }
+  void AddHorizontal(Pieces& p, Along way, int from, int to) const {
+    int d = to - from;
+    switch (way) {
+      case Along::None: break;
+      case Along::Hpa: p.Add(S(ParamCap::Hpa, to)); break;
+      case Along::Cr: p.Add(caps.cr); break;
+      case Along::Cuf1: p.Add(caps.cuf1, d); break;
+      case Along::Cuf: p.Add(S(ParamCap::Cuf, d)); break;
+      case Along::Cub1: p.Add(caps.cub1, -d); break;
+      case Along::Cub: p.Add(S(ParamCap::Cub, -d)); break;
+      case Along::CrCuf1: p.Add(caps.cr).Add(caps.cuf1, to); break;
+      case Along::CrCuf: p.Add(caps.cr).Add(S(ParamCap::Cuf, to)); break;
+    }
+  }
 
-  // The cheapest sequence that moves the cursor to (row, column) from `from`.
+  // The cheapest sequence that moves the cursor to (row, column) from `from`: a full address,
+  // home, or a vertical part (none on the same row, vpa, or one row down) and a horizontal one.
   Pieces MoveFrom(const CursorPlace& from, int row, int column) const {
     Pieces best;
     if (from.known && from.row == row && from.column == column) return best;
-    best.Add(S(ParamCap::Cup, row, column));
-    if (row == 0 && column == 0) Keep(best, Pieces().Add(caps.home));
-    if (!from.known) return best;
-    auto along = [&](Pieces vertical, int start) {
-      if (vertical.Empty() && row != from.row) return;
-      Pieces h = Horizontal(start, column);
-      if (start != column && h.Empty()) return;
-      Keep(best, vertical.Add(h));
+    enum class Way : uint8_t { Cup, Home, Across, Vpa, Cud1, CrCud1 };
+    Way way = Way::Cup;
+    Step along;
+    int start = 0;
+    size_t bestLength = S(ParamCap::Cup, row, column).size();
+    if (row == 0 && column == 0 && !caps.home.empty() && caps.home.size() < bestLength) {
+      way = Way::Home;
+      bestLength = caps.home.size();
+    }
+    auto weigh = [&](Way vertical, size_t verticalLength, int startColumn) {
+      if (verticalLength == 0 && row != from.row) return;
+      Step h = Horizontal(startColumn, column);
+      if (startColumn != column && h.length == 0) return;
+      size_t length = verticalLength + h.length;
+      if (length != 0 && length < bestLength) {
+        way = vertical, along = h, start = startColumn;
+        bestLength = length;
+      }
     };
-    if (row == from.row) {
-      along(Pieces(), from.column);
-      return best;
+    if (from.known && row == from.row) {
+      weigh(Way::Across, 0, from.column);
+    } else if (from.known) {
+      weigh(Way::Vpa, S(ParamCap::Vpa, row).size(), from.column);
+      // One row down, where a line feed cannot scroll: not on the region's bottom row.
+      bool belowIsSafe = st.regionKnown && from.row != st.regionBottom && from.row < Rows() - 1;
+      if (row == from.row + 1 && belowIsSafe && !caps.cud1.empty()) {
+        weigh(Way::Cud1, caps.cud1.size(), from.column);
+        if (!caps.cr.empty()) weigh(Way::CrCud1, caps.cr.size() + caps.cud1.size(), 0);
+      }
     }
-    along(Pieces().Add(S(ParamCap::Vpa, row)), from.column);
-    // One row down, where a line feed cannot scroll: not on the region's bottom row.
-    bool belowIsSafe = st.regionKnown && from.row != st.regionBottom && from.row < Rows() - 1;
-    if (row == from.row + 1 && belowIsSafe && !caps.cud1.empty()) {
-      along(Pieces().Add(caps.cud1), from.column);
-      if (!caps.cr.empty()) along(Pieces().Add(caps.cr).Add(caps.cud1), 0);
+    switch (way) {
+      case Way::Cup: return best.Add(S(ParamCap::Cup, row, column));
+      case Way::Home: return best.Add(caps.home);
+      case Way::Across: break;
+      case Way::Vpa: best.Add(S(ParamCap::Vpa, row)); break;
+      case Way::Cud1: best.Add(caps.cud1); break;
+      case Way::CrCud1: best.Add(caps.cr).Add(caps.cud1); break;
     }
+    AddHorizontal(best, along.way, start, column);
     return best;
   }
   Pieces MoveSequence(int row, int column) const {

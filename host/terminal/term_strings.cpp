@@ -73,9 +73,15 @@ bool TermStrings::For(const Capabilities& caps, int rows, int columns) const {
 
 const std::string& TermStrings::Capability(ParamCap which) const { return capabilities_[static_cast<int>(which)]; }
 
+namespace {
+
+constexpr size_t kLongestForm = 64;  // a longer capability is Param's, as any other form
+
+}  // namespace
+
 TermStrings::DecimalForm TermStrings::FormOf(const std::string& s) {
   DecimalForm form;
-  if (s.empty() || s.size() > UINT16_MAX || s.find("$<") != std::string::npos) return form;  // padding: Param's
+  if (s.empty() || s.size() > kLongestForm || s.find("$<") != std::string::npos) return form;  // padding: Param's
   int added = 0;
   size_t start = 0;  // of the text not yet in a piece
   std::string_view text(s);
@@ -97,7 +103,8 @@ TermStrings::DecimalForm TermStrings::FormOf(const std::string& s) {
 
 namespace {
 
-void AppendNumber(int v, std::string& out) {
+// Writes v in decimal at `to` (12 characters at most); returns the end.
+char* AppendNumber(int v, char* to) {
   char digits[12];
   char* start = digits + sizeof digits;
   uint32_t magnitude = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
@@ -106,7 +113,9 @@ void AppendNumber(int v, std::string& out) {
     magnitude /= 10;
   } while (magnitude != 0);
   if (v < 0) *--start = '-';
-  out.append(start, static_cast<size_t>(digits + sizeof digits - start));
+  size_t n = static_cast<size_t>(digits + sizeof digits - start);
+  std::memcpy(to, start, n);
+  return to + n;
 }
 
 }  // namespace
@@ -117,21 +126,23 @@ std::string TermStrings::Filled(ParamCap which, int p1, int p2) const {
   const DecimalForm& form = forms_[static_cast<int>(which)];
   if (!form.usable) return Param(Capability(which), p1, p2);
   const std::string& s = Capability(which);
-  std::string out;
+  char out[kLongestForm + 12 * std::size(form.pieces)];
+  char* end = out;
   for (int i = 0; i < form.count; ++i) {
     const DecimalForm::Piece& piece = form.pieces[i];
-    out.append(s, piece.start, piece.length);
-    if (piece.parameter >= 0) AppendNumber((piece.parameter == 0 ? p1 : p2) + piece.added, out);
+    std::memcpy(end, s.data() + piece.start, piece.length);
+    end += piece.length;
+    if (piece.parameter >= 0) end = AppendNumber((piece.parameter == 0 ? p1 : p2) + piece.added, end);
   }
-  return out;
+  return std::string(out, static_cast<size_t>(end - out));
 }
 
 const std::string& TermStrings::Fill(ParamCap which, int p1, int p2) {
   Table& t = tables_[static_cast<int>(which)];
   int index = p1 * t.width + p2;
   if (p1 < 0 || p2 < 0 || p2 >= t.width || index >= t.size) return Other(which, p1, p2);
-  if (t.entries.empty()) t.entries.assign(static_cast<size_t>(t.size), nullptr);
-  const std::string*& e = t.entries[static_cast<size_t>(index)];
+  if (t.entries == nullptr) t.entries.reset(new const std::string*[static_cast<size_t>(t.size)]());
+  const std::string*& e = t.entries[index];
   if (e == nullptr) e = &filled_.emplace_back(Filled(which, p1, p2));
   return *e;
 }

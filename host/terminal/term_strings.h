@@ -63,8 +63,8 @@ class TermStrings {
   static DecimalForm FormOf(const std::string& capability);
 
   struct Table {
-    std::vector<const std::string*> entries;  // made at the first use; null: not filled in yet
-    int width = 0;                            // values of p2 per value of p1 (1: one parameter)
+    std::unique_ptr<const std::string*[]> entries;  // made zeroed at the first use; null: not filled in yet
+    int width = 0;                                  // values of p2 per value of p1 (1: one parameter)
     int size = 0;
   };
   const std::string& Capability(ParamCap which) const;
@@ -85,8 +85,8 @@ class TermStrings {
 inline const std::string& TermStrings::Get(ParamCap which, int p1, int p2) {
   const Table& t = tables_[static_cast<int>(which)];
   int index = p1 * t.width + p2;
-  if (p1 >= 0 && p2 >= 0 && p2 < t.width && index < t.size && !t.entries.empty()) {
-    if (const std::string* filled = t.entries[static_cast<size_t>(index)]) return *filled;
+  if (p1 >= 0 && p2 >= 0 && p2 < t.width && index < t.size && t.entries != nullptr) {
+    if (const std::string* filled = t.entries[index]) return *filled;
   }
   return Fill(which, p1, p2);
 }

@@ -726,11 +726,13 @@ struct Painter {
       int undrawable = Drawable(r, Columns() - 1) ? -1 : Columns() - 1;  // the one cell that may be
       const TermCell* want = &frame.grid.cells[static_cast<size_t>(r) * columns];
       const TermCell* shown = &st.front.At(r, 0);
+      // A cell to write is no plain blank, so it looks the same only as the same known cell.
+      constexpr uint32_t kPlainMask = std::bit_cast<uint32_t>(TermCell{0xFF, CellStyle{0, 0, kVisibleOnBlank}});
       for (int c = 0; c < end; ++c) {
-        while (c + 1 < end && SamePair(want + c, shown + c)) c += 2;  // nothing to write there
-        if (c >= end) break;
-        if (!IsPlainBlank(want[c]) && !SameLook(want[c], shown[c]) && c != undrawable && ++n > enough) return true;
+        uint32_t a = Bits(want[c]), b = Bits(shown[c]);
+        n += ((a & kPlainMask) != GlyphBits(' ')) & ((a != b) | ((a & GlyphBits(0xFF)) == 0)) & (c != undrawable);
       }
+      if (n > enough) return true;
     }
     return false;
   }

@@ -33,6 +33,23 @@ const std::string& CapabilityOf(const Capabilities& caps, ParamCap which) {
   return caps.cup;
 }
 
+template <typename Word>
+Word Load(const char* at) {
+  Word w;
+  std::memcpy(&w, at, sizeof w);
+  return w;
+}
+
+// True when a[0..n) and b[0..n) hold the same bytes; the short strings of a terminal by two
+// loads from each end, which overlap.
+bool SameBytes(const char* a, const char* b, size_t n) {
+  if (n >= 8 && n <= 16)
+    return Load<uint64_t>(a) == Load<uint64_t>(b) && Load<uint64_t>(a + n - 8) == Load<uint64_t>(b + n - 8);
+  if (n >= 4 && n < 8)
+    return Load<uint32_t>(a) == Load<uint32_t>(b) && Load<uint32_t>(a + n - 4) == Load<uint32_t>(b + n - 4);
+  return std::memcmp(a, b, n) == 0;
+}
+
 }  // namespace
 
 TermStrings::TermStrings(const Capabilities& caps, int rows, int columns)
@@ -66,7 +83,7 @@ bool TermStrings::For(const Capabilities& caps, int rows, int columns) const {
   static_assert(std::size(kFields) == static_cast<size_t>(ParamCap::Count), "one field for each string");
   for (size_t i = 0; i < std::size(kFields); ++i) {
     const std::string &kept = capabilities_[i], &now = caps.*kFields[i];
-    if (kept.size() != now.size() || std::memcmp(kept.data(), now.data(), kept.size()) != 0) return false;
+    if (kept.size() != now.size() || !SameBytes(kept.data(), now.data(), kept.size())) return false;
   }
   return true;
 }

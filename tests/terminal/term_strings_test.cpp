@@ -102,5 +102,26 @@ TEST(TermStringsTest, DecimalFormsAndTheOthersAsParamFillsThemIn) {
   }
 }
 
+// The strings are made anew when any byte of a parameterised capability changes, whatever its
+// length and place, and kept when nothing does.
+TEST(TermStringsTest, ForTellsAStringChangedInAnyByte) {
+  for (size_t length = 1; length <= 24; ++length) {
+    Capabilities caps;
+    caps.name = "test";
+    for (size_t i = 0; i < length; ++i) caps.rep += static_cast<char>('a' + i);
+    TermStrings strings(caps, 25, 80);
+    EXPECT_TRUE(strings.For(caps, 25, 80)) << length;
+    EXPECT_FALSE(strings.For(caps, 24, 80)) << length;
+    for (size_t i = 0; i < length; ++i) {
+      Capabilities changed = caps;
+      changed.rep[i] = 'z';
+      EXPECT_FALSE(strings.For(changed, 25, 80)) << "byte " << i << " of " << length;
+    }
+    Capabilities longer = caps;
+    longer.rep += 'a';
+    EXPECT_FALSE(strings.For(longer, 25, 80)) << length;
+  }
+}
+
 }  // namespace
 }  // namespace terminal

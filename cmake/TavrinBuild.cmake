@@ -13,8 +13,12 @@ file(GLOB TAVRIN_SYSTEM_SOURCES CONFIGURE_DEPENDS
   ${TAVRIN_ROOT}/navigate/*.cpp ${TAVRIN_ROOT}/print/*.cpp ${TAVRIN_ROOT}/viewer/*.cpp)
 file(GLOB TAVRIN_PC_SOURCES CONFIGURE_DEPENDS ${TAVRIN_ROOT}/host/pc/*.cpp)
 file(GLOB TAVRIN_POSIX_SOURCES CONFIGURE_DEPENDS ${TAVRIN_ROOT}/host/posix/*.cpp)
-# The terminal host without its entry point, which only the viewer program takes.
-file(GLOB TAVRIN_TERMINAL_SOURCES CONFIGURE_DEPENDS ${TAVRIN_ROOT}/host/terminal/*.cpp)
+# The terminal host without its entry point, which only the viewer program takes: the
+# terminal library (term/), the live host on the user's terminal (live/), the plain output
+# (plain/) and, in host/terminal itself, what chooses between the two hosts.
+file(GLOB TAVRIN_TERMINAL_SOURCES CONFIGURE_DEPENDS ${TAVRIN_ROOT}/host/terminal/*.cpp
+  ${TAVRIN_ROOT}/host/terminal/term/*.cpp ${TAVRIN_ROOT}/host/terminal/live/*.cpp
+  ${TAVRIN_ROOT}/host/terminal/plain/*.cpp)
 list(FILTER TAVRIN_TERMINAL_SOURCES EXCLUDE REGEX "_main\\.cpp$")
 file(GLOB TAVRIN_SCRIPT_SOURCES CONFIGURE_DEPENDS ${TAVRIN_ROOT}/host/script/*.cpp)
 file(GLOB TAVRIN_CODEPAGE_SOURCES CONFIGURE_DEPENDS ${TAVRIN_ROOT}/codepage/*.cpp)

@@ -3,8 +3,8 @@
 // pauses).
 #include "host/pc/emulated_pc.h"
 #include "host/posix/printer_output.h"
-#include "host/terminal/plain_host.h"
-#include "host/terminal/terminal_host_internal.h"
+#include "host/terminal/live/terminal_host_internal.h"
+#include "host/terminal/plain/plain_host.h"
 #include "machine/host_services.h"
 
 using terminal::gHost;

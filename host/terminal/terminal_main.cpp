@@ -10,9 +10,9 @@
 #include <string>
 
 #include "host/posix/set_ids.h"
-#include "host/terminal/plain_host.h"
-#include "host/terminal/reader_info.h"
-#include "host/terminal/terminal_host.h"
+#include "host/terminal/live/terminal_host.h"
+#include "host/terminal/plain/plain_host.h"
+#include "host/terminal/term/reader_info.h"
 #include "viewer/start_up.h"
 
 namespace {

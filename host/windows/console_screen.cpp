@@ -12,11 +12,11 @@
 #include <string>
 
 #include "codepage/cp437.h"
-#include "host/terminal/cell_style.h"
-#include "host/terminal/console_text.h"
-#include "host/terminal/glyphs.h"
-#include "host/terminal/palette.h"
-#include "host/terminal/terminal_title.h"
+#include "host/terminal/term/cell_style.h"
+#include "host/terminal/term/console_text.h"
+#include "host/terminal/term/glyphs.h"
+#include "host/terminal/term/palette.h"
+#include "host/terminal/term/terminal_title.h"
 #include "host/windows/windows_host.h"
 
 namespace win {

@@ -12,8 +12,8 @@
 
 #include "host/pc/emulated_pc.h"
 #include "host/pc/pc_keyboard.h"
-#include "host/terminal/presenter.h"
-#include "host/terminal/screen_window.h"
+#include "host/terminal/term/presenter.h"
+#include "host/terminal/term/screen_window.h"
 
 namespace win {
 

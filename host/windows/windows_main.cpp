@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/terminal/reader_info.h"
+#include "host/terminal/term/reader_info.h"
 #include "host/windows/windows_host.h"
 #include "machine/host_services.h"
 #include "viewer/start_up.h"

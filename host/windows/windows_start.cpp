@@ -8,8 +8,8 @@
 #include "codepage/shown_text.h"
 #include "codepage/utf8.h"
 #include "host/posix/arguments.h"
-#include "host/terminal/palette.h"
-#include "host/terminal/reader_info.h"
+#include "host/terminal/term/palette.h"
+#include "host/terminal/term/reader_info.h"
 #include "host/windows/windows_host.h"
 
 namespace win {

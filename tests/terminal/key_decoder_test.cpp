@@ -1,9 +1,9 @@
 // The key decoder: terminal bytes to PC keyboard codes, one row per case.
-#include "host/terminal/key_decoder.h"
+#include "host/terminal/term/key_decoder.h"
 
 #include <gtest/gtest.h>
 
-#include "host/terminal/capabilities.h"
+#include "host/terminal/term/capabilities.h"
 
 namespace terminal {
 namespace {
@@ -12,17 +12,17 @@ struct KeyCase {
   const char* what;
   std::string bytes;
   bool timedOut;
-  std::vector<DecodedKey> keys;
+  std::vector<pc::TypedKey> keys;
   size_t left = 0;  // bytes kept for a longer key
 };
 
-DecodedKey K(uint8_t scan, uint8_t character) { return DecodedKey{KeyEvent::Key, scan, character}; }
-DecodedKey X(uint8_t scan) { return DecodedKey{KeyEvent::Key, scan, 0}; }
+pc::TypedKey K(uint8_t scan, uint8_t character) { return pc::TypedKey{pc::KeyEvent::Key, scan, character}; }
+pc::TypedKey X(uint8_t scan) { return pc::TypedKey{pc::KeyEvent::Key, scan, 0}; }
 
-std::string Show(const std::vector<DecodedKey>& keys) {
+std::string Show(const std::vector<pc::TypedKey>& keys) {
   std::string s;
   char buf[32];
-  for (const DecodedKey& k : keys) {
+  for (const pc::TypedKey& k : keys) {
     std::snprintf(buf, sizeof buf, "[%d %02X %02X]", static_cast<int>(k.event), k.scan, k.character);
     s += buf;
   }
@@ -39,7 +39,7 @@ KeyDecoder DecoderFor(const char* term) {
 void CheckRows(const KeyDecoder& decoder, const std::vector<KeyCase>& rows) {
   for (const KeyCase& row : rows) {
     std::string input = row.bytes;
-    std::vector<DecodedKey> out;
+    std::vector<pc::TypedKey> out;
     DecodeKeys(decoder, input, row.timedOut, out);
     EXPECT_EQ(Show(out), Show(row.keys)) << row.what;
     EXPECT_EQ(input.size(), row.left) << row.what;
@@ -59,8 +59,8 @@ const std::vector<KeyCase> kPlainKeys = {
     {"Backspace as BS", "\b", false, {K(0x0E, 0x08)}},
     {"Tab", "\t", false, {K(0x0F, 0x09)}},
     {"Ctrl-A", "\x01", false, {K(0x1E, 0x01)}},
-    {"Ctrl-C is Ctrl-Break", "\x03", false, {DecodedKey{KeyEvent::Break, 0x2E, 0x03}}},
-    {"Ctrl-Z suspends", "\x1a", false, {DecodedKey{KeyEvent::Suspend, 0x2C, 0x1A}}},
+    {"Ctrl-C is Ctrl-Break", "\x03", false, {pc::TypedKey{pc::KeyEvent::Break, 0x2E, 0x03}}},
+    {"Ctrl-Z suspends", "\x1a", false, {pc::TypedKey{pc::KeyEvent::Suspend, 0x2C, 0x1A}}},
     {"several at once", "ab\r", false, {K(0x1E, 'a'), K(0x30, 'b'), K(0x1C, 0x0D)}},
     {"UTF-8 letter in code page 437", "\xce\xb1", false, {K(0, 0xE0)}},
     {"UTF-8 sign in code page 437 below the Alt forms", "\xc2\xa3", false, {K(0, 0x9C)}},
@@ -139,10 +139,10 @@ const std::vector<KeyCase> kEscapeKeys = {
 // keys, and the same bytes left for a longer key.
 void CheckRowsOneAtATime(const KeyDecoder& decoder, const std::vector<KeyCase>& rows) {
   for (const KeyCase& row : rows) {
-    std::vector<DecodedKey> keys;
+    std::vector<pc::TypedKey> keys;
     size_t at = 0, count = 1;
     while (count == 1) {
-      DecodedKey key;
+      pc::TypedKey key;
       at += DecodeKeys(decoder, std::string_view(row.bytes).substr(at), row.timedOut, &key, 1, count);
       if (count == 1) keys.push_back(key);
     }
@@ -163,13 +163,13 @@ TEST(KeyDecoderTest, RoomForOneKeyAtATime) {
 // over a longer string the bytes begin; a string of two bytes is taken when no longer one
 // matches; of two strings of the same bytes the first counts.
 TEST(KeyDecoderTest, OverlappingKeyStrings) {
-  KeyDecoder d = MakeKeyDecoder({{"\x1bOA", NamedKey::Up},
-                                 {"\x1bO", NamedKey::F1},
-                                 {"\x1b[5~", NamedKey::PgUp},
-                                 {"\x1b[5~", NamedKey::PgDn},
-                                 {"\x1bxy", NamedKey::F6},
-                                 {"\x1bxyz", NamedKey::F5},
-                                 {"\x1bv12", NamedKey::F7}},
+  KeyDecoder d = MakeKeyDecoder({{"\x1bOA", pc::NamedKey::Up},
+                                 {"\x1bO", pc::NamedKey::F1},
+                                 {"\x1b[5~", pc::NamedKey::PgUp},
+                                 {"\x1b[5~", pc::NamedKey::PgDn},
+                                 {"\x1bxy", pc::NamedKey::F6},
+                                 {"\x1bxyz", pc::NamedKey::F5},
+                                 {"\x1bv12", pc::NamedKey::F7}},
                                 true);
   const std::vector<KeyCase> rows = {
       {"longer than the pair", "\x1bOA", false, {X(0x48)}},

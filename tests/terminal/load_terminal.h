@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/terminal/capabilities.h"
+#include "host/terminal/term/capabilities.h"
 
 namespace terminal {
 

@@ -1,6 +1,6 @@
 // Code page 437 in a locale's character set: glyphs the set has, stand-ins for the rest, and
 // never a byte that an 8-bit terminal takes as a control.
-#include "host/terminal/locale_text.h"
+#include "host/terminal/term/locale_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The VGA palette on terminals: the nearest of the 256 colours for each of the 16, the
 // palette chosen from terminfo, COLORTERM and TAVRIN_PALETTE, and the bytes the presenter
 // sends in each palette.
-#include "host/terminal/palette.h"
+#include "host/terminal/term/palette.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,8 +10,8 @@
 #include <fstream>
 
 #include "host/pc/emulated_pc.h"
-#include "host/terminal/capabilities.h"
-#include "host/terminal/presenter.h"
+#include "host/terminal/term/capabilities.h"
+#include "host/terminal/term/presenter.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/test_terminfo.h"
 #include "tests/terminal/load_terminal.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "host/pc/emulated_pc.h"
-#include "host/terminal/capabilities.h"
-#include "host/terminal/presenter.h"
-#include "host/terminal/screen_window.h"
+#include "host/terminal/term/capabilities.h"
+#include "host/terminal/term/presenter.h"
+#include "host/terminal/term/screen_window.h"
 #include "machine/pc_interface.h"
 #include "tests/support/case_name.h"
 

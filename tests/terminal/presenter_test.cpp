@@ -1,7 +1,7 @@
 // The presenter on the emulated PC: exact bytes for a one-line scroll, nothing for an
 // unchanged frame, the fill of a scroll with and without background colour erase, the
 // cursor, the notice; and the colour and glyph tables.
-#include "host/terminal/presenter.h"
+#include "host/terminal/term/presenter.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "host/pc/emulated_pc.h"
-#include "host/terminal/capabilities.h"
-#include "host/terminal/cell_style.h"
-#include "host/terminal/glyphs.h"
+#include "host/terminal/term/capabilities.h"
+#include "host/terminal/term/cell_style.h"
+#include "host/terminal/term/glyphs.h"
 #include "machine/pc_interface.h"
 
 namespace terminal {

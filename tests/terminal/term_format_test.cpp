@@ -2,14 +2,14 @@
 // gives: on every parameterised string of every entry in the installed database, and on a
 // table of the language's forms. Strings that would make tiparm read a string parameter or
 // trap are refused, and an entry that holds one is named with the reason.
-#include "host/terminal/term_format.h"
+#include "host/terminal/term/term_format.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "host/terminal/capabilities.h"
+#include "host/terminal/term/capabilities.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/test_terminfo.h"
 #include "tests/terminal/load_terminal.h"

@@ -1,7 +1,7 @@
 // The filled-in strings of a terminal: each is what Param gives, and each stays in place
 // while others are asked for, on the screen and off it (the presenter holds several strings
 // of one cursor move at once).
-#include "host/terminal/term_strings.h"
+#include "host/terminal/term/term_strings.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "host/pc/emulated_pc.h"
-#include "host/terminal/capabilities.h"
-#include "host/terminal/presenter.h"
-#include "host/terminal/screen_window.h"
-#include "host/terminal/terminal_title.h"
+#include "host/terminal/term/capabilities.h"
+#include "host/terminal/term/presenter.h"
+#include "host/terminal/term/screen_window.h"
+#include "host/terminal/term/terminal_title.h"
 #include "tests/terminal/load_terminal.h"
 
 namespace terminal {

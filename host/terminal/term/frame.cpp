@@ -1,0 +1,227 @@
+// The making of frames: the emulated screen memory converted into the terminal's cells, a row
+// at a time through a table of the 256 attribute bytes, with the rows the machine moved taken
+// over from the frame presented before; and the notice shown on a terminal too small.
+#include "host/terminal/term/frame.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include "host/terminal/term/cell_bits.h"
+#include "host/terminal/term/screen_window.h"
+
+namespace terminal {
+namespace {
+
+constexpr int kPcColumns = pc::kColumns;
+constexpr int kPcRows = pc::kRows;
+
+// The cells of the 256 attribute bytes in one render mode as the four bytes of a cell with
+// no glyph, and the mask of the glyph byte: 0 where the attribute hides its character.
+struct AttributeCells {
+  uint32_t bits[256];
+  uint8_t shows[256];
+};
+
+// The glyph a cell shows for a screen byte: a NUL is a blank.
+struct ShownGlyphs {
+  uint8_t of[256];
+};
+constexpr ShownGlyphs kShownGlyph = [] {
+  ShownGlyphs g{};
+  for (int b = 0; b < 256; ++b) g.of[b] = b == 0 ? ' ' : static_cast<uint8_t>(b);
+  return g;
+}();
+
+void FillAttributeCells(const RenderMode& mode, AttributeCells& cells) {
+  for (int a = 0; a < 256; ++a) {
+    bool hidden;
+    cells.bits[a] = Bits(TermCell{0, StyleOfAttribute(static_cast<uint8_t>(a), mode, hidden)});
+    cells.shows[a] = hidden ? 0 : 0xFF;
+  }
+}
+
+RenderMode ModeOf(const pc::Machine& m, const PresentOptions& options) {
+  RenderMode mode = options.mode;
+  mode.blinkEnabled = m.blinkEnabled;
+  return mode;
+}
+
+// The attribute cells of the mode, worked out again only when the mode changes (a cache of
+// a pure function, shared by every frame).
+const AttributeCells& CellsOfMode(const RenderMode& mode) {
+  static AttributeCells cells;
+  static RenderMode filledFor;
+  static bool filled = false;
+  if (!filled || !(filledFor == mode)) {
+    FillAttributeCells(mode, cells);
+    filledFor = mode;
+    filled = true;
+  }
+  return cells;
+}
+
+// Converts screen row `pcRow` into the frame's row `row`, from its column `left` on, and
+// notes where its content ends (the border around the screen is blank).
+void ConvertRow(const pc::Machine& m, const AttributeCells& cells, int pcRow, Frame& frame, int row, int left) {
+  int columns = std::min(kPcColumns, frame.grid.columns - left);
+  frame.contentEnd[static_cast<size_t>(row)] = 0;
+  if (columns <= 0) return;
+  const uint8_t* from = &m.page[pcRow * kPcColumns * 2];  // character then attribute
+  TermCell* to = &frame.grid.At(row, left);
+#pragma GCC unroll 4
+  for (int c = 0; c < columns; ++c) {
+    uint8_t attr = from[2 * c + 1];
+    uint32_t bits = cells.bits[attr] | GlyphBits(kShownGlyph.of[from[2 * c] & cells.shows[attr]]);
+    std::memcpy(static_cast<void*>(&to[c]), &bits, sizeof bits);  // a cell is trivially copyable
+  }
+  // The plain blanks at the row's end, two cells at a time while both are such blanks.
+  constexpr uint32_t kPlainMask = std::bit_cast<uint32_t>(TermCell{0xFF, CellStyle{0, 0, kVisibleOnBlank}});
+  constexpr uint64_t kPairMask = Twice(kPlainMask), kPairBlank = Twice(GlyphBits(' '));
+  int end = columns;
+  while (end > 1 && (PairBits(to + end - 2) & kPairMask) == kPairBlank) end -= 2;
+  while (end > 0 && IsPlainBlank(to[end - 1])) --end;
+  if (end > 0) frame.contentEnd[static_cast<size_t>(row)] = left + end;
+}
+
+// The cursor is hidden while it stands on a row not shown.
+void TakeCursor(const pc::Machine& m, const ScreenWindow& w, Frame& frame) {
+  bool shown = m.cursorRow >= w.firstRow && w.top + m.cursorRow - w.firstRow < frame.grid.rows &&
+               w.left + m.cursorColumn < frame.grid.columns;
+  frame.cursorVisible = pc::CursorVisible(m) && shown;
+  frame.cursorRow = shown ? w.top + m.cursorRow - w.firstRow : 0;
+  frame.cursorColumn = shown ? w.left + m.cursorColumn : 0;
+}
+
+// Around the screen: black where the cells have colours, as a monitor's border; the
+// terminal's own background where they have none (a monochrome display, a terminal without
+// colours).
+TermCell BorderCell(const RenderMode& mode) {
+  bool colours = mode.adapter != pc::Adapter::Mda && mode.depth != ColorDepth::None;
+  return BlankCell(colours ? kTerminalIndex[0] : kDefaultColor);
+}
+
+// Moves the rows top..top+count-1 of the frame to where frame.origin says, `way` 1 when all
+// moved up, -1 when all moved down, 0 when both. Rows that all moved one way (the scrolls of
+// one step) move in place, in the order that reads each row before it is written; others from
+// a copy of the rows. The rows that moved together go as one block. A row is copied whole:
+// the border beside it is the same on every row.
+void MoveRows(Frame& frame, int top, int count, int way) {
+  std::vector<TermCell>& cells = frame.grid.cells;
+  std::vector<int>& ends = frame.contentEnd;
+  auto rowStart = [&frame](int row) { return static_cast<ptrdiff_t>(row) * frame.grid.columns; };
+  static std::vector<TermCell> before;  // kept: their memory serves every frame
+  static std::vector<int> endsBefore;
+  if (way == 0) {
+    before.assign(cells.begin() + rowStart(top), cells.begin() + rowStart(top + count));
+    endsBefore.assign(ends.begin() + top, ends.begin() + top + count);
+  }
+  int step = way < 0 ? -1 : 1;
+  // Copies n values to `to` in the order that reads each before it is written.
+  auto copy = [step](auto source, ptrdiff_t n, auto to) {
+    if (step > 0)
+      std::copy(source, source + n, to);
+    else
+      std::copy_backward(source, source + n, to + n);
+  };
+  for (int k = 0; k < count;) {
+    int r = step > 0 ? top + k : top + count - 1 - k;
+    int from = frame.origin[static_cast<size_t>(r)];
+    // The rows next in this order that moved with row r, from the rows next to its own.
+    int run = 1;
+    while (from >= 0 && k + run < count && from + step * run >= 0 &&
+           frame.origin[static_cast<size_t>(r + step * run)] == from + step * run)
+      ++run;
+    k += run;
+    if (from < 0 || from == r) continue;
+    int first = step > 0 ? r : r - run + 1, firstFrom = step > 0 ? from : from - run + 1;
+    copy(way == 0 ? before.begin() + rowStart(firstFrom - top) : cells.begin() + rowStart(firstFrom), rowStart(run),
+         cells.begin() + rowStart(first));
+    copy(way == 0 ? endsBefore.begin() + (firstFrom - top) : ends.begin() + firstFrom, run, ends.begin() + first);
+  }
+}
+
+}  // namespace
+
+void BuildFrame(const pc::Machine& m, const PresentOptions& options, int rows, int columns, Frame& frame,
+                int firstRow) {
+  frame.grid.rows = rows;
+  frame.grid.columns = columns;
+  RenderMode mode = ModeOf(m, options);
+  frame.grid.cells.assign(static_cast<size_t>(rows) * columns, BorderCell(mode));
+  frame.contentEnd.assign(static_cast<size_t>(rows), 0);
+  const AttributeCells& cells = CellsOfMode(mode);
+  ScreenWindow w = PlaceScreen(rows, columns, firstRow);
+  for (int r = firstRow; r < kPcRows && w.top + r - firstRow < rows; ++r)
+    ConvertRow(m, cells, r, frame, w.top + r - firstRow, w.left);
+  TakeCursor(m, w, frame);
+  frame.origin.clear();
+  frame.ofMachine = true;
+  frame.builtMode = mode;
+  frame.builtFirstRow = firstRow;
+}
+
+void UpdateFrame(const pc::Machine& m, const PresentOptions& options, int rows, int columns, Frame& frame,
+                 int firstRow) {
+  RenderMode mode = ModeOf(m, options);
+  if (!frame.ofMachine || frame.grid.rows != rows || frame.grid.columns != columns || !(frame.builtMode == mode) ||
+      frame.builtFirstRow != firstRow || frame.contentEnd.size() != static_cast<size_t>(rows)) {
+    BuildFrame(m, options, rows, columns, frame, firstRow);
+    return;
+  }
+  const AttributeCells& cells = CellsOfMode(mode);
+  ScreenWindow w = PlaceScreen(rows, columns, firstRow);
+  frame.origin.resize(static_cast<size_t>(rows));
+  int* origin = frame.origin.data();
+  int shownRows = std::min(kPcRows - firstRow, rows - w.top);
+  for (int r = 0; r < rows; ++r) origin[r] = r;  // rows around the screen stay black
+  // Moved rows first, then the changed ones. A row moved in from a row not shown is
+  // converted too.
+  bool up = false, down = false;
+  int changed[kPcRows], changes = 0;
+  for (int i = 0; i < shownRows; ++i) {
+    int from = m.rows.origin[i + firstRow] - firstRow;
+    bool moved = from >= 0 && from < shownRows;  // a changed row's origin is below 0
+    origin[w.top + i] = moved ? w.top + from : -1;
+    if (!moved) changed[changes++] = i;
+    up |= moved && from > i;
+    down |= moved && from < i;
+  }
+  MoveRows(frame, w.top, shownRows, up && down ? 0 : down ? -1 : 1);
+  for (int k = 0; k < changes; ++k) ConvertRow(m, cells, changed[k] + firstRow, frame, w.top + changed[k], w.left);
+  TakeCursor(m, w, frame);
+}
+
+std::string NoticeText(int rows, int columns) {
+  char text[160];
+  std::snprintf(text, sizeof text, "This reader needs a terminal of %d x %d; this one is %d x %d. Press Esc to leave.",
+                kPcColumns, kPcRows - 1, columns, rows);
+  return text;
+}
+
+void BuildNoticeFrame(int rows, int columns, Frame& frame) {
+  frame.grid.rows = rows;
+  frame.grid.columns = columns;
+  frame.grid.cells.assign(static_cast<size_t>(rows) * columns, BlankCell(kDefaultColor));
+  std::string text = NoticeText(rows, columns);
+  size_t at = 0;
+  for (int row = 0; row < rows && at < text.size() && columns > 0; ++row) {
+    size_t width = static_cast<size_t>(columns);
+    size_t end = std::min(text.size(), at + width);
+    if (end < text.size() && text[end] != ' ') {
+      size_t blank = text.rfind(' ', end);
+      if (blank != std::string::npos && blank > at) end = blank;  // else a word wider than the row is cut
+    }
+    for (size_t i = at; i < end; ++i)
+      frame.grid.At(row, static_cast<int>(i - at)).glyph = static_cast<uint8_t>(text[i]);
+    at = end;
+    while (at < text.size() && text[at] == ' ') ++at;
+  }
+  frame.cursorVisible = false;
+  frame.origin.clear();
+  frame.contentEnd.clear();
+  frame.ofMachine = false;
+}
+
+}  // namespace terminal

@@ -1,0 +1,51 @@
+// The presenter: turns the emulated screen memory into terminal bytes. The screen memory is
+// the back buffer; TerminalState.front is what the terminal shows. Each presentation sends
+// only the difference: the terminal's own scroll for the console's scrolls (scroll hints),
+// the cheapest cursor moves and the smallest attribute changes from the terminal's current
+// attributes. Pure: bytes go into a string, nothing is written here.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/pc/emulated_pc.h"
+#include "host/terminal/term/capabilities.h"
+#include "host/terminal/term/cell_style.h"
+#include "host/terminal/term/frame.h"
+#include "host/terminal/term/term_strings.h"
+
+namespace terminal {
+
+// What the presenter knows of the terminal. Unknown parts are sent in full next time.
+struct TerminalState {
+  Grid front;
+  bool frontKnown = false;  // false: the next presentation starts from a cleared screen
+  CellStyle sgr;            // the attributes and colours in force
+  bool sgrKnown = false;
+  int cursorRow = 0, cursorColumn = 0;
+  bool cursorKnown = false;             // false after a write into the last column and after csr
+  int regionTop = 0, regionBottom = 0;  // the scroll region, 0-based rows
+  bool regionKnown = false;
+  bool cursorVisible = true;
+  bool cursorVisibleKnown = false;
+  // Per row, the row of the frame presented last whose picture the terminal's row shows
+  // (moved there by terminal scrolls since), or -1 when not known.
+  std::vector<int> rowSource;
+  std::shared_ptr<TermStrings> strings;  // this terminal's filled-in strings, kept across frames
+};
+
+// The terminal state for a screen of the size whose content, modes and cursor are unknown.
+void ResetTerminalState(TerminalState& state, int rows, int columns);
+
+// Appends to `out` the bytes that change the terminal from `state` to `frame`, first
+// replaying the scroll hints that pay off as terminal scrolls, and updates `state`.
+// An identical frame adds nothing.
+void Present(const Capabilities& caps, const PresentOptions& options, const Frame& frame, const pc::ScrollHint* hints,
+             int hintCount, TerminalState& state, std::string& out);
+
+// Bytes that leave the terminal's modes as they were before the presenter: attributes off,
+// the full scroll region, the cursor visible. Updates `state`.
+void AppendModeReset(const Capabilities& caps, TerminalState& state, std::string& out);
+
+}  // namespace terminal

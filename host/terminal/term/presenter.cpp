@@ -38,29 +38,29 @@ inline bool SameLook(const TermCell& a, const TermCell& b) {
 constexpr uint32_t kBlankLookMask = std::bit_cast<uint32_t>(TermCell{0xFF, CellStyle{0, 0xFF, kVisibleOnBlank}});
 constexpr uint32_t BlankLook(uint8_t bg) { return std::bit_cast<uint32_t>(TermCell{' ', CellStyle{0, bg, 0}}); }
 
+// A cell's four bytes keep, under this mask, what makes it a plain blank: its glyph and the
+// flags a blank shows.
+constexpr uint32_t kPlainMask = std::bit_cast<uint32_t>(TermCell{0xFF, CellStyle{0, 0, kVisibleOnBlank}});
+
+// SameLook on the cells' four bytes, without branches: the same known cell, or a plain blank
+// and a blank of the same look.
+inline bool LooksSame(uint32_t a, uint32_t b) {
+  return ((a == b) & ((a & GlyphBits(0xFF)) != 0)) |
+         (((a & kPlainMask) == GlyphBits(' ')) & ((a & kBlankLookMask) == (b & kBlankLookMask)));
+}
+
 // Shifts the rows top..bottom of a table of rows `width` values wide by `lines` (up when > 0)
 // as a terminal scroll does: the rows that stay move as one block, the freed ones take `fill`.
-// With a `source`, the table becomes that table scrolled, in one copy.
 template <typename T>
-void ScrollRows(std::vector<T>& table, int width, int top, int bottom, int lines, const T& fill,
-                const std::vector<T>* source = nullptr) {
+void ScrollRows(std::vector<T>& table, int width, int top, int bottom, int lines, const T& fill) {
   int n = lines > 0 ? lines : -lines;
   int kept = std::max(bottom - top + 1 - n, 0);
   auto row = [width](auto& t, int r) { return t.begin() + static_cast<ptrdiff_t>(r) * width; };
-  const std::vector<T>& from = source != nullptr ? *source : table;
-  if (source != nullptr) {  // the rows outside the region as they are
-    table.resize(from.size());
-    std::copy(from.begin(), row(from, top), table.begin());
-    std::copy(row(from, bottom + 1), from.end(), row(table, bottom + 1));
-  }
   if (lines > 0) {
-    std::copy(row(from, top + n), row(from, top + n + kept), row(table, top));
+    std::copy(row(table, top + n), row(table, top + n + kept), row(table, top));
     std::fill(row(table, top + kept), row(table, bottom + 1), fill);
   } else {
-    if (source != nullptr)
-      std::copy(row(from, top), row(from, top + kept), row(table, bottom + 1 - kept));
-    else
-      std::copy_backward(row(table, top), row(table, top + kept), row(table, bottom + 1));
+    std::copy_backward(row(table, top), row(table, top + kept), row(table, bottom + 1));
     std::fill(row(table, top), row(table, bottom + 1 - kept), fill);
   }
 }
@@ -109,9 +109,9 @@ struct Painter {
   TerminalState& st;
   std::string& out;
   const Glyph* glyphs = GlyphTable(options.utf8);
-  // Set for a scroll trial: the cells the front buffer is to be made of when the scroll moves
-  // them; until then the front buffer's cells are not read.
-  const std::vector<TermCell>* frontFrom = nullptr;
+  // Set for a scroll trial, which draws on the state itself and keeps what it overwrites.
+  struct ScrollTrial;
+  ScrollTrial* journal = nullptr;
 
   int Rows() const { return st.front.rows; }
   int Columns() const { return st.front.columns; }
@@ -392,6 +392,7 @@ struct Painter {
     int blanks = last + 1;
     while (last >= 0 && SameLook(w[last], f[last])) --last;
     if (last < 0) return;
+    WillWrite(row);
     int rest = columns;  // from here on the row can be erased to its end
     if (!caps.el.empty() && (caps.bce || restBg == kDefaultColor)) {
       rest = blanks;
@@ -525,7 +526,8 @@ struct Painter {
     int changed = 0;
     for (int r = 0; r < want.rows && changed <= most; ++r) {
       if (!compared(r)) continue;
-      for (int c = 0; c < want.columns; ++c) changed += !SameLook(want.At(r, c), st.front.At(r, c));
+      const TermCell *w = &want.At(r, 0), *f = st.front.Row(r);
+      for (int c = 0; c < want.columns; ++c) changed += !LooksSame(Bits(w[c]), Bits(f[c]));
     }
     return changed > most;
   }
@@ -644,9 +646,21 @@ struct Painter {
     MoveTo(nullptr, best->row, best->keepsColumn && st.cursorKnown ? st.cursorColumn : 0);
     best->bytes.AppendTo(out);
     if (!best->keepsColumn) st.cursorKnown = false;
-    ScrollRows(st.front.cells, Columns(), top, bottom, lines, FreedCell(), frontFrom);
-    frontFrom = nullptr;
+    ScrollFront(top, bottom, lines, FreedCell());
     ScrollSources(top, bottom, lines);
+  }
+
+  // The front follows a terminal scroll: the slots of the rows that stay move with them, and
+  // those of the rows scrolled out become the freed rows, filled.
+  void ScrollFront(int top, int bottom, int lines, const TermCell& fill) {
+    int height = bottom - top + 1, n = std::min(lines > 0 ? lines : -lines, height);
+    int* slots = st.front.slot.data() + top;
+    std::rotate(slots, slots + (lines > 0 ? n : height - n), slots + height);
+    int freed = lines > 0 ? bottom - n + 1 : top;
+    for (int r = freed; r < freed + n; ++r) {
+      WillWrite(r);
+      std::fill_n(st.front.Row(r), Columns(), fill);
+    }
   }
 
   // The row sources follow a terminal scroll. A row that leaves the bottom row may carry a
@@ -687,19 +701,19 @@ struct Painter {
   // True when the difference alone would have to write more than `enough` characters (not
   // blanks, which an erase may give): each costs a byte or more. Counted row by row until
   // there are more, each row up to the end of its content when that is known.
-  bool MoreToWriteThan(const Frame& frame, size_t enough) const {
+  // The terminal is the one before a scroll trial: its rows and row sources are the trial's.
+  bool MoreToWriteThan(const Frame& frame, size_t enough, const ScrollTrial& t) const {
     bool endsKnown = frame.contentEnd.size() == static_cast<size_t>(frame.grid.rows);
     const int* origins = Origins(frame);
     size_t n = 0;
     int columns = frame.grid.columns;
     for (int r = 0; r < frame.grid.rows; ++r) {
-      if (KnownSame(origins, r)) continue;
+      if (origins != nullptr && origins[r] >= 0 && t.other.rowSource[static_cast<size_t>(r)] == origins[r]) continue;
       int end = endsKnown ? std::min(frame.contentEnd[static_cast<size_t>(r)], columns) : columns;
       int undrawable = Drawable(r, Columns() - 1) ? -1 : Columns() - 1;  // the one cell that may be
       const TermCell* want = &frame.grid.cells[static_cast<size_t>(r) * columns];
-      const TermCell* shown = &st.front.At(r, 0);
+      const TermCell* shown = t.RowBefore(st.front, r);
       // A cell to write is no plain blank, so it looks the same only as the same known cell.
-      constexpr uint32_t kPlainMask = std::bit_cast<uint32_t>(TermCell{0xFF, CellStyle{0, 0, kVisibleOnBlank}});
       for (int c = 0; c < end; ++c) {
         uint32_t a = Bits(want[c]), b = Bits(shown[c]);
         n += ((a & kPlainMask) != GlyphBits(' ')) & ((a != b) | ((a & GlyphBits(0xFF)) == 0)) & (c != undrawable);
@@ -709,43 +723,105 @@ struct Painter {
     return false;
   }
 
-  // A scroll tried on a copy of the state, with the rest of the frame drawn after it. The
-  // copies are kept from one presentation to the next, so that a copy reuses the memory of
-  // the one before.
+  // A scroll tried on the state itself, with the rest of the frame drawn after it: the trial
+  // keeps the rows it overwrites (in the slots they have) and the rest of the state as it was,
+  // so that Exchange turns the state back, and again to the trial's. The memory is kept from
+  // one presentation to the next.
   struct ScrollTrial {
-    TerminalState state;
+    TerminalState other;  // without its front: the state before the trial, or after it
+    std::vector<int> slots;
+    std::vector<int> written;     // the slots the trial wrote into
+    std::vector<TermCell> saved;  // their cells, a row each, before the trial or after it
     std::string out;
     bool whole = false;  // no clear could come between the scroll and the rest of the frame
+
+    // Row `row` of the front before the trial, while the front is the trial's.
+    const TermCell* RowBefore(const FrontGrid& front, int row) const {
+      int slot = slots[static_cast<size_t>(row)];
+      for (size_t i = 0; i < written.size(); ++i)
+        if (written[i] == slot) return &saved[i * static_cast<size_t>(front.columns)];
+      return &front.cells[static_cast<size_t>(slot) * static_cast<size_t>(front.columns)];
+    }
+
+    void Keep(const FrontGrid& front, int row) {
+      int slot = front.slot[static_cast<size_t>(row)];
+      if (std::find(written.begin(), written.end(), slot) != written.end()) return;
+      if (saved.size() < front.cells.size()) saved.resize(front.cells.size());  // room for every row
+      std::memcpy(static_cast<void*>(&saved[written.size() * static_cast<size_t>(front.columns)]), front.Row(row),
+                  sizeof(TermCell) * static_cast<size_t>(front.columns));
+      written.push_back(slot);
+    }
   };
   static ScrollTrial& Trial() {
     static ScrollTrial trial;
     return trial;
   }
 
+  // Before a trial writes into a row: its cells as they were are kept, once.
+  void WillWrite(int row) {
+    if (journal != nullptr) journal->Keep(st.front, row);
+  }
+
+  // Swaps the state and the trial's other one: the rows the trial wrote, the slots, and the
+  // rest. Twice changes nothing.
+  void Exchange(ScrollTrial& t) {
+    auto row = sizeof(TermCell) * static_cast<size_t>(Columns());
+    for (size_t i = 0; i < t.written.size(); ++i) {
+      unsigned char between[1024];  // raw bytes: cells would be made blank first
+      void* kept = &t.saved[i * static_cast<size_t>(Columns())];
+      void* shown = &st.front.cells[static_cast<size_t>(t.written[i]) * static_cast<size_t>(Columns())];
+      for (size_t done = 0; done < row; done += sizeof between) {
+        size_t n = std::min(sizeof between, row - done);
+        std::memcpy(static_cast<void*>(between), static_cast<char*>(kept) + done, n);
+        std::memcpy(static_cast<char*>(kept) + done, static_cast<char*>(shown) + done, n);
+        std::memcpy(static_cast<char*>(shown) + done, static_cast<void*>(between), n);
+      }
+    }
+    st.front.slot.swap(t.slots);
+    SwapAllButFront(st, t.other);
+  }
+
+  // Every field of TerminalState but its front.
+  static void SwapAllButFront(TerminalState& a, TerminalState& b) {
+    std::swap(a.frontKnown, b.frontKnown);
+    std::swap(a.sgr, b.sgr);
+    std::swap(a.sgrKnown, b.sgrKnown);
+    std::swap(a.cursorRow, b.cursorRow);
+    std::swap(a.cursorColumn, b.cursorColumn);
+    std::swap(a.cursorKnown, b.cursorKnown);
+    std::swap(a.regionTop, b.regionTop);
+    std::swap(a.regionBottom, b.regionBottom);
+    std::swap(a.regionKnown, b.regionKnown);
+    std::swap(a.cursorVisible, b.cursorVisible);
+    std::swap(a.cursorVisibleKnown, b.cursorVisibleKnown);
+    a.rowSource.swap(b.rowSource);
+    a.strings.swap(b.strings);
+  }
+
   // True when the scroll and the difference after it cost fewer bytes than the difference
-  // alone (a page of near-identical lines may be cheaper to patch than to scroll).
-  bool ScrollPays(const Frame& frame, const pc::ScrollHint& h) const {
+  // alone (a page of near-identical lines may be cheaper to patch than to scroll). The state
+  // is left the trial's; Exchange gives the one before.
+  bool ScrollPays(const Frame& frame, const pc::ScrollHint& h) {
     ScrollTrial& t = Trial();
-    // The state is copied without its cells, which the scroll copies as it moves them.
-    std::vector<TermCell> shown, kept;
-    shown.swap(st.front.cells);
-    kept.swap(t.state.front.cells);  // its memory serves again
-    t.state = st;
-    st.front.cells.swap(shown);
-    t.state.front.cells.swap(kept);
+    FrontGrid front = std::move(st.front);
+    t.other = st;  // the rest of the state
+    st.front = std::move(front);
+    t.slots = st.front.slot;
+    t.written.clear();  // `saved` keeps its room
     t.out.clear();
-    Painter b{caps, options, t.state, t.out};
-    b.frontFrom = &st.front.cells;
+    Painter b{caps, options, st, t.out};
+    b.journal = &t;
     b.Scroll(h.top, h.bottom, h.lines, h.fill);
-    if (b.frontFrom != nullptr) t.state.front.cells = st.front.cells;  // nothing was scrolled
     t.whole = !b.ClearMayCome(frame);
     b.Finish(frame);
     // The difference alone only needs to be followed until it costs more; it costs at least
     // a byte for each character it must write.
-    if (MoreToWriteThan(frame, t.out.size())) return true;
+    if (MoreToWriteThan(frame, t.out.size(), t)) return true;
     static TerminalState plain;
     static std::string plainOut;
+    Exchange(t);
     plain = st;
+    Exchange(t);
     plainOut.clear();
     Painter a{caps, options, plain, plainOut};
     a.Finish(frame, t.out.size());
@@ -763,13 +839,14 @@ struct Painter {
              h.lines + hints[i].lines > -128 && h.lines + hints[i].lines < 128) {
         h.lines = static_cast<int8_t>(h.lines + hints[i++].lines);
       }
-      if (!Replayable(h) || !ScrollPays(want, h)) continue;
-      if (i == count && Trial().whole) {
-        std::swap(st, Trial().state);
+      if (!Replayable(h)) continue;
+      bool pays = ScrollPays(want, h);
+      if (pays && i == count && Trial().whole) {  // the trial's state and bytes are the frame's
         out += Trial().out;
         return true;
       }
-      Scroll(h.top, h.bottom, h.lines, h.fill);
+      Exchange(Trial());  // the state before the trial
+      if (pays) Scroll(h.top, h.bottom, h.lines, h.fill);
     }
     return false;
   }
@@ -805,6 +882,8 @@ void ResetTerminalState(TerminalState& state, int rows, int columns) {
   state.front.rows = rows;
   state.front.columns = columns;
   state.front.cells.assign(static_cast<size_t>(rows) * columns, TermCell{kUnknownGlyph, {}});
+  state.front.slot.resize(static_cast<size_t>(rows));
+  for (int r = 0; r < rows; ++r) state.front.slot[static_cast<size_t>(r)] = r;
   state.rowSource.assign(static_cast<size_t>(rows), -1);
 }
 

@@ -40,8 +40,9 @@ TEST(TermStringsTest, StringsStayInPlaceWhileOthersAreFilledIn) {
   }
 }
 
-// The strings of text and decimal parameters are filled in without the stack language; every
-// string of every installed entry is still what Param gives, on and off the tables.
+// The strings of text and decimal parameters are filled in without the stack language, and
+// their lengths found without filling them in; every string of every installed entry is
+// still what Param gives, on and off the tables.
 TEST(TermStringsTest, EveryInstalledEntryGivesWhatParamGives) {
   std::vector<std::string> types = InstalledTypes();
   ASSERT_GE(types.size(), 20u) << "the database of ncurses-base is installed";
@@ -57,7 +58,7 @@ TEST(TermStringsTest, EveryInstalledEntryGivesWhatParamGives) {
     Capabilities caps;
     std::string error;
     if (!LoadCapabilities(type.c_str(), caps, error)) continue;
-    TermStrings strings(caps, 25, 80);
+    TermStrings strings(caps, 25, 80), lengths(caps, 25, 80);  // the second asked for lengths first
     for (size_t i = 0; i < std::size(fields); ++i) {
       auto which = static_cast<ParamCap>(i);
       const std::string& capability = caps.*fields[i];
@@ -65,7 +66,11 @@ TEST(TermStringsTest, EveryInstalledEntryGivesWhatParamGives) {
         for (int p2 : {0, 1, 9, 10, 79, 80, 200}) {
           if (which != ParamCap::Cup && which != ParamCap::Csr && p2 != 0) continue;
           std::string want = which == ParamCap::Rep ? Param(capability, ' ', p1) : Param(capability, p1, p2);
+          ASSERT_EQ(lengths.Length(which, p1, p2), want.size())
+              << type << " string " << i << " with " << p1 << ", " << p2;
           ASSERT_EQ(strings.Get(which, p1, p2), want) << type << " string " << i << " with " << p1 << ", " << p2;
+          ASSERT_EQ(strings.Length(which, p1, p2), want.size())
+              << type << " string " << i << " with " << p1 << ", " << p2;
           ++compared;
         }
     }

@@ -117,6 +117,8 @@ struct Painter {
   int Columns() const { return st.front.columns; }
   // The terminal's string `which` with its parameters, formatted once per terminal.
   const std::string& S(ParamCap which, int p1, int p2 = 0) const { return st.strings->Get(which, p1, p2); }
+  // Its length, for weighing: a string not chosen need not be filled in.
+  size_t L(ParamCap which, int p1, int p2 = 0) const { return st.strings->Length(which, p1, p2); }
 
   // --- attributes ---
 
@@ -208,17 +210,17 @@ struct Painter {
   Step Horizontal(int from, int to) const {
     Step best;
     if (from == to) return best;
-    best = Step{Along::Hpa, S(ParamCap::Hpa, to).size()};
+    best = Step{Along::Hpa, L(ParamCap::Hpa, to)};
     int d = to - from;
     if (to == 0) Keep(best, Along::Cr, caps.cr.size());
     if (d > 0 && d <= 4) Keep(best, Along::Cuf1, caps.cuf1.size() * static_cast<size_t>(d));
-    if (d > 0) Keep(best, Along::Cuf, S(ParamCap::Cuf, d).size());
+    if (d > 0) Keep(best, Along::Cuf, L(ParamCap::Cuf, d));
     if (d < 0 && d >= -4) Keep(best, Along::Cub1, caps.cub1.size() * static_cast<size_t>(-d));
-    if (d < 0) Keep(best, Along::Cub, S(ParamCap::Cub, -d).size());
+    if (d < 0) Keep(best, Along::Cub, L(ParamCap::Cub, -d));
     if (d < 0 && to > 0 && to <= 4 && !caps.cr.empty() && !caps.cuf1.empty())
       Keep(best, Along::CrCuf1, caps.cr.size() + caps.cuf1.size() * static_cast<size_t>(to));
     if (d < 0 && to > 0 && !caps.cr.empty() && !caps.cuf.empty())
-      Keep(best, Along::CrCuf, caps.cr.size() + S(ParamCap::Cuf, to).size());
+      Keep(best, Along::CrCuf, caps.cr.size() + L(ParamCap::Cuf, to));
     return best;
   }
   void AddHorizontal(Pieces& p, Along way, int from, int to) const {
@@ -245,7 +247,7 @@ struct Painter {
     Way way = Way::Cup;
     Step along;
     int start = 0;
-    size_t bestLength = S(ParamCap::Cup, row, column).size();
+    size_t bestLength = L(ParamCap::Cup, row, column);
     if (row == 0 && column == 0 && !caps.home.empty() && caps.home.size() < bestLength) {
       way = Way::Home;
       bestLength = caps.home.size();
@@ -263,7 +265,7 @@ struct Painter {
     if (from.known && row == from.row) {
       weigh(Way::Across, 0, from.column);
     } else if (from.known) {
-      weigh(Way::Vpa, S(ParamCap::Vpa, row).size(), from.column);
+      weigh(Way::Vpa, L(ParamCap::Vpa, row), from.column);
       // One row down, where a line feed cannot scroll: not on the region's bottom row.
       bool belowIsSafe = st.regionKnown && from.row != st.regionBottom && from.row < Rows() - 1;
       if (row == from.row + 1 && belowIsSafe && !caps.cud1.empty()) {
@@ -312,7 +314,7 @@ struct Painter {
     size_t redraw = want != nullptr ? RedrawLength(*want, row, column) : 0;
     // A move is empty only when cup gives nothing, and else takes a byte or more: a redraw of
     // one byte, the blank between two words, needs no weighing.
-    if (redraw == 1 && !S(ParamCap::Cup, row, column).empty()) {
+    if (redraw == 1 && L(ParamCap::Cup, row, column) != 0) {
       Redraw(*want, row, column);
     } else {
       Pieces move = MoveSequence(row, column);

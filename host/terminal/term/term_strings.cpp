@@ -56,7 +56,7 @@ TermStrings::TermStrings(const Capabilities& caps, int rows, int columns)
     : name_(caps.name), rows_(rows), columns_(columns) {
   for (int i = 0; i < static_cast<int>(ParamCap::Count); ++i) {
     capabilities_[i] = CapabilityOf(caps, static_cast<ParamCap>(i));
-    forms_[i] = FormOf(capabilities_[i]);
+    if (static_cast<ParamCap>(i) != ParamCap::Rep) forms_[i] = FormOf(capabilities_[i]);  // rep's 1st is a character
   }
   auto size = [&](ParamCap which, int p1Values, int p2Values) {
     Table& t = tables_[static_cast<int>(which)];
@@ -136,6 +136,39 @@ char* AppendNumber(int v, char* to) {
 }
 
 }  // namespace
+
+// The decimal form's text and the numbers' digits.
+size_t TermStrings::FormLength(ParamCap which, int p1, int p2) const {
+  const DecimalForm& form = forms_[static_cast<int>(which)];
+  size_t length = 0;
+  for (int i = 0; i < form.count; ++i) {
+    const DecimalForm::Piece& piece = form.pieces[i];
+    length += piece.length;
+    if (piece.parameter < 0) continue;
+    int v = (piece.parameter == 0 ? p1 : p2) + piece.added;
+    uint32_t magnitude = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+    length += v < 0 ? 2 : 1;
+    while (magnitude >= 10) ++length, magnitude /= 10;
+  }
+  return length;
+}
+
+// A length asked for the first time, or outside the tables: from the string when it is filled
+// in, else from its form, else the string is filled in.
+size_t TermStrings::Measure(ParamCap which, int p1, int p2) {
+  Table& t = tables_[static_cast<int>(which)];
+  int index = p1 * t.width + p2;
+  bool inTable = p1 >= 0 && p2 >= 0 && p2 < t.width && index < t.size;
+  const std::string* filled = inTable && t.entries != nullptr ? t.entries[index] : nullptr;
+  size_t length = filled != nullptr                        ? filled->size()
+                  : forms_[static_cast<int>(which)].usable ? FormLength(which, p1, p2)
+                                                           : Fill(which, p1, p2).size();
+  if (inTable && length < UINT8_MAX) {
+    if (t.lengths == nullptr) t.lengths.reset(new uint8_t[static_cast<size_t>(t.size)]());
+    t.lengths[index] = static_cast<uint8_t>(length + 1);
+  }
+  return length;
+}
 
 // Rep repeats a character: its first parameter is the blank, its second the count.
 std::string TermStrings::Filled(ParamCap which, int p1, int p2) const {

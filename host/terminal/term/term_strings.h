@@ -43,6 +43,8 @@ class TermStrings {
   // blanks it writes (its character is always the blank). The string stays in place
   // as long as these strings live, so that several can be held at once.
   const std::string& Get(ParamCap which, int p1, int p2 = 0);
+  // The length of Get's string, without filling it in when its form gives the length.
+  size_t Length(ParamCap which, int p1, int p2 = 0);
   // True when these are the strings of `caps` on a screen of rows x columns.
   bool For(const Capabilities& caps, int rows, int columns) const;
 
@@ -61,9 +63,12 @@ class TermStrings {
     bool usable = false;
   };
   static DecimalForm FormOf(const std::string& capability);
+  size_t FormLength(ParamCap which, int p1, int p2) const;
+  size_t Measure(ParamCap which, int p1, int p2);
 
   struct Table {
     std::unique_ptr<const std::string*[]> entries;  // made zeroed at the first use; null: not filled in yet
+    std::unique_ptr<uint8_t[]> lengths;             // the same for Length: 1 + the length, 0: not known yet
     int width = 0;                                  // values of p2 per value of p1 (1: one parameter)
     int size = 0;
   };
@@ -89,6 +94,15 @@ inline const std::string& TermStrings::Get(ParamCap which, int p1, int p2) {
     if (const std::string* filled = t.entries[index]) return *filled;
   }
   return Fill(which, p1, p2);
+}
+
+inline size_t TermStrings::Length(ParamCap which, int p1, int p2) {
+  const Table& t = tables_[static_cast<int>(which)];
+  int index = p1 * t.width + p2;
+  if (p1 >= 0 && p2 >= 0 && p2 < t.width && index < t.size && t.lengths != nullptr) {
+    if (uint8_t known = t.lengths[index]) return known - 1u;
+  }
+  return Measure(which, p1, p2);
 }
 
 }  // namespace terminal

@@ -159,7 +159,7 @@ size_t TermStrings::Measure(ParamCap which, int p1, int p2) {
   Table& t = tables_[static_cast<int>(which)];
   int index = p1 * t.width + p2;
   bool inTable = p1 >= 0 && p2 >= 0 && p2 < t.width && index < t.size;
-  const std::string* filled = inTable && t.entries != nullptr ? t.entries[index] : nullptr;
+  const std::string* filled = inTable ? t.Entry(index) : nullptr;
   size_t length = filled != nullptr                        ? filled->size()
                   : forms_[static_cast<int>(which)].usable ? FormLength(which, p1, p2)
                                                            : Fill(which, p1, p2).size();
@@ -191,8 +191,12 @@ const std::string& TermStrings::Fill(ParamCap which, int p1, int p2) {
   Table& t = tables_[static_cast<int>(which)];
   int index = p1 * t.width + p2;
   if (p1 < 0 || p2 < 0 || p2 >= t.width || index >= t.size) return Other(which, p1, p2);
-  if (t.entries == nullptr) t.entries.reset(new const std::string*[static_cast<size_t>(t.size)]());
-  const std::string*& e = t.entries[index];
+  if (t.chunks == nullptr)
+    t.chunks.reset(
+        new std::unique_ptr<const std::string*[]>[static_cast<size_t>((t.size + Table::kChunk - 1) / Table::kChunk)]);
+  std::unique_ptr<const std::string*[]>& chunk = t.chunks[index / Table::kChunk];
+  if (chunk == nullptr) chunk.reset(new const std::string*[Table::kChunk]());
+  const std::string*& e = chunk[index % Table::kChunk];
   if (e == nullptr) e = &filled_.emplace_back(Filled(which, p1, p2));
   return *e;
 }

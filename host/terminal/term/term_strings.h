@@ -67,9 +67,16 @@ class TermStrings {
   size_t Measure(ParamCap which, int p1, int p2);
 
   struct Table {
-    std::unique_ptr<const std::string*[]> entries;  // made zeroed at the first use; null: not filled in yet
-    std::unique_ptr<uint8_t[]> lengths;             // the same for Length: 1 + the length, 0: not known yet
-    int width = 0;                                  // values of p2 per value of p1 (1: one parameter)
+    // The strings in chunks, each made zeroed at its first use (null: not filled in yet), so
+    // that a screen's cursor addresses cost nothing until used.
+    static constexpr int kChunk = 128;
+    std::unique_ptr<std::unique_ptr<const std::string*[]>[]> chunks;
+    const std::string* Entry(int index) const {
+      if (chunks == nullptr || chunks[index / kChunk] == nullptr) return nullptr;
+      return chunks[index / kChunk][index % kChunk];
+    }
+    std::unique_ptr<uint8_t[]> lengths;  // the same for Length: 1 + the length, 0: not known yet
+    int width = 0;                       // values of p2 per value of p1 (1: one parameter)
     int size = 0;
   };
   const std::string& Capability(ParamCap which) const;
@@ -90,8 +97,8 @@ class TermStrings {
 inline const std::string& TermStrings::Get(ParamCap which, int p1, int p2) {
   const Table& t = tables_[static_cast<int>(which)];
   int index = p1 * t.width + p2;
-  if (p1 >= 0 && p2 >= 0 && p2 < t.width && index < t.size && t.entries != nullptr) {
-    if (const std::string* filled = t.entries[index]) return *filled;
+  if (p1 >= 0 && p2 >= 0 && p2 < t.width && index < t.size) {
+    if (const std::string* filled = t.Entry(index)) return *filled;
   }
   return Fill(which, p1, p2);
 }

@@ -49,6 +49,47 @@ inline bool LooksSame(uint32_t a, uint32_t b) {
          (((a & kPlainMask) == GlyphBits(' ')) & ((a & kBlankLookMask) == (b & kBlankLookMask)));
 }
 
+// Four cells' bytes, for the counts that pass over whole rows: each test gives -1 where it holds.
+typedef uint32_t FourCells __attribute__((vector_size(16)));
+typedef int32_t FourTests __attribute__((vector_size(16)));
+inline FourCells LoadFour(const TermCell* c) {
+  FourCells v;
+  std::memcpy(&v, c, sizeof v);
+  return v;
+}
+inline int32_t Sum(FourTests v) { return v[0] + v[1] + v[2] + v[3]; }
+
+// The cells of want[0..n) that do not look the same as shown[0..n).
+int ChangedCells(const TermCell* want, const TermCell* shown, int n) {
+  FourTests same = {0, 0, 0, 0};
+  int c = 0;
+  for (; c + 4 <= n; c += 4) {
+    FourCells a = LoadFour(want + c), b = LoadFour(shown + c);
+    same += ((a == b) & ((a & GlyphBits(0xFF)) != 0)) |
+            (((a & kPlainMask) == GlyphBits(' ')) & ((a & kBlankLookMask) == (b & kBlankLookMask)));
+  }
+  int changed = c + Sum(same);
+  for (; c < n; ++c) changed += !LooksSame(Bits(want[c]), Bits(shown[c]));
+  return changed;
+}
+
+// The cells of want[0..n) that are not plain blanks and that shown[0..n) does not show as the
+// same known cell: the characters a difference must write.
+int CharactersToWrite(const TermCell* want, const TermCell* shown, int n) {
+  FourTests count = {0, 0, 0, 0};
+  int c = 0;
+  for (; c + 4 <= n; c += 4) {
+    FourCells a = LoadFour(want + c), b = LoadFour(shown + c);
+    count += ((a & kPlainMask) != GlyphBits(' ')) & ((a != b) | ((a & GlyphBits(0xFF)) == 0));
+  }
+  int characters = -Sum(count);
+  for (; c < n; ++c) {
+    uint32_t a = Bits(want[c]), b = Bits(shown[c]);
+    characters += ((a & kPlainMask) != GlyphBits(' ')) & ((a != b) | ((a & GlyphBits(0xFF)) == 0));
+  }
+  return characters;
+}
+
 // Shifts the rows top..bottom of a table of rows `width` values wide by `lines` (up when > 0)
 // as a terminal scroll does: the rows that stay move as one block, the freed ones take `fill`.
 template <typename T>
@@ -528,8 +569,7 @@ struct Painter {
     int changed = 0;
     for (int r = 0; r < want.rows && changed <= most; ++r) {
       if (!compared(r)) continue;
-      const TermCell *w = &want.At(r, 0), *f = st.front.Row(r);
-      for (int c = 0; c < want.columns; ++c) changed += !LooksSame(Bits(w[c]), Bits(f[c]));
+      changed += ChangedCells(&want.At(r, 0), st.front.Row(r), want.columns);
     }
     return changed > most;
   }
@@ -716,10 +756,9 @@ struct Painter {
       const TermCell* want = &frame.grid.cells[static_cast<size_t>(r) * columns];
       const TermCell* shown = t.RowBefore(st.front, r);
       // A cell to write is no plain blank, so it looks the same only as the same known cell.
-      for (int c = 0; c < end; ++c) {
-        uint32_t a = Bits(want[c]), b = Bits(shown[c]);
-        n += ((a & kPlainMask) != GlyphBits(' ')) & ((a != b) | ((a & GlyphBits(0xFF)) == 0)) & (c != undrawable);
-      }
+      n += static_cast<size_t>(CharactersToWrite(want, shown, end));
+      if (undrawable >= 0 && undrawable < end)
+        n -= static_cast<size_t>(CharactersToWrite(want + undrawable, shown + undrawable, 1));
       if (n > enough) return true;
     }
     return false;

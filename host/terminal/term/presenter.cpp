@@ -399,7 +399,7 @@ struct Painter {
   void EraseRest(int row, int column, uint8_t bg) {
     SetStyle(CellStyle{kDefaultColor, bg, 0}, true);
     out += caps.el;
-    for (int c = column; c < Columns(); ++c) st.front.At(row, c) = BlankCell(st.sgr.bg);
+    FillCells(st.front.Row(row) + column, static_cast<size_t>(Columns() - column), BlankCell(st.sgr.bg));
   }
 
   // True when neither EraseRun nor RepeatRun can take a run from a cell: not a blank where
@@ -587,7 +587,7 @@ struct Painter {
   void ClearIfWorthIt(const Frame& frame) {
     const Grid& want = frame.grid;
     if (caps.clear.empty()) {
-      if (!st.frontKnown) std::fill(st.front.cells.begin(), st.front.cells.end(), TermCell{kUnknownGlyph, {}});
+      if (!st.frontKnown) FillCells(st.front.cells.data(), st.front.cells.size(), TermCell{kUnknownGlyph, {}});
       st.frontKnown = true;
       return;
     }
@@ -605,7 +605,7 @@ struct Painter {
     uint8_t bg = best == 16 ? kDefaultColor : static_cast<uint8_t>(best);
     SetStyle(CellStyle{kDefaultColor, bg, 0}, true);
     out += caps.clear;
-    std::fill(st.front.cells.begin(), st.front.cells.end(), BlankCell(st.sgr.bg));
+    FillCells(st.front.cells.data(), st.front.cells.size(), BlankCell(st.sgr.bg));
     std::fill(st.rowSource.begin(), st.rowSource.end(), -1);
     st.frontKnown = true;
     st.cursorRow = st.cursorColumn = 0;
@@ -701,7 +701,7 @@ struct Painter {
     int freed = lines > 0 ? bottom - n + 1 : top;
     for (int r = freed; r < freed + n; ++r) {
       WillWrite(r);
-      std::fill_n(st.front.Row(r), Columns(), fill);
+      FillCells(st.front.Row(r), static_cast<size_t>(Columns()), fill);
     }
   }
 
@@ -922,7 +922,7 @@ void ResetTerminalState(TerminalState& state, int rows, int columns) {
   state = TerminalState{};  // the strings too: they are made again for the terminal as it is now
   state.front.rows = rows;
   state.front.columns = columns;
-  state.front.cells.assign(static_cast<size_t>(rows) * columns, TermCell{kUnknownGlyph, {}});
+  AssignCells(state.front.cells, static_cast<size_t>(rows) * columns, TermCell{kUnknownGlyph, {}});
   state.front.slot.resize(static_cast<size_t>(rows));
   for (int r = 0; r < rows; ++r) state.front.slot[static_cast<size_t>(r)] = r;
   state.rowSource.assign(static_cast<size_t>(rows), -1);

@@ -24,7 +24,7 @@ inline constexpr uint16_t kLineStartEntries = kBlockLineEntries;
 inline constexpr TextPos kLargerSentinel = kSentinel;
 #else
 inline constexpr uint16_t kLineStartEntries = kLargerMaxLines + 2;  // a larger text's 65000 lines and two
-inline constexpr TextPos kLargerSentinel = 0xFFFFFFF0;              // past any larger text
+inline constexpr TextPos kLargerSentinel = kLargerSentinelValue;    // past any larger text
 #endif
 inline constexpr uint8_t kMaxMenuPicks = 9;
 inline constexpr uint16_t kMenuPickLines = 99;  // markers in lines 1 to 99 are menu picks
@@ -38,8 +38,10 @@ struct DocumentText {
   uint16_t LineCount = 0;            // body lines, 0 to MaxLines (BuildLineIndex)
   // The line index, entries 1 to MaxLines + 2 (BuildLineIndex): for a block text the document
   // layer's static table, which as zero-initialised data takes no room in the program file;
-  // for a larger text the host's table, given with the text (OpenText).
-  TextPos* LineStart = nullptr;
+  // for a larger text the index that came with it, or the host's table that BuildLineIndex
+  // fills (IndexTable; both given with the text, OpenText).
+  const TextPos* LineStart = nullptr;
+  TextPos* IndexTable = nullptr;  // where BuildLineIndex writes a larger text's index; null when it came built
   // Bit k (bit k mod 8 of byte k div 8) set: body line k holds a style code or a link marker.
   // Null where it is not kept (the DOS build) or cannot be told (a style code of 32 or more).
   const uint8_t* CodedLines = nullptr;
@@ -69,16 +71,27 @@ inline TextPos LastReadablePos(const DocumentText& text) {
   return text.TextEnd < text.TextSize ? text.TextEnd : text.TextSize;
 }
 
-// A larger text as start-up got it from the host: where it lies, its length and the table
-// for its index; all empty when the host has none.
+// A larger text as start-up got it from the host: where it lies, its length, and either the
+// line index that came with it (entries 0 to carriedLines + 2 and their code bits, unchecked)
+// or the table to build its index in; all empty when the host has none.
 struct LargerText {
   const uint8_t* text = nullptr;
   uint32_t length = 0;
   uint32_t* index = nullptr;
+  const uint32_t* carried = nullptr;
+  uint32_t carriedLines = 0;
+  const uint8_t* carriedCodes = nullptr;
 };
 
+// Whether a carried index fits its text of `length` characters, so that every position it
+// gives lies in the text: at most kLargerMaxLines lines, the sentinel first and last, the
+// first line at `firstTextPos`, each line starting after the one before, and the last entry
+// the position after the text. Reads the index's entries, never the text.
+bool CarriedIndexFits(const uint32_t* entries, uint32_t lines, uint32_t length, uint32_t firstTextPos);
+
 // Points the record at the document: the block's text, or for a block in the larger form the
-// larger text with the table for its index (a short notice when there is none whole), and
-// the block's style-code and digit sets; sets TextSize, MaxLines, TextEnd and LineStart.
+// larger text with its index or the table for one (a short notice when there is none whole,
+// or its index does not fit it), and the block's style-code and digit sets; sets TextSize,
+// MaxLines, TextEnd, LineStart or IndexTable, and for a carried index LineCount and CodedLines.
 // Called once by start-up, before ReadHeader.
 void OpenText(DocumentText& text, const LargerText& larger);

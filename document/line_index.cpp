@@ -5,14 +5,27 @@
 #include <emmintrin.h>
 #endif
 
-void ReadHeader(DocumentText& doc) {
-  doc.FirstTextPos = 1;
+TextPos BodyStartOf(const DocumentText& doc) {
   uint8_t flag = DocChar(doc, 1);
-  if (flag != '#' && flag != 'f' && flag != 'p') return;
-  while (doc.FirstTextPos < doc.TextEnd && DocChar(doc, doc.FirstTextPos) != kCR) ++doc.FirstTextPos;
-  ++doc.FirstTextPos;
+  if (flag != '#' && flag != 'f' && flag != 'p') return 1;
+  TextPos p = 1;
+  while (p < doc.TextEnd && DocChar(doc, p) != kCR) ++p;
+  return p + 1;
+}
+
+void ReadHeader(DocumentText& doc) {
+  doc.FirstTextPos = BodyStartOf(doc);
+  if (doc.FirstTextPos == 1) return;
+  uint8_t flag = DocChar(doc, 1);
   Block().FileAllowed = flag == 'f';
   Block().PrintAllowed = flag == 'p';
+}
+
+bool StyleCodesBelowBlank() {
+  const DocumentBlock& b = Block();
+  for (int i = 4; i < 32; ++i)
+    if (b.StyleCodes[i] != 0) return false;
+  return true;
 }
 
 namespace {
@@ -24,9 +37,7 @@ uint8_t gCodedLines[kLineStartEntries / 8 + 1];
 
 // The lines' code bits are kept when every style code lies below 32, where the index looks.
 uint8_t* CodedLinesTable() {
-  const DocumentBlock& b = Block();
-  for (int i = 4; i < 32; ++i)
-    if (b.StyleCodes[i] != 0) return nullptr;
+  if (!StyleCodesBelowBlank()) return nullptr;
   for (uint8_t& bits : gCodedLines) bits = 0;
   return gCodedLines;
 }
@@ -91,22 +102,46 @@ inline void ForEachControl(const uint8_t* text, TextPos from, TextPos last, On o
 }
 #endif
 
+#if !defined(TAVRIN_BLOCK_ONLY)
+// The menu picks of a text whose index came with it: only lines 1 to 99 are read.
+void RecordCarriedMenuPicks(DocumentText& doc) {
+  Block().MenuPickCount = 0;
+  const uint16_t lastLine = doc.LineCount < kMenuPickLines ? doc.LineCount : kMenuPickLines;
+  const TextPos readable = LastReadablePos(doc), stop = doc.LineStart[lastLine + 1] - 1;
+  const uint8_t* text = doc.TextRef;
+  uint16_t n = 1;
+  ForEachControl(text, doc.FirstTextPos, stop < readable ? stop : readable, [&](TextPos i) {
+    uint8_t c = text[i - 1];
+    if (c == kCR) return ++n <= kMenuPickLines;
+    if (c == kLinkMarker) RecordMenuPick(doc, i);
+    return true;
+  });
+}
+#endif
+
 }  // namespace
 
 void BuildLineIndex(DocumentText& doc) {
 #if !defined(TAVRIN_BLOCK_ONLY)
-  if (doc.MaxLines > kMaxLines && !doc.LineStart) doc.MaxLines = kMaxLines;  // no larger table: the block's limit
+  if (doc.MaxLines > kMaxLines && !doc.IndexTable) {
+    if (doc.LineStart) {  // the index came with the text
+      RecordCarriedMenuPicks(doc);
+      return;
+    }
+    doc.MaxLines = kMaxLines;  // no larger table: the block's limit
+  }
 #endif
   const bool blockText = doc.MaxLines <= kMaxLines;
-  if (blockText) doc.LineStart = gLineIndex;
+  TextPos* const starts = blockText ? gLineIndex : doc.IndexTable;
+  doc.LineStart = starts;
   const TextPos sentinel = SentinelOf(doc);
   // The block's table is small and filled whole; a larger one only where it is read (below).
   if (blockText)
     for (TextPos* entry = gLineIndex; entry != gLineIndex + kBlockLineEntries + 1; ++entry) *entry = sentinel;
-  doc.LineStart[0] = sentinel;
+  starts[0] = sentinel;
   Block().MenuPickCount = 0;
   uint16_t n = 1;
-  doc.LineStart[1] = doc.FirstTextPos;
+  starts[1] = doc.FirstTextPos;
 #if !defined(TAVRIN_BLOCK_ONLY)
   uint8_t* coded = CodedLinesTable();
   doc.CodedLines = coded;
@@ -114,7 +149,6 @@ void BuildLineIndex(DocumentText& doc) {
   // Positions past the text's last character read as 0 and mean nothing here.
   const uint8_t* text = doc.TextRef;
   const TextPos last = LastReadablePos(doc);
-  TextPos* const starts = doc.LineStart;
   const uint16_t maxLines = doc.MaxLines;
   // Line ends, link markers and style codes lie below the blank; the rest is passed over.
   ForEachControl(text, doc.FirstTextPos, last, [&](TextPos i) {
@@ -134,11 +168,11 @@ void BuildLineIndex(DocumentText& doc) {
 #endif
     return true;
   });
-  doc.LineStart[n + 1] = sentinel;
+  starts[n + 1] = sentinel;
   if (doc.FirstTextPos <= doc.TextEnd && DocChar(doc, doc.TextEnd) != kCR) {
     // The last line has no CR: it ends where a CR would have stood.
-    doc.LineStart[n + 1] = doc.TextEnd + 1;
-    doc.LineStart[n + 2] = sentinel;
+    starts[n + 1] = doc.TextEnd + 1;
+    starts[n + 2] = sentinel;
     ++n;
   }
   doc.LineCount = static_cast<uint16_t>(n - 1);

@@ -59,10 +59,19 @@ void ArgumentText(uint8_t n, String255& text);
 // Ends the program with the exit code.
 [[noreturn]] void Terminate(uint8_t exitCode);
 
+// A line index that came with the larger text (a program file carries one): its entries 0 to
+// lines + 2 and its code bits (bits 0 to lines + 2), as the file holds them, not yet checked.
+struct CarriedIndex {
+  const uint32_t* entries = nullptr;
+  uint32_t lines = 0;
+  const uint8_t* codes = nullptr;
+};
+
 // The larger text as the host has it (POSIX, web and Windows hosts): where it lies, its
-// length, and a table for its line index (kLargerIndexEntries positions), which the host keeps
-// for as long as the text. Asked once by start-up when the block says the text follows the
-// program, so that a reader whose text fits the block takes no room for either. False when
-// the host has none, the file does not hold it whole, or there is no room for the index.
-// Hosts of the block alone (DOS) never define it and are never asked.
-bool HostLargerText(const uint8_t*& text, uint32_t& length, uint32_t*& index);
+// length, and either the line index that came with it (`carried`) or a table to build one in
+// (`index`, kLargerIndexEntries positions), which the host keeps for as long as the text.
+// Asked once by start-up when the block says the text follows the program, so that a reader
+// whose text fits the block takes no room for either. False when the host has none, the file
+// does not hold it whole, or there is no room for the index. Hosts of the block alone (DOS)
+// never define it and are never asked.
+bool HostLargerText(const uint8_t*& text, uint32_t& length, uint32_t*& index, CarriedIndex& carried);

@@ -84,9 +84,13 @@ void ApplyColorParameter() {
 LargerText AskLargerText() {
   LargerText larger;
 #if !defined(TAVRIN_BLOCK_ONLY)
-  if (LoadDocLength(Block().DocLength) == kLargerFormDocLength &&
-      !HostLargerText(larger.text, larger.length, larger.index))
-    larger = LargerText{};
+  CarriedIndex carried;
+  if (LoadDocLength(Block().DocLength) == kLargerFormDocLength) {
+    if (!HostLargerText(larger.text, larger.length, larger.index, carried)) return LargerText{};
+    larger.carried = carried.entries;
+    larger.carriedLines = carried.lines;
+    larger.carriedCodes = carried.codes;
+  }
 #endif
   return larger;
 }

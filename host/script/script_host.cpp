@@ -135,12 +135,24 @@ namespace {
 
 std::string gLargerText;
 bool gHasLargerText = false;
+std::vector<uint32_t> gCarriedEntries;
+std::vector<uint8_t> gCarriedCodes;
+uint32_t gCarriedLines = 0;
+bool gHasCarriedIndex = false;
 
 }  // namespace
 
 void SetLargerText(const std::string& text, bool present) {
   gLargerText = text;
   gHasLargerText = present;
+  gHasCarriedIndex = false;
+}
+
+void SetCarriedIndex(const std::vector<uint32_t>& entries, uint32_t lines, const std::vector<uint8_t>& codes) {
+  gCarriedEntries = entries;
+  gCarriedLines = lines;
+  gCarriedCodes = codes;
+  gHasCarriedIndex = true;
 }
 void QueueKey(Key key, Arrival arrival) { gHost.keys.push_back({key, arrival}); }
 void QueueKeys(const std::vector<Key>& keys, Arrival arrival) {
@@ -235,11 +247,17 @@ void PauseMs(uint16_t milliseconds) {
 
 void Terminate(uint8_t exitCode) { throw script::ProgramExit{exitCode}; }
 
-bool HostLargerText(const uint8_t*& text, uint32_t& length, uint32_t*& index) {
+bool HostLargerText(const uint8_t*& text, uint32_t& length, uint32_t*& index, CarriedIndex& carried) {
   if (!script::gHasLargerText) return false;
   static std::vector<uint32_t> table(kLargerIndexEntries);
   text = reinterpret_cast<const uint8_t*>(script::gLargerText.data());
   length = static_cast<uint32_t>(script::gLargerText.size());
-  index = table.data();
+  if (script::gHasCarriedIndex) {
+    carried.entries = script::gCarriedEntries.data();
+    carried.lines = script::gCarriedLines;
+    carried.codes = script::gCarriedCodes.data();
+  } else {
+    index = table.data();
+  }
   return true;
 }

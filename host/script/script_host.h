@@ -40,6 +40,9 @@ void SetArguments(const std::vector<std::string>& arguments);
 // The text that the host gives for a block in the larger form (DocLength 0), as the terminal
 // host reads it from its file; `present` false: the host has none, as in a cut file.
 void SetLargerText(const std::string& text, bool present = true);
+// Gives the larger text a carried index, as a program file holds one: entries 0 to lines + 2
+// and the code bits, taken as they are (the system checks them). Until the next SetLargerText.
+void SetCarriedIndex(const std::vector<uint32_t>& entries, uint32_t lines, const std::vector<uint8_t>& codes);
 void QueueKey(Key key, Arrival arrival = Arrival::OnWait);
 void QueueKeys(const std::vector<Key>& keys, Arrival arrival = Arrival::OnWait);
 void QueueText(const std::string& text);  // plain keys, one per character

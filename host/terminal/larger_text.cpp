@@ -1,18 +1,16 @@
-// The terminal host's larger text: mapped from the reader's own file where it lies, and a
-// table for its line index mapped beside it. Both are asked for only when the block says the
-// text follows the program, so a reader whose text fits the block takes no room for them; the
-// text's pages are fetched as they are read, the index's as the lines fill them.
+// The terminal host's larger text: mapped from the reader's own file where it lies, with the
+// line index that the file carries before it, so that only the pages of the text and of the
+// index that are read are ever fetched. Both are asked for only when the block says the text
+// follows the program, so a reader whose text fits the block takes no room for them.
 #include "document/larger_text.h"
 
-#include <sys/mman.h>
+#include <bit>
 
 #include "host/posix/program_text.h"
+#include "machine/host_services.h"
 
-bool HostLargerText(const uint8_t*& text, uint32_t& length, uint32_t*& index) {
-  if (!posix::MapTrailingText("/proc/self/exe", text, length)) return false;
-  void* table = mmap(nullptr, kLargerIndexEntries * sizeof(uint32_t), PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (table == MAP_FAILED) return false;
-  index = static_cast<uint32_t*>(table);
-  return true;
+static_assert(std::endian::native == std::endian::little, "the carried index is read as it lies: little-endian");
+
+bool HostLargerText(const uint8_t*& text, uint32_t& length, uint32_t*&, CarriedIndex& carried) {
+  return posix::MapTrailingTextAndIndex("/proc/self/exe", text, length, carried.entries, carried.lines, carried.codes);
 }

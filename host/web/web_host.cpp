@@ -189,8 +189,9 @@ uint32_t gLargerIndex[kLargerIndexEntries];  // its line index
 }  // namespace
 
 // The larger text, when the element held one whose trailer checks out: the element is the
-// block's bytes followed by these, so the trailer's offset counts the block too.
-bool HostLargerText(const uint8_t*& text, uint32_t& length, uint32_t*& index) {
+// block's bytes followed by these, so the trailer's offset counts the block too. The element
+// carries no line index: the page has the whole text in memory, and the index is built here.
+bool HostLargerText(const uint8_t*& text, uint32_t& length, uint32_t*& index, CarriedIndex&) {
   if (gLargerSize < kTrailerSize) return false;
   const uint8_t* trailer = gLargerText + gLargerSize - kTrailerSize;
   if (!IsTextTrailer(trailer, uint64_t{kBlockSize} + gLargerSize) || ReadLittle32(trailer + 4) != kBlockSize)

@@ -80,8 +80,10 @@ bool ReadAt(HANDLE file, uint8_t* into, uint32_t count, uint64_t offset) {
 
 }  // namespace
 
-// The larger form rides after the program's image, which Windows' loader never reads.
-bool HostLargerText(const uint8_t*& text, uint32_t& length, uint32_t*& index) {
+// The larger form rides after the program's image, which Windows' loader never reads. The
+// text is read whole into the program's table, and its index built there: the index that the
+// file carries before the text is passed over.
+bool HostLargerText(const uint8_t*& text, uint32_t& length, uint32_t*& index, CarriedIndex&) {
   wchar_t path[MAX_PATH * 4];
   DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
   if (n == 0 || n >= MAX_PATH * 4) return false;

@@ -176,6 +176,84 @@ TEST(LargerReaderDamageTest, AReaderWhoseTrailerNoLongerFitsShowsTheNotice) {
   ASSERT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
 }
 
+// The reader takes the line index that its file carries before the text, checked against
+// the text without reading it: an index or footer changed so that a line would start outside
+// the text, out of order, or the section no longer fills its place, shows the notice of a
+// missing document, as a damaged trailer does.
+TEST(LargerReaderDamageTest, AReaderWhoseIndexNoLongerFitsShowsTheNotice) {
+  std::string dir = ::testing::TempDir() + "tavrin-index-" + std::to_string(getpid());
+  ASSERT_EQ(std::system(("mkdir -p " + dir).c_str()), 0);
+  std::ofstream(dir + "/doc.txt") << largetext::NumberedLines(8000);
+  ASSERT_EQ(std::system((std::string(TAVRIN_E2E_GENERATOR) + " make " + dir + "/doc.txt -o " + dir + "/doc").c_str()),
+            0);
+  std::ifstream in(dir + "/doc", std::ios::binary);
+  std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto read32 = [&](size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(whole[at + i]);
+    return v;
+  };
+  auto with32 = [&](size_t at, uint32_t v) {
+    std::string s = whole;
+    for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (8 * i));
+    return s;
+  };
+  const size_t trailer = whole.size() - 16, textAt = read32(trailer + 4), footer = textAt - 16;
+  ASSERT_EQ(whole.compare(footer + 8, 8, "TAVRLINE"), 0) << "the index's footer before the text";
+  const uint32_t lines = read32(footer), begin = read32(footer + 4), length = read32(trailer);
+  ASSERT_EQ(lines, 8000u);
+  const size_t entries = (begin + 3) / 4 * 4;
+  auto entry = [&](uint32_t k) { return entries + 4 * size_t{k}; };
+  const uint32_t bodyStart = read32(entry(1));
+  ASSERT_EQ(whole[textAt + bodyStart - 2], '\r') << "line 1 starts after the header line";
+  ASSERT_EQ(read32(entry(lines + 1)), length + 1);
+  // The index cut by one entry, with the trailer's offset moved so that the trailer still fits.
+  std::string cut = whole.substr(0, entry(lines + 2)) + whole.substr(entry(lines + 3));
+  for (int i = 0; i < 4; ++i) cut[cut.size() - 12 + i] = static_cast<char>((textAt - 4) >> (8 * i));
+  struct Damage {
+    const char* name;
+    std::string file;
+  } damages[] = {
+      {"the footer's mark",
+       [&] {
+         std::string s = whole;
+         s[footer + 8] = 'X';
+         return s;
+       }()},
+      {"the footer's count one more", with32(footer, lines + 1)},
+      {"the footer's count one less", with32(footer, lines - 1)},
+      {"the footer's count past the limit", with32(footer, 65001)},
+      {"the section's start one further", with32(footer + 4, begin + 1)},
+      {"the section's start past the text", with32(footer + 4, static_cast<uint32_t>(textAt))},
+      {"the first sentinel", with32(entry(0), 0)},
+      {"the last sentinel", with32(entry(lines + 2), length + 1)},
+      {"the first line", with32(entry(1), bodyStart + 1)},
+      {"a line before the one above it", with32(entry(4000), read32(entry(3999)) - 1)},
+      {"a line past the text", with32(entry(4000), length + 100)},
+      {"the end one short", with32(entry(lines + 1), length)},
+      {"an entry cut out", cut},
+  };
+  for (const Damage& d : damages) {
+    std::string path = dir + "/damaged";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << d.file;
+    ASSERT_EQ(std::system(("chmod +x " + path).c_str()), 0);
+    int status = std::system((path + " > " + dir + "/out.txt 2>&1").c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << d.name;
+    std::string out = OutputOf("cat " + dir + "/out.txt");
+    EXPECT_NE(out.find("This reader's document is missing"), std::string::npos) << d.name << ": " << out.substr(0, 200);
+    EXPECT_EQ(out.find("Line 1\n"), std::string::npos) << d.name;
+  }
+  // A line's code bit changed is no fault of positions: the text is shown as before.
+  std::string flipped = whole;
+  flipped[entry(lines + 3) + 10] = static_cast<char>(flipped[entry(lines + 3) + 10] ^ 0x10);
+  std::ofstream(dir + "/flipped", std::ios::binary | std::ios::trunc) << flipped;
+  ASSERT_EQ(std::system(("chmod +x " + dir + "/flipped").c_str()), 0);
+  std::string out = OutputOf(dir + "/flipped");
+  EXPECT_EQ(out.rfind("Line 1\nLine 2\n", 0), 0u);
+  EXPECT_NE(out.find("\nLine 8000\n"), std::string::npos);
+  ASSERT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
+}
+
 }  // namespace
 }  // namespace e2e
 #endif

@@ -54,78 +54,80 @@ TEST_P(PageCheckerTest, ReportsTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PageCheckerTest,
-    ::testing::Values(
-        Fault{"NothingWrong", [](ViewerState&, DispatchedKey&) {}, ""},
-        Fault{"BodyCharacter",
-              [](ViewerState&, DispatchedKey& k) {
-                Poke(3, 7, 'X', Colors.NormalColor);
-                k.before = fuzz::ReadScreen();
-              },
-              "column 3 of row 7 shows 'X'; a fresh redraw of the page shows 'n'"},
-        Fault{"BodyAttribute",
-              [](ViewerState&, DispatchedKey& k) {
-                Poke(1, 9, 'L', 0x4F);
-                k.before = fuzz::ReadScreen();
-              },
-              "column 1 of row 9 is in attribute 4Fh"},
-        Fault{"UntouchedPageChanged", [](ViewerState&, DispatchedKey&) { Poke(1, 9, 'L', 0x4F); },
-              "a key that does nothing to the page changed column 1 of row 9"},
-        Fault{"PageOutsideTheDocument", [](ViewerState& s, DispatchedKey&) { s.BottomLine = 123; },
-              "outside the document of 100 lines"},
-        Fault{"DownThatDidNotMove",
-              [](ViewerState&, DispatchedKey& k) {
-                k.code = 0x50;
-                k.extended = true;
-              },
-              "instead of 24"},
-        Fault{"IndexChanged", [](ViewerState& s, DispatchedKey&) { ++s.LineStart[50]; }, "the line index changed"},
-        Fault{"BlockTextChanged", [](ViewerState&, DispatchedKey&) { Block().DocText[40] ^= 1; },
-              "of the block changed"},
-        // Printing writes PrintError; the print options stay as the block was made.
-        Fault{"PrintErrorSet", [](ViewerState&, DispatchedKey&) { Block().PrintError = 1; }, ""},
-        Fault{"PrintOptionChanged", [](ViewerState&, DispatchedKey&) { Block().EpsonCodes = 0; },
-              "byte 3 of the block changed"},
-        Fault{"PositionNumber", [](ViewerState&, DispatchedKey&) { Poke(79, 25, '9', Colors.StatusColor); },
-              "column 79 of row 25 shows '9' instead of '3'"},
-        Fault{"CursorVisible", [](ViewerState&, DispatchedKey&) { CursorOn(); }, "the cursor is visible"},
-        Fault{"HitColourWithoutHit",
-              [](ViewerState&, DispatchedKey& k) {
-                Poke(1, 12, 'L', 0x1A);
-                k.before = fuzz::ReadScreen();
-              },
-              "column 1 of row 12 is in attribute 1Ah"},
-        Fault{"HitColourOnTheHitRow",
-              [](ViewerState& s, DispatchedKey& k) {
-                Poke(1, 12, 'L', 0x1A);  // "Line 11" on row 12, its first letter painted for "L"
-                Assign(Search.SearchText, "L");
-                Assign(Search.SearchKey, "L");
-                s.HitLine = 11;
-                s.LastHitPos = s.LineStart[11];
-                k.code = 'R';
-                k.searchHit = true;
-              },
-              ""},
-        Fault{"HitPaintingOtherText",
-              [](ViewerState& s, DispatchedKey& k) {
-                Poke(1, 12, 'L', 0x1A);
-                Assign(Search.SearchText, "Q");
-                Assign(Search.SearchKey, "Q");
-                s.HitLine = 11;
-                s.LastHitPos = s.LineStart[11];
-                k.code = 'R';
-                k.searchHit = true;
-              },
-              "the hit painted \"L\""},
-        Fault{"HitOutsideItsLine",
-              [](ViewerState& s, DispatchedKey& k) {
-                Assign(Search.SearchText, "L");
-                Assign(Search.SearchKey, "L");
-                s.HitLine = 11;
-                s.LastHitPos = s.LineStart[12];
-                k.code = 'R';
-                k.searchHit = true;
-              },
-              "outside its line 11"}),
+    ::testing::Values(Fault{"NothingWrong", [](ViewerState&, DispatchedKey&) {}, ""},
+                      Fault{"BodyCharacter",
+                            [](ViewerState&, DispatchedKey& k) {
+                              Poke(3, 7, 'X', Colors.NormalColor);
+                              k.before = fuzz::ReadScreen();
+                            },
+                            "column 3 of row 7 shows 'X'; a fresh redraw of the page shows 'n'"},
+                      Fault{"BodyAttribute",
+                            [](ViewerState&, DispatchedKey& k) {
+                              Poke(1, 9, 'L', 0x4F);
+                              k.before = fuzz::ReadScreen();
+                            },
+                            "column 1 of row 9 is in attribute 4Fh"},
+                      Fault{"UntouchedPageChanged", [](ViewerState&, DispatchedKey&) { Poke(1, 9, 'L', 0x4F); },
+                            "a key that does nothing to the page changed column 1 of row 9"},
+                      Fault{"PageOutsideTheDocument", [](ViewerState& s, DispatchedKey&) { s.BottomLine = 123; },
+                            "outside the document of 100 lines"},
+                      Fault{"DownThatDidNotMove",
+                            [](ViewerState&, DispatchedKey& k) {
+                              k.code = 0x50;
+                              k.extended = true;
+                            },
+                            "instead of 24"},
+                      Fault{"IndexChanged",
+                            [](ViewerState& s, DispatchedKey&) { ++const_cast<TextPos*>(s.LineStart)[50]; },
+                            "the line index changed"},
+                      Fault{"BlockTextChanged", [](ViewerState&, DispatchedKey&) { Block().DocText[40] ^= 1; },
+                            "of the block changed"},
+                      // Printing writes PrintError; the print options stay as the block was made.
+                      Fault{"PrintErrorSet", [](ViewerState&, DispatchedKey&) { Block().PrintError = 1; }, ""},
+                      Fault{"PrintOptionChanged", [](ViewerState&, DispatchedKey&) { Block().EpsonCodes = 0; },
+                            "byte 3 of the block changed"},
+                      Fault{"PositionNumber",
+                            [](ViewerState&, DispatchedKey&) { Poke(79, 25, '9', Colors.StatusColor); },
+                            "column 79 of row 25 shows '9' instead of '3'"},
+                      Fault{"CursorVisible", [](ViewerState&, DispatchedKey&) { CursorOn(); }, "the cursor is visible"},
+                      Fault{"HitColourWithoutHit",
+                            [](ViewerState&, DispatchedKey& k) {
+                              Poke(1, 12, 'L', 0x1A);
+                              k.before = fuzz::ReadScreen();
+                            },
+                            "column 1 of row 12 is in attribute 1Ah"},
+                      Fault{"HitColourOnTheHitRow",
+                            [](ViewerState& s, DispatchedKey& k) {
+                              Poke(1, 12, 'L', 0x1A);  // "Line 11" on row 12, its first letter painted for "L"
+                              Assign(Search.SearchText, "L");
+                              Assign(Search.SearchKey, "L");
+                              s.HitLine = 11;
+                              s.LastHitPos = s.LineStart[11];
+                              k.code = 'R';
+                              k.searchHit = true;
+                            },
+                            ""},
+                      Fault{"HitPaintingOtherText",
+                            [](ViewerState& s, DispatchedKey& k) {
+                              Poke(1, 12, 'L', 0x1A);
+                              Assign(Search.SearchText, "Q");
+                              Assign(Search.SearchKey, "Q");
+                              s.HitLine = 11;
+                              s.LastHitPos = s.LineStart[11];
+                              k.code = 'R';
+                              k.searchHit = true;
+                            },
+                            "the hit painted \"L\""},
+                      Fault{"HitOutsideItsLine",
+                            [](ViewerState& s, DispatchedKey& k) {
+                              Assign(Search.SearchText, "L");
+                              Assign(Search.SearchKey, "L");
+                              s.HitLine = 11;
+                              s.LastHitPos = s.LineStart[12];
+                              k.code = 'R';
+                              k.searchHit = true;
+                            },
+                            "outside its line 11"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

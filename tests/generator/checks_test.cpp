@@ -243,4 +243,28 @@ TEST(UsageTest, ReportsTheWidestLine) {
   EXPECT_EQ(made.usage.widestLine, 2);
 }
 
+// Lines without codes are measured by their length, the others as the reader draws them:
+// the widest of a mixture, whichever kind it is and wherever its bytes fall in the words the
+// body is read in.
+TEST(UsageTest, TheWidestOfLinesWithAndWithoutCodes) {
+  struct Case {
+    std::string source;
+    int widest, widestLine;
+  } cases[] = {
+      {std::string(7, 'x') + "\n" + std::string(8, 'x') + "\n" + std::string(9, 'x') + "\n", 9, 3},
+      {std::string(17, 'x') + "\n" + std::string(16, 'x') + "\n\n", 17, 1},
+      {"{b}" + std::string(20, 'x') + "{/b}\n" + std::string(19, 'x') + "\n", 20, 1},
+      {std::string(19, 'x') + "\n" + "{b}" + std::string(20, 'x') + "{/b}\n", 20, 2},
+      {std::string(15, 'x') + "{@1}\n" + std::string(16, 'x') + "\n", 16, 2},  // a link's digits take none
+      {"\t\tx\n" + std::string(16, 'x') + "\n", 17, 1},
+      {std::string(23, 'x') + "\n\t\t\tx\n" + std::string(24, 'x') + "\n", 25, 2},
+      {"\n\n" + std::string(31, 'x') + "{x41}\n", 32, 3},
+  };
+  for (const Case& c : cases) {
+    genfix::Made made = genfix::MakeFrom(c.source);
+    EXPECT_EQ(made.usage.widest, c.widest) << c.source;
+    EXPECT_EQ(made.usage.widestLine, c.widestLine) << c.source;
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "document/larger_text.h"
 #include "tests/generator/generator_fixture.h"
 #include "tests/support/large_texts.h"
 
@@ -94,8 +95,8 @@ struct SizeCase {
   std::string source;
 };
 
-// Each size as a reader of the built-in viewer: the file is the viewer's size plus the text
-// and its 16-byte trailer, and extract gives back every word in order.
+// Each size as a reader of the built-in viewer: the file is the viewer's size plus the line
+// index, the text and its 16-byte trailer, and extract gives back every word in order.
 TEST_F(LargerCliTest, EverySizeBecomesAReaderThatGivesItsTextBack) {
   genfix::WriteFile(Path("small.txt"), "small\n");
   ASSERT_EQ(Tavrin("make " + Path("small.txt") + " -o " + Path("small")).code, 0);
@@ -115,7 +116,8 @@ TEST_F(LargerCliTest, EverySizeBecomesAReaderThatGivesItsTextBack) {
     ASSERT_GT(u.characters, 20000);
     Result made = Tavrin("make " + Path("doc.txt") + " -o " + Path("doc") + kRecipe);
     ASSERT_EQ(made.code, 0) << made.err;
-    EXPECT_EQ(fs::file_size(Path("doc")), viewerSize + static_cast<uintmax_t>(u.characters) + 16);
+    EXPECT_EQ(fs::file_size(Path("doc")), viewerSize + IndexSectionSize(viewerSize, static_cast<uint32_t>(u.lines)) +
+                                              static_cast<uintmax_t>(u.characters) + 16);
     Result back = Tavrin("extract " + Path("doc"));
     ASSERT_EQ(back.code, 0) << back.err;
     EXPECT_TRUE(largetext::Words(back.out) == largetext::Words(c.source)) << "the words differ";

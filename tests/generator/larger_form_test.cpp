@@ -51,12 +51,26 @@ TEST(LargerFormTest, ATextPastTheBlockFollowsTheProgramWithItsTrailer) {
   std::string why;
   ASSERT_TRUE(tavrin::MakeReaderImage(image, text, Options(), why)) << why;
 
-  ASSERT_EQ(image.size(), viewer.size() + text.size() + kTrailerSize) << "the file grows by the text and 16 bytes";
-  EXPECT_TRUE(std::equal(text.begin(), text.end(), image.begin() + static_cast<long>(viewer.size())));
+  // The program, the line index, the text, the trailer.
+  tavrin::LineIndexOfText index = tavrin::CarriedLineIndex(text);
+  const size_t section = IndexSectionSize(viewer.size(), index.lines), textAt = viewer.size() + section;
+  ASSERT_EQ(image.size(), textAt + text.size() + kTrailerSize) << "the file grows by the index, the text and 16 bytes";
+  EXPECT_TRUE(std::equal(text.begin(), text.end(), image.begin() + static_cast<long>(textAt)));
   size_t trailer = image.size() - kTrailerSize;
   EXPECT_EQ(Little32(image, trailer), text.size());
-  EXPECT_EQ(Little32(image, trailer + 4), viewer.size());
+  EXPECT_EQ(Little32(image, trailer + 4), textAt);
   EXPECT_EQ(std::memcmp(image.data() + trailer + 8, "TAVRTEXT", 8), 0);
+  size_t footer = textAt - kIndexFooterSize, entries = IndexEntriesAt(viewer.size());
+  EXPECT_EQ(Little32(image, footer), index.lines);
+  EXPECT_EQ(Little32(image, footer + 4), viewer.size());
+  EXPECT_EQ(std::memcmp(image.data() + footer + 8, "TAVRLINE", 8), 0);
+  EXPECT_EQ(entries % 4, 0u);
+  for (size_t at = viewer.size(); at < entries; ++at) EXPECT_EQ(image[at], 0) << "the padding before the entries";
+  ASSERT_EQ(index.entries.size(), index.lines + 3u);
+  for (size_t k = 0; k < index.entries.size(); ++k) ASSERT_EQ(Little32(image, entries + 4 * k), index.entries[k]) << k;
+  EXPECT_TRUE(std::equal(index.codes.begin(), index.codes.end(),
+                         image.begin() + static_cast<long>(entries + 4 * index.entries.size())));
+  EXPECT_EQ(tavrin::ProgramSize(image), viewer.size()) << "the index is no part of the program";
 
   const DocumentBlock& b = BlockAt(image);
   EXPECT_EQ(b.DocLength[0] | b.DocLength[1] << 8, 0) << "DocLength 0 says the text follows the program";
@@ -112,6 +126,28 @@ TEST(LargerFormTest, AReaderCopiedAsTheViewerTakesANewLargerText) {
   ASSERT_TRUE(tavrin::MakeReaderImage(first, find, Options(), why)) << why;
   ASSERT_TRUE(tavrin::MakeReaderImage(direct, find, Options(), why)) << why;
   EXPECT_EQ(first, direct);
+}
+
+// A reader made before the index was carried (the text right after the program) still gives
+// its text to extract, and as a viewer it is cut at its text, as a reader with an index is cut
+// at its index.
+TEST(LargerFormTest, AReaderWithoutACarriedIndexIsReadAndCopiedAsBefore) {
+  std::vector<uint8_t> text = BlockText(largetext::ManualPage("TAR", largetext::kTarSize));
+  std::vector<uint8_t> old = ElfViewer();
+  tavrin::WriteLargerForm(old, genfix::FakeViewerBlockStart(), text, Options(), false);
+  ASSERT_EQ(old.size(), ElfViewer().size() + text.size() + kTrailerSize);
+  EXPECT_FALSE(tavrin::CarriedIndexStart(old));
+  EXPECT_EQ(tavrin::ProgramSize(old), ElfViewer().size());
+  std::string why;
+  std::optional<size_t> found = tavrin::FindBlock(old, why);
+  ASSERT_TRUE(found) << why;
+  EXPECT_EQ(tavrin::ReadBlock(old, *found).text, text);
+
+  std::vector<uint8_t> find = BlockText(largetext::ManualPage("FIND", largetext::kFindSize)), direct = ElfViewer();
+  ASSERT_TRUE(tavrin::MakeReaderImage(old, find, Options(), why)) << why;
+  ASSERT_TRUE(tavrin::MakeReaderImage(direct, find, Options(), why)) << why;
+  EXPECT_EQ(old, direct);
+  EXPECT_EQ(tavrin::CarriedIndexStart(direct), ElfViewer().size());
 }
 
 // More lines than the block's index holds take the larger form, however few characters.

@@ -1,7 +1,14 @@
 // Folding with --wrap: where lines break, what a continuation starts with, that notation
 // stays whole and links still reach the lines the author meant, and where messages point.
+#include "tools/tavrin/wrap.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <sstream>
+
+#include "tests/generator/fold_model.h"
 #include "tests/generator/generator_fixture.h"
 
 namespace {
@@ -157,5 +164,122 @@ TEST(FoldLimitTest, WithoutWrapAWideLineIsAnErrorThatNamesIt) {
   EXPECT_EQ(genfix::MakeFrom("aaaa bbbb cc\n", TenColumns()).messages,
             "1:11: error: the line is 12 columns wide; 10 fit beside a margin of 70 (--wrap folds wide lines)\n");
 }
+
+// The fold against its model (tests/generator/fold_model.cpp), which rescans the line at every
+// step: every part, place, segment and run the same, for random lines of letters, blanks,
+// no-break spaces, code-page letters, tabs, style codes, bytes in hex and links, with and
+// without indentation, on rows of 1 to 24 columns, with each set of runs open from the line
+// before; half of them plain characters alone, which the fold counts as pieces.
+std::string Folded(void (*fold)(const tavrin::PieceLine&, int, tavrin::FoldState&,
+                                const std::function<void(const tavrin::PieceLine&, int)>&,
+                                const std::function<void(const tavrin::FoldSegment&)>*),
+                   const tavrin::PieceLine& line, int width, tavrin::FoldState state) {
+  std::ostringstream out;
+  std::function<void(const tavrin::PieceLine&, int)> emit = [&](const tavrin::PieceLine& part, int number) {
+    out << "part " << number << " end " << part.endColumn << (part.continues ? " continues:" : ":");
+    for (const tavrin::Piece& p : part.pieces)
+      out << " " << int(p.kind) << "/" << int(p.byte) << "/" << p.text << "@" << p.column << (p.noBreak ? "n" : "")
+          << (p.synthetic ? "s" : "");
+    out << "\n";
+  };
+  std::function<void(const tavrin::FoldSegment&)> segment = [&](const tavrin::FoldSegment& s) {
+    out << "segment " << s.fromColumn << " " << s.line << " " << s.shift << "\n";
+  };
+  fold(line, width, state, emit, &segment);
+  out << "next " << state.nextLine << " open " << state.open[0] << state.open[1] << state.open[2];
+  return out.str();
+}
+
+tavrin::Piece RandomPiece(std::mt19937& random, bool plainOnly) {
+  tavrin::Piece p;
+  const uint8_t letters[] = {'a', 'b', ' ', ' ', ' ', 0xFF, 0x82, 'c', 'd', 'e'};
+  const uint8_t codes[] = {kUnderlineOn, kUnderlineOff, kBoldOn, kBoldOff, kItalicOn, kItalicOff};
+  const uint8_t bytes[] = {'A', kTab, kLinkMarker, kBoldOn, kItalicOff, 0x01};
+  unsigned pick = plainOnly ? 0 : random() % 16;
+  if (pick < 10) {
+    p.byte = letters[random() % sizeof letters];
+    p.noBreak = p.byte == 0xFF || (p.byte == ' ' && random() % 16 == 0);
+  } else if (pick == 10) {
+    p.byte = random() % 2 ? kTab : 0x01;  // a tab as a character, eight columns; a glyph below the blank
+  } else if (pick < 13) {
+    p.kind = tavrin::Piece::Style;
+    p.byte = codes[random() % sizeof codes];
+  } else if (pick == 13) {
+    p.kind = tavrin::Piece::RawByte;
+    p.byte = bytes[random() % sizeof bytes];
+  } else {
+    p.kind = pick == 14 ? tavrin::Piece::LineLink : random() % 2 ? tavrin::Piece::AnchorLink : tavrin::Piece::Anchor;
+    p.text = random() % 5;
+  }
+  return p;
+}
+
+TEST(FoldModelTest, TheFoldGivesTheModelsParts) {
+  std::mt19937 random(30);
+  int folded = 0, plain = 0;
+  for (int round = 0; round < 20000; ++round) {
+    tavrin::PieceLine line;
+    bool plainOnly = round % 2 == 0;
+    int lead = random() % 4 == 0 ? static_cast<int>(random() % 30) : 0;
+    int length = lead + static_cast<int>(random() % 70);
+    int column = 1;
+    for (int i = 0; i < length; ++i) {
+      tavrin::Piece p = i < lead ? tavrin::Piece{} : RandomPiece(random, plainOnly);
+      if (i < lead) p.byte = ' ';
+      p.column = column;
+      column += p.kind == tavrin::Piece::Char || p.kind == tavrin::Piece::RawByte ? 1 : 4;
+      line.pieces.push_back(p);
+    }
+    line.endColumn = column;
+    line.continues = random() % 20 == 0;
+    line.plain = std::all_of(line.pieces.begin(), line.pieces.end(),
+                             [](const tavrin::Piece& p) { return p.kind == tavrin::Piece::Char && p.byte >= 0x20; });
+    int width = 1 + static_cast<int>(random() % 24);
+    tavrin::FoldState state;
+    for (bool& open : state.open) open = random() % 3 == 0;
+    state.nextLine = 7;
+    std::string model = Folded(foldmodel::FoldLine, line, width, state);
+    ASSERT_EQ(Folded(tavrin::FoldLine, line, width, state), model)
+        << "width " << width << ", " << length << " pieces" << (line.plain ? ", plain" : "");
+    folded += model.find("continues") != std::string::npos;
+    plain += line.plain;
+  }
+  EXPECT_GT(folded, 10000);  // most lines fold, many more than once
+  EXPECT_GT(plain, 9000);
+}
+
+// The results of the fold on lines of plain characters, pinned: at and around the row's width,
+// blanks at the break and beyond the row, indentation, runs carried in, code-page letters.
+INSTANTIATE_TEST_SUITE_P(
+    Plain, FoldTest,
+    ::testing::Values(
+        FoldCase{"ExactlyTheRow", "aaaaaaaaaa\n", "aaaaaaaaaa\r"},
+        FoldCase{"OneMoreThanTheRow", "aaaaaaaaaab\n", "aaaaaaaaaa\rb\r"},
+        FoldCase{"ABlankInTheLastColumn", "aaaaaaaaa bbbb\n", "aaaaaaaaa\rbbbb\r"},
+        FoldCase{"ABlankAtTheFirstColumn", " aaaaaaaaaa\n", " aaaaaaaaa\r a\r"},
+        FoldCase{"BlanksAtTheEndOfAFullRow", "aaaaaaaaaa   \n", "aaaaaaaaaa\r"},
+        FoldCase{"BlanksAtTheRowsEndThenText", "aaaaaaaa     bb\n", "aaaaaaaa\rbb\r"},
+        FoldCase{"OnlyBlanksWiderThanTheRow", std::string(23, ' ') + "\n",
+                 std::string(10, ' ') + "\r" + std::string(10, ' ') + "\r   \r"},
+        FoldCase{"MoreBlanksThanARowBeforeText", std::string(12, ' ') + "ab\n", std::string(10, ' ') + "\r  ab\r"},
+        FoldCase{"ManyWordsManyParts", "aa bb cc dd ee ff gg hh ii jj kk\n", "aa bb cc\rdd ee ff\rgg hh ii\rjj kk\r"},
+        FoldCase{"IndentedLongWordIsCutBesideTheIndentation", "   abcdefghijklmnop\n",
+                 "   abcdefg\r   hijklmn\r   op\r"},
+        FoldCase{"IndentationOfHalfTheRowKept", "     aaaa bbbb\n", "     aaaa\r     bbbb\r"},
+        FoldCase{"ANoBreakSpaceInTheIndentationIsABlankThere",
+                 " \xC2\xA0"
+                 "aaaa bbbb cc\n",
+                 "  aaaa\r  bbbb cc\r"},
+        FoldCase{"CodePageLettersAreOneColumnEach",
+                 "caf\xC3\xA9 na\xC3\xAFve \xC3\xBC"
+                 "ber\n",
+                 "caf\x82 na\x8Bve\r\x81"
+                 "ber\r"},
+        FoldCase{"RunsCarriedInAreClosedAndReopenedAtEveryBreak", "{b}{u}x\n  aa bb cc dd ee ff gg\n{/u}{/b}\n",
+                 "\x06\x03x\r  aa bb cc\x04\x05\r  \x03\x06"
+                 "dd ee ff\x04\x05\r  \x03\x06"
+                 "gg\r\x04\x05\r"},
+        FoldCase{"ARunCarriedInOverALineThatFits", "{i}x\naaaa bbbb\nc{/i}\n", "\x10x\raaaa bbbb\rc\x11\r"}),
+    [](const ::testing::TestParamInfo<FoldCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

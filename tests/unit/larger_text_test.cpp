@@ -4,6 +4,8 @@
 // with their page numbers, and the notice of a reader whose text is gone.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "host/script/script_host.h"
 #include "machine/key_codes.h"
 #include "screen/colors.h"
@@ -233,6 +235,90 @@ TEST(LargerPrintTest, ExportsEveryLine) {
   script::QueueText("PFWYout.txt\r");
   ASSERT_EQ(script::RunProgram(), -1);
   EXPECT_TRUE(dir.Read("out.txt") == printfx::NumberedLines(1, 65000)) << "the export differs";
+}
+
+// Every cell and colour of the screen, and the state's position, each time the program waits
+// for a key.
+std::vector<std::string> ScreensOf(const std::function<void()>& open, const std::string& keys) {
+  open();
+  std::vector<std::string> screens;
+  script::SetOnKeyWait([&] {
+    std::string screen = std::to_string(script::State().BottomLine) + "/" + std::to_string(script::State().LineCount);
+    for (int row = 1; row <= 25; ++row) {
+      screen += Row(row);
+      for (int column = 1; column <= 80; ++column) screen += static_cast<char>(script::AttrAt(column, row));
+    }
+    screens.push_back(screen);
+  });
+  for (char c : keys) {
+    if (c == '^')
+      PressExtended(keys::kEnd);
+    else if (c == '~')
+      PressExtended(keys::kHome);
+    else if (c == '!')
+      PressExtended(keys::kAlt1);
+    else if (c == '@')
+      PressExtended(keys::AltDigit(2));
+    else if (c == '>')
+      PressExtended(keys::kPgDn);
+    else if (c == 'v')
+      PressExtended(keys::kDown);
+    else
+      Press(static_cast<uint8_t>(c));
+  }
+  RunToEnd();
+  script::SetOnKeyWait(nullptr);
+  return screens;
+}
+
+// A text read with the index that came with it shows what the one built at start-up shows:
+// paging, End, menu picks and links, search over lines with and without codes, Repeat.
+TEST(LargerStartTest, ACarriedIndexShowsWhatTheBuiltOneShows) {
+  std::string text =
+      "fLarger\r1\x0f"
+      "19990 to the end\r";
+  for (int n = 2; n <= 20000; ++n)
+    text += (n % 97 == 0 ? "\x06"
+                           "bold\x05 needle "
+                         : "Line ") +
+            std::to_string(n) +
+            (n == 150 ? " \x0f"
+                        "3"
+                      : "") +
+            "\r";
+  text += "last needle";  // no CR
+  const std::string keys = std::string("^~>v!~@") + "FNEEDLE\r" + "RRR" + "^" + "FLAST\r";
+  std::vector<uint32_t> entries;
+  std::vector<uint8_t> codes;
+  uint32_t lines = 0;
+  std::vector<std::string> built = ScreensOf([&] { reader::OpenLarger(text); }, keys);
+  const TextPos* builtTable = script::State().LineStart;
+  {
+    const ViewerState& s = script::State();
+    lines = s.LineCount;
+    entries.assign(s.LineStart, s.LineStart + lines + 3);
+    ASSERT_NE(s.CodedLines, nullptr);
+    codes.assign(s.CodedLines, s.CodedLines + IndexCodeBytes(lines));
+  }
+  ASSERT_EQ(lines, 20001u);
+  std::vector<std::string> carried = ScreensOf(
+      [&] {
+        reader::OpenLarger(text);
+        script::SetCarriedIndex(entries, lines, codes);
+      },
+      keys);
+  EXPECT_NE(script::State().LineStart, builtTable) << "the carried index is read where the host has it";
+  ASSERT_EQ(carried.size(), built.size());
+  for (size_t i = 0; i < built.size(); ++i) EXPECT_TRUE(carried[i] == built[i]) << "screen " << i;
+
+  // One entry out of order: the notice of a missing document, as for a damaged trailer.
+  entries[100] = entries[99];
+  reader::OpenLarger(text);
+  script::SetCarriedIndex(entries, lines, codes);
+  RunToEnd();
+  std::string page;
+  for (int row = 2; row <= 24; ++row) page += Row(row);
+  EXPECT_NE(page.find("missing"), std::string::npos) << page;
 }
 
 TEST(LargerStartTest, AMissingTextShowsANoticeInstead) {

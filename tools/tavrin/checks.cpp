@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "tools/tavrin/text_codes.h"
@@ -10,6 +11,23 @@ namespace tavrin {
 namespace {
 
 const SourcePos kOptionPos{};
+
+// The index of the first byte below the blank (a line end, a tab, a style code, a link
+// marker) at or after `from`, or the text's size. Eight bytes at a time: a word holds such a
+// byte when the test sets a high bit; a borrow sets a false bit only above a true one, so the
+// word's bytes are then looked at one by one.
+size_t NextControl(const std::vector<uint8_t>& text, size_t from) {
+  constexpr uint64_t kBlanks = 0x2020202020202020u, kHighBits = 0x8080808080808080u;
+  const uint8_t* bytes = text.data();
+  size_t i = from, n = text.size();
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    if (((word - kBlanks) & ~word & kHighBits) != 0) break;
+  }
+  while (i < n && bytes[i] >= ' ') ++i;
+  return i;
+}
 
 // The index of the first byte of a line that does not fit in `limit` columns: for a link,
 // its marker (its target digits take no columns).
@@ -181,10 +199,19 @@ Usage CheckLimits(const Body& body, const BlockOptions& options, Diagnostics& di
     diagnostics.Error(kOptionPos, "the margin is " + std::to_string(options.margin) + "; it may be 0 to " +
                                       std::to_string(kMaxMargin));
   int limit = kRowColumns - std::clamp(options.margin, 0, kMaxMargin);
-  size_t start = 0;
-  for (size_t i = 0; i < body.bytes.size(); ++i) {
-    if (body.bytes[i] != kCR) continue;
-    int width = LineWidth(body.bytes, start, i);
+  const std::vector<uint8_t>& bytes = body.bytes;
+  for (size_t start = 0; start < bytes.size();) {
+    // A line with nothing below the blank before its end takes a column a byte; another is walked.
+    size_t i = NextControl(bytes, start);
+    int width = 0;
+    if (i < bytes.size() && bytes[i] == kCR) {
+      width = static_cast<int>(i - start);
+    } else {
+      const void* end = i < bytes.size() ? std::memchr(bytes.data() + i, kCR, bytes.size() - i) : nullptr;
+      if (end == nullptr) break;  // bytes after the last line end are no line
+      i = static_cast<size_t>(static_cast<const uint8_t*>(end) - bytes.data());
+      width = LineWidth(bytes, start, i);
+    }
     if (width > usage.widest) usage.widest = width, usage.widestLine = body.origin[i].line;
     if (width > limit)
       diagnostics.Error(body.origin[FirstOverflow(body.bytes, start, i, limit)],

@@ -42,7 +42,8 @@ MadeText MakeText(std::string_view source, Encoding encoding, const BlockOptions
 namespace {
 
 // Writes the document into a program image, or into a web page's block element, which holds
-// the block and, for a larger text, the text and its trailer after it (`takesLarger`).
+// the block and, for a larger text, the text and its trailer after it (`takesLarger`); a
+// program carries the text's line index before it, the page's script builds its own.
 bool WriteDocument(std::vector<uint8_t>& image, const std::vector<uint8_t>& text, const BlockOptions& options,
                    bool takesLarger, bool pageBlock, std::string& why) {
   std::optional<size_t> start = FindBlock(image, why);
@@ -70,7 +71,7 @@ bool WriteDocument(std::vector<uint8_t>& image, const std::vector<uint8_t>& text
           std::to_string(kMaxLines) + " lines); a POSIX viewer takes a larger one";
     return false;
   } else {
-    WriteLargerForm(image, *start, text, options);
+    WriteLargerForm(image, *start, text, options, !pageBlock);
   }
   if (CountMarks(image) != 1) {
     why = "the written block would not hold its locator mark exactly once";

@@ -128,12 +128,6 @@ std::optional<Piece> ReadNotation(const std::string& inside, SourcePos pos, Line
   return std::nullopt;
 }
 
-Piece CharPiece(const SourceChar& c, SourcePos pos) {
-  Piece p = MakePiece(Piece::Char, c.byte, pos);
-  p.noBreak = c.noBreak;
-  return p;
-}
-
 // An author's tab stands for the blanks to the next tab stop, every 8 columns from the start
 // of the line as the reader shows it (notation takes none), so that his columns line up as
 // in his editor; they all keep the tab's place for messages.
@@ -149,18 +143,35 @@ void ReadLine(const SourceLine& line, int number, bool literal, BraceAdvice& adv
   pieces.pieces.clear();
   pieces.continues = false;
   names.clear();
+  bool plain = true;
   pieces.endColumn = line.empty() ? 1 : line.back().column + 1;
   int shown = 0;  // the columns of the first `counted` pieces
   size_t counted = 0;
+  const uint8_t brace = literal ? kTab : '{';  // the byte that may start notation
   for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i].byte != kTab && line[i].byte != brace) {
+      // A stretch of characters up to the next tab or brace: each its own piece, put in place
+      // as one, so that the store grows once.
+      size_t end = i + 1;
+      while (end < line.size() && line[end].byte != kTab && line[end].byte != brace) ++end;
+      size_t first = pieces.pieces.size();
+      pieces.pieces.resize(first + (end - i));
+      Piece* out = pieces.pieces.data() + first;
+      uint8_t lowest = 0xFF;
+      for (; i < end; ++i, ++out) {
+        out->column = line[i].column;
+        out->byte = line[i].byte;
+        out->noBreak = line[i].noBreak;
+        lowest = std::min(lowest, line[i].byte);
+      }
+      plain = plain && lowest >= 0x20;
+      --i;
+      continue;
+    }
     SourcePos pos{number, line[i].column};
     if (line[i].byte == kTab) {
       for (; counted < pieces.pieces.size(); ++counted) shown += PieceWidth(pieces.pieces[counted]);
       PutTab(pieces, pos, shown);
-      continue;
-    }
-    if (literal || line[i].byte != '{') {
-      pieces.pieces.push_back(CharPiece(line[i], pos));
       continue;
     }
     if (i + 1 < line.size() && line[i + 1].byte == '{') {
@@ -168,6 +179,7 @@ void ReadLine(const SourceLine& line, int number, bool literal, BraceAdvice& adv
       ++i;
       continue;
     }
+    plain = false;
     size_t close = i + 1;
     while (close < line.size() && line[close].byte != '}') ++close;
     if (close == line.size()) {
@@ -180,6 +192,7 @@ void ReadLine(const SourceLine& line, int number, bool literal, BraceAdvice& adv
       pieces.pieces.push_back(*piece);
     i = close;
   }
+  pieces.plain = plain;
 }
 
 struct AnchorPlace {

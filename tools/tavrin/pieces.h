@@ -31,6 +31,9 @@ struct PieceLine {
   std::vector<Piece> pieces;
   int endColumn = 1;       // the column just after the line's last character
   bool continues = false;  // folded: the text goes on in the next line
+  // Every piece a character of one column (none below the blank, no notation), so that a fold
+  // may take a count of pieces for columns; false promises nothing.
+  bool plain = false;
 };
 
 // The digits and names of one text line's links and anchors, each ended by a NUL: a piece's

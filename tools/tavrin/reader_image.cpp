@@ -147,11 +147,53 @@ bool IsWindowsProgram(const std::vector<uint8_t>& image) {
   return at >= kPeOffsetAt + 4 && at <= image.size() - 4 && std::memcmp(image.data() + at, "PE\0\0", 4) == 0;
 }
 
+LineIndexOfText CarriedLineIndex(const std::vector<uint8_t>& text) {
+  const uint32_t length = static_cast<uint32_t>(text.size());
+  uint32_t first = 1;  // the body's first position, past a header line, as the reader finds it
+  if (!text.empty() && (text[0] == kFlagNone || text[0] == kFlagPrinter || text[0] == kFlagFile)) {
+    while (first < length && text[first - 1] != kCR) ++first;
+    ++first;
+  }
+  LineIndexOfText index;
+  index.entries = {kLargerSentinelValue, first};
+  uint32_t n = 1;  // the line that holds position i
+  index.codes.assign(IndexCodeBytes(0), 0);
+  for (uint32_t i = first; i <= length; ++i) {
+    uint8_t c = text[i - 1];
+    if (c >= ' ') continue;  // line ends, links and style codes all lie below the blank
+    if (c == kCR) {
+      index.entries.push_back(i + 1);
+      ++n;
+      index.codes.resize(IndexCodeBytes(n - 1), 0);
+    } else if (c == kLinkMarker || IsStyleByte(c)) {
+      index.codes[n >> 3] = static_cast<uint8_t>(index.codes[n >> 3] | 1 << (n & 7));
+    }
+  }
+  if (first <= length && text[length - 1] != kCR) {  // a last line without CR ends where one would stand
+    index.entries.push_back(length + 1);
+    ++n;
+  }
+  index.lines = n - 1;
+  index.codes.resize(IndexCodeBytes(index.lines), 0);
+  index.entries.push_back(kLargerSentinelValue);
+  return index;
+}
+
 void WriteLargerForm(std::vector<uint8_t>& image, size_t start, const std::vector<uint8_t>& text,
-                     const BlockOptions& options) {
+                     const BlockOptions& options, bool withIndex) {
   WriteBlock(image, start, {}, options);
   image[start + kLengthAt] = kLargerFormDocLength & 0xFF;
   image[start + kLengthAt + 1] = kLargerFormDocLength >> 8;
+  if (withIndex) {
+    LineIndexOfText index = CarriedLineIndex(text);
+    uint32_t begin = static_cast<uint32_t>(image.size());
+    image.resize(IndexEntriesAt(begin), 0);
+    for (uint32_t entry : index.entries) PutLittle32(image, entry);
+    image.insert(image.end(), index.codes.begin(), index.codes.end());
+    PutLittle32(image, index.lines);
+    PutLittle32(image, begin);
+    image.insert(image.end(), std::begin(kIndexMark), std::end(kIndexMark));
+  }
   uint32_t offset = static_cast<uint32_t>(image.size());
   image.insert(image.end(), text.begin(), text.end());
   PutLittle32(image, static_cast<uint32_t>(text.size()));
@@ -168,6 +210,31 @@ bool HasLargerText(const std::vector<uint8_t>& image) {
   return IsPageBlock(image) && offset == kBlockSize;  // a .COM never holds one
 }
 
+namespace {
+
+// Where the program's own bytes end, for a program that may carry a larger text.
+size_t ProgramEnd(const std::vector<uint8_t>& image) {
+  if (IsElfProgram(image)) return ElfProgramEnd(image);
+  if (IsWindowsProgram(image)) return PeProgramEnd(image);
+  return SIZE_MAX;
+}
+
+}  // namespace
+
+size_t LargerTextOffset(const std::vector<uint8_t>& image) {
+  return ReadLittle32(image.data() + image.size() - kTrailerSize + 4);
+}
+
+std::optional<size_t> CarriedIndexStart(const std::vector<uint8_t>& image) {
+  if (!HasLargerText(image)) return std::nullopt;
+  size_t offset = LargerTextOffset(image);
+  uint32_t lines = 0, begin = 0;
+  if (offset < kIndexFooterSize || !IsIndexFooter(image.data() + offset - kIndexFooterSize, offset, lines, begin) ||
+      begin < ProgramEnd(image))
+    return std::nullopt;
+  return begin;
+}
+
 std::optional<size_t> StrayTrailer(const std::vector<uint8_t>& image) {
   if (image.size() < kTrailerSize || !IsTextTrailer(image.data() + image.size() - kTrailerSize, image.size()) ||
       HasLargerText(image))
@@ -177,7 +244,8 @@ std::optional<size_t> StrayTrailer(const std::vector<uint8_t>& image) {
 
 size_t ProgramSize(const std::vector<uint8_t>& image) {
   if (!HasLargerText(image)) return image.size();
-  return ReadLittle32(image.data() + image.size() - kTrailerSize + 4);
+  if (std::optional<size_t> index = CarriedIndexStart(image)) return *index;
+  return LargerTextOffset(image);  // a file made before the index was carried
 }
 
 int CountMarks(const std::vector<uint8_t>& image) { return static_cast<int>(FindMarks(image).size()); }
@@ -209,7 +277,7 @@ StoredDocument ReadBlock(const std::vector<uint8_t>& image, size_t start) {
   unsigned length = LoadDocLength(b + kLengthAt);
   StoredDocument doc;
   if (length == kLargerFormDocLength) {
-    size_t offset = ProgramSize(image);
+    size_t offset = LargerTextOffset(image);
     doc.text.assign(image.begin() + static_cast<long>(offset), image.end() - kTrailerSize);
     doc.larger = true;
   } else {

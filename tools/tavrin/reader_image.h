@@ -43,8 +43,25 @@ bool HasLargerText(const std::vector<uint8_t>& image);
 // Where the text of a trailer that ends the file but points back into the program would start
 // (HasLargerText false), or nullopt when the file ends with no such trailer.
 std::optional<size_t> StrayTrailer(const std::vector<uint8_t>& image);
-// The bytes of the program itself: the whole file, or the part before its larger text.
+// The bytes of the program itself: the whole file, or the part before its larger text and
+// the line index carried before it.
 size_t ProgramSize(const std::vector<uint8_t>& image);
+// Where the larger text begins, as its trailer says (HasLargerText true).
+size_t LargerTextOffset(const std::vector<uint8_t>& image);
+// Where the line index carried before the larger text begins (its section, from the footer
+// just before the text, starting where the program ends or after), or nullopt when the file
+// carries none there.
+std::optional<size_t> CarriedIndexStart(const std::vector<uint8_t>& image);
+
+// The line index that a program file carries before its larger text, as the reader's index
+// over it: entries 0 to lines + 2 (the sentinel, the lines' starts, the position after the
+// text, the sentinel) and the code bits of its lines.
+struct LineIndexOfText {
+  std::vector<uint32_t> entries;
+  uint32_t lines = 0;
+  std::vector<uint8_t> codes;
+};
+LineIndexOfText CarriedLineIndex(const std::vector<uint8_t>& text);
 
 // The body lines of a block text as the reader's line index counts them: the CRs after the
 // header line, and a last line without one.
@@ -55,10 +72,10 @@ bool IsElfProgram(const std::vector<uint8_t>& image);
 bool IsWindowsProgram(const std::vector<uint8_t>& image);
 
 // The larger form: the block at `blockStart` written as for a block text but with DocLength
-// 0 and DocText blank, then the text and its trailer appended to `image`, which must hold
-// the program alone.
+// 0 and DocText blank, then (for a program, `withIndex`) the text's line index, and the text
+// and its trailer appended to `image`, which must hold the program alone.
 void WriteLargerForm(std::vector<uint8_t>& image, size_t blockStart, const std::vector<uint8_t>& text,
-                     const BlockOptions& options);
+                     const BlockOptions& options, bool withIndex);
 
 // How often the locator mark occurs in `image`.
 int CountMarks(const std::vector<uint8_t>& image);

@@ -118,14 +118,14 @@ struct Reader {
   // Printable ASCII from text[at] on, each its own code-page byte in either encoding and
   // never a code: taken without decoding; returns where the run ends.
   size_t TakeAsciiRun(size_t at) {
-    const size_t end = text.size();
-    while (at < end) {
-      unsigned char b = static_cast<unsigned char>(text[at]);
-      if (b < 0x20 || b > 0x7E) break;
-      current.push_back({b, false, column++});
-      ++at;
-    }
-    return at;
+    size_t end = at;
+    while (end < text.size() && static_cast<unsigned char>(text[end] - 0x20) < 0x5F) ++end;
+    // The run found first, then put in place as one: the store grows once, not at each character.
+    size_t first = current.size();
+    current.resize(first + (end - at));
+    SourceChar* out = current.data() + first;
+    for (size_t i = at; i < end; ++i, ++out) *out = {static_cast<uint8_t>(text[i]), false, column++};
+    return end;
   }
 
   // One character at text[at]; returns the number of bytes it used.

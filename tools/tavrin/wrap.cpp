@@ -1,9 +1,12 @@
 // The fold of one line at a time: find the break, close the open runs, start the
 // continuation with the indentation and the runs reopened, and record how places move.
-// Each step looks at no more than a row's worth of the line, so a long line folds in time
-// proportional to its length.
+// Each part is found from where the last one ended, with the columns of the line's pieces
+// summed once: whether the rest fits is a subtraction, how far a row reaches a search of the
+// sums, the break a look back from there over the word it ends in, and each part's pieces
+// one range copied and moved. A long line folds in time proportional to its length.
 #include "tools/tavrin/wrap.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 
@@ -36,26 +39,6 @@ Piece SyntheticStyle(uint8_t code) {
   return p;
 }
 
-// The part of a line still to be folded: the pieces that the fold puts first (indentation
-// and reopened runs, already placed), then the author's pieces from `from` on, whose columns
-// move by `shift` on this line.
-struct Rest {
-  const std::vector<Piece>* source;
-  std::vector<Piece> prefix;
-  size_t from = 0;
-  int shift = 0;
-
-  size_t Size() const { return prefix.size() + source->size() - from; }
-  const Piece& At(size_t i) const { return i < prefix.size() ? prefix[i] : (*source)[SourceIndex(i)]; }
-  size_t SourceIndex(size_t i) const { return from + i - prefix.size(); }
-  int ColumnAt(size_t i) const { return At(i).column + (i < prefix.size() ? 0 : shift); }
-};
-
-// Where a line is broken: its head is [0, headEnd), the blanks [headEnd, tailStart) are dropped.
-struct Split {
-  size_t headEnd, tailStart;
-};
-
 class Folder {
  public:
   Folder(int width, FoldState& state, const std::function<void(const PieceLine&, int)>& emit,
@@ -64,51 +47,88 @@ class Folder {
 
   // The parts of one line, the next part's number left in `number_`.
   void FoldLine(const PieceLine& line) {
+    const std::vector<Piece>& pieces = line.pieces;
+    const size_t n = pieces.size();
     int number = number_;
     Segment({INT_MIN, number, 0});
-    Rest rest{&line.pieces, {}, 0, 0};
-    bool styled = false;
-    bool fits = line.continues ? Fits(rest) : FitsAsItIs(line.pieces, styled);
-    if (fits && !line.continues) {
+    if (!line.continues) {
       // A line that fits is its own one part, its pieces where they are: handed on as it is.
-      if (styled) Track(line.pieces);
-      emit_(line, number);
-      number_ = number + 1;
-      return;
-    }
-    std::vector<Piece> indent = Indentation(line.pieces);
-    for (; !fits; fits = Fits(rest)) {
-      Split split = FindSplit(rest);
-      if (!ShowsAnything(rest, split.tailStart)) {
-        EmitLast(rest, line, number, split);
+      bool styled = false;
+      if (line.plain ? n <= static_cast<size_t>(width_) : FitsAsItIs(pieces, styled)) {
+        if (styled) Track(pieces, 0, n);
+        emit_(line, number);
         number_ = number + 1;
         return;
       }
-      EmitHead(rest, split, number);
-      rest = Continuation(rest, split, indent);
-      ++number;
-      Segment({line.pieces[rest.from].column, number, rest.shift});
     }
-    EmitLast(rest, line, number, {rest.Size(), rest.Size()});
+    Measure(line);
+
+    // The indentation, kept for the continuations when it leaves half the row or more.
+    size_t indent = 0;
+    int indentWidth = 0;
+    while (indent < n && IsBlankPiece(pieces[indent]) && indentWidth * 2 <= width_)
+      indentWidth += PieceWidth(pieces[indent++]);
+    if (indentWidth * 2 > width_) indent = 0, indentWidth = 0;
+    prefix_.clear();
+    for (size_t i = 0; i < indent; ++i) {
+      prefix_.push_back(Placed(pieces[i], static_cast<int>(i) + 1));
+      prefix_.back().noBreak = false;
+    }
+
+    // The rest of the line: pieces [from, n), after the prefix on every part but the first,
+    // moved by `shift`; `room` the columns its own pieces may take on the row.
+    size_t from = 0;
+    int room = width_, shift = 0;
+    bool first = true;
+    while (Columns(from, n) > room) {
+      size_t reach = Reach(from, room);  // the pieces [from, reach) fit the row
+      // The break: the last blank that fits and follows some text of the rest; the blanks the
+      // rest starts with are no text (a row and one of them at most are passed).
+      size_t text = from;
+      for (int blanks = 0; text < n && IsBlankPiece(pieces[text]) && blanks <= width_; ++text)
+        blanks += PieceWidth(pieces[text]);
+      size_t head = n, tail = n;
+      for (size_t i = std::min(reach, n - 1); i > text; --i) {
+        if (!IsBreak(pieces[i])) continue;
+        for (head = i; head - 1 > text && IsBreak(pieces[head - 1]);) --head;
+        for (tail = i; tail < n && IsBreak(pieces[tail]);) ++tail;
+        break;
+      }
+      if (head == n) {  // no blank: a cut at the row's end, where a run opens on the line that shows it
+        head = reach;
+        while (head > from + 1 && OpensRun(pieces[head - 1])) --head;
+        if (head <= from) head = from + 1;  // every part takes a piece at least
+        tail = head;
+      }
+      if (Columns(tail, n) == 0) {  // nothing shows after the break: the line ends without its blanks
+        EmitPart(line, first, from, head, tail, shift, number, false, line.endColumn + shift);
+        number_ = number + 1;
+        return;
+      }
+      EmitPart(line, first, from, head, n, shift, number, true, pieces[head].column + shift);
+      // What follows on a line of its own: the indentation, the runs open at the break opened
+      // again, then the rest with its columns moved to follow them.
+      prefix_.resize(indent);
+      int column = static_cast<int>(indent) + 1;
+      for (int run = 0; run < 3; ++run) {
+        if (!open_[run]) continue;
+        prefix_.push_back(Placed(SyntheticStyle(kRunOn[run]), column));
+        column += kOnLength;
+      }
+      from = tail;
+      room = width_ - indentWidth;
+      shift = column - pieces[from].column;
+      first = false;
+      ++number;
+      Segment({pieces[from].column, number, shift});
+    }
+    EmitPart(line, first, from, n, n, shift, number, false, line.endColumn + shift);
     number_ = number + 1;
   }
 
  private:
   void Segment(const FoldSegment& s) const {
     if (segment_ != nullptr) (*segment_)(s);
-  }
-
-  // The leading blanks of a line, kept for its continuations when they leave room.
-  std::vector<Piece> Indentation(const std::vector<Piece>& pieces) const {
-    std::vector<Piece> indent;
-    int width = 0;
-    for (size_t i = 0; i < pieces.size() && IsBlankPiece(pieces[i]) && width * 2 <= width_; ++i) {
-      indent.push_back(pieces[i]);
-      indent.back().noBreak = false;
-      width += PieceWidth(pieces[i]);
-    }
-    if (width * 2 > width_) indent.clear();
-    return indent;
   }
 
   // Whether a whole line fits the row; `styled`: whether a piece before the answer may be a
@@ -126,103 +146,81 @@ class Folder {
     return true;
   }
 
-  bool Fits(const Rest& rest) const {
+  // The columns before each piece of a line that folds, and where its style codes may stand;
+  // a plain line's columns are its pieces' places and need no table.
+  void Measure(const PieceLine& line) {
+    plain_ = line.plain;
+    count_ = line.pieces.size();
+    styles_.clear();
+    nextStyle_ = 0;
+    if (plain_) return;
+    before_.resize(line.pieces.size() + 1);
     int width = 0;
-    if (rest.prefix.empty()) {  // the author's pieces alone: read straight from the line
-      for (size_t i = rest.from; i < rest.source->size(); ++i)
-        if ((width += PieceWidth((*rest.source)[i])) > width_) return false;
-      return true;
+    for (size_t i = 0; i < line.pieces.size(); ++i) {
+      const Piece& p = line.pieces[i];
+      before_[i] = width;
+      width += PieceWidth(p);
+      if (p.kind == Piece::Style || p.kind == Piece::RawByte) styles_.push_back(i);
     }
-    for (size_t i = 0; i < rest.Size(); ++i)
-      if ((width += PieceWidth(rest.At(i))) > width_) return false;
-    return true;
+    before_[line.pieces.size()] = width;
   }
 
-  static bool ShowsAnything(const Rest& rest, size_t from) {
-    for (size_t i = from; i < rest.Size(); ++i)
-      if (PieceWidth(rest.At(i)) > 0) return true;
-    return false;
+  int Before(size_t i) const { return plain_ ? static_cast<int>(i) : before_[i]; }
+  // The columns of pieces [from, end).
+  int Columns(size_t from, size_t end) const { return Before(end) - Before(from); }
+
+  // The end of the longest run of pieces from `from` on that takes at most `room` columns
+  // (the pieces of no column after it included).
+  size_t Reach(size_t from, int room) const {
+    if (plain_) return std::min(count_, from + static_cast<size_t>(room));
+    auto past =
+        std::upper_bound(before_.begin() + static_cast<std::ptrdiff_t>(from), before_.end(), before_[from] + room);
+    return static_cast<size_t>(past - before_.begin()) - 1;
   }
 
-  // The last blank that fits and follows some text, or else a cut at the width. The head
-  // always takes at least one piece after the prefix, so every fold makes progress.
-  Split FindSplit(const Rest& rest) const {
-    size_t n = rest.Size(), firstText = rest.prefix.size();
-    // Blanks past the row cannot hold a break that fits: the scan stops there, so that a line
-    // of nothing but blanks folds in linear time too.
-    for (int blanks = 0; firstText < n && IsBlankPiece(rest.At(firstText)) && blanks <= width_; ++firstText)
-      blanks += PieceWidth(rest.At(firstText));
-    size_t found = n;
-    int before = 0;
-    for (size_t i = 0; i < n && before <= width_; before += PieceWidth(rest.At(i)), ++i)
-      if (i > firstText && IsBreak(rest.At(i))) found = i;
-    if (found == n) return Cut(rest);
-    size_t head = found, tail = found;
-    while (head - 1 > firstText && IsBreak(rest.At(head - 1))) --head;
-    while (tail < n && IsBreak(rest.At(tail))) ++tail;
-    return {head, tail};
+  // One part: the prefix (on every part but the first), pieces [from, head) and, on the last
+  // part, [tail, n) after them, moved by `shift`; on a part that the line goes on from, its
+  // open runs closed from `column` on.
+  void EmitPart(const PieceLine& line, bool first, size_t from, size_t head, size_t tail, int shift, int number,
+                bool continues, int column) {
+    const std::vector<Piece>& pieces = line.pieces;
+    PieceLine& part = part_;
+    part.pieces.clear();
+    if (!first) part.pieces.insert(part.pieces.end(), prefix_.begin(), prefix_.end());
+    size_t own = part.pieces.size();
+    auto at = [&](size_t i) { return pieces.begin() + static_cast<std::ptrdiff_t>(i); };
+    part.pieces.insert(part.pieces.end(), at(from), at(head));
+    if (!continues) part.pieces.insert(part.pieces.end(), at(tail), pieces.end());
+    if (shift != 0)
+      for (size_t i = own; i < part.pieces.size(); ++i) part.pieces[i].column += shift;
+    TrackBefore(pieces, continues ? head : pieces.size());
+    if (continues)
+      for (int run = 0; run < 3; ++run) {
+        if (!open_[run]) continue;
+        part.pieces.push_back(Placed(SyntheticStyle(kRunOff[run]), column));
+        column += kOffLength;
+      }
+    part.endColumn = column;
+    part.continues = continues;
+    emit_(part, number);
   }
 
-  Split Cut(const Rest& rest) const {
-    size_t i = 0, prefix = rest.prefix.size();
-    for (int width = 0; i < rest.Size() && width + PieceWidth(rest.At(i)) <= width_; ++i)
-      width += PieceWidth(rest.At(i));
-    while (i > prefix + 1 && OpensRun(rest.At(i - 1))) --i;  // a run opens on the line that shows it
-    if (i <= prefix) i = prefix + 1;
-    return {i, i};
+  // Follows the author's style codes of pieces [from, end), which carry from line to line as
+  // the reader draws them.
+  void Track(const std::vector<Piece>& pieces, size_t from, size_t end) {
+    for (size_t i = from; i < end; ++i) Switch(pieces[i]);
   }
 
-  // The head of the rest as a folded line, its open runs closed at its end.
-  void EmitHead(const Rest& rest, Split split, int number) {
-    PieceLine& head = part_;
-    head.pieces.clear();
-    for (size_t i = 0; i < split.headEnd; ++i) head.pieces.push_back(Placed(rest.At(i), rest.ColumnAt(i)));
-    Track(head.pieces);
-    int column = rest.ColumnAt(split.headEnd);
-    for (int run = 0; run < 3; ++run) {
-      if (!open_[run]) continue;
-      head.pieces.push_back(Placed(SyntheticStyle(kRunOff[run]), column));
-      column += kOffLength;
-    }
-    head.endColumn = column;
-    head.continues = true;
-    emit_(head, number);
+  // Follows the style codes of a folding line up to piece `end`: the parts take its pieces in
+  // order, and the blanks dropped at a break hold none.
+  void TrackBefore(const std::vector<Piece>& pieces, size_t end) {
+    for (; nextStyle_ < styles_.size() && styles_[nextStyle_] < end; ++nextStyle_) Switch(pieces[styles_[nextStyle_]]);
   }
 
-  // The last part of a line: the rest without the blanks of `split`.
-  void EmitLast(const Rest& rest, const PieceLine& line, int number, Split split) {
-    PieceLine& last = part_;
-    last.pieces.clear();
-    for (size_t i = 0; i < rest.Size(); ++i)
-      if (i < split.headEnd || i >= split.tailStart) last.pieces.push_back(Placed(rest.At(i), rest.ColumnAt(i)));
-    Track(last.pieces);
-    last.endColumn = line.endColumn + rest.shift;
-    last.continues = false;
-    emit_(last, number);
-  }
-
-  // What follows a split, on a line of its own: the indentation, the runs open at the split
-  // opened again, then the tail with its columns moved to follow them.
-  Rest Continuation(const Rest& rest, Split split, const std::vector<Piece>& indent) const {
-    Rest next{rest.source, {}, rest.SourceIndex(split.tailStart), 0};
-    int column = 1;
-    for (const Piece& p : indent) next.prefix.push_back(Placed(p, column++));
-    for (int run = 0; run < 3; ++run) {
-      if (!open_[run]) continue;
-      next.prefix.push_back(Placed(SyntheticStyle(kRunOn[run]), column));
-      column += kOnLength;
-    }
-    next.shift = column - (*rest.source)[next.from].column;
-    return next;
-  }
-
-  // Follows the author's style codes, which carry from line to line as the reader draws them.
-  void Track(const std::vector<Piece>& pieces) {
-    for (const Piece& p : pieces) {
-      bool opens = false;
-      int run = p.synthetic ? -1 : StyleRun(p, opens);
-      if (run >= 0) open_[run] = opens;
-    }
+  void Switch(const Piece& p) {
+    bool opens = false;
+    int run = p.synthetic ? -1 : StyleRun(p, opens);
+    if (run >= 0) open_[run] = opens;
   }
 
   int width_;
@@ -230,7 +228,13 @@ class Folder {
   int& number_;
   const std::function<void(const PieceLine&, int)>& emit_;
   const std::function<void(const FoldSegment&)>* segment_;
-  PieceLine part_;  // the part being handed on; its store serves every part of the line
+  bool plain_ = false;          // the line's pieces are characters of one column each
+  std::vector<size_t> styles_;  // the pieces of a folding line that may be style codes, in order
+  size_t nextStyle_ = 0;        // the first of them not yet followed
+  size_t count_ = 0;            // the line's pieces
+  std::vector<int> before_;     // the columns before each piece of a line that is not plain
+  std::vector<Piece> prefix_;   // what starts each continuation: the indentation, the runs reopened
+  PieceLine part_;              // the part being handed on; its store serves every part of the line
 };
 
 }  // namespace

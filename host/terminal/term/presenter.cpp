@@ -675,17 +675,25 @@ struct Painter {
     // Each way costs its move, its bytes, and the move on to the first freed row, where the
     // drawing goes on: a way that loses the cursor pays a full move there.
     int freed = lines > 0 ? bottom - n + 1 : top;
+    Pieces bestMove;  // the move to the chosen way's place, as MoveTo would make it
+    int bestColumn = 0;
     for (const ScrollWay& way : ways) {
       if (way.bytes.Empty()) continue;
       int column = way.keepsColumn && st.cursorKnown ? st.cursorColumn : 0;
-      size_t cost = MoveSequence(way.row, column).Length() + way.bytes.Length() + MoveAfter(way, column, freed);
+      Pieces move = MoveSequence(way.row, column);
+      size_t cost = move.Length() + way.bytes.Length() + MoveAfter(way, column, freed);
       if (best == nullptr || cost < bestCost) {
         best = &way;
         bestCost = cost;
+        bestMove = move;
+        bestColumn = column;
       }
     }
     if (best == nullptr) return;
-    MoveTo(nullptr, best->row, best->keepsColumn && st.cursorKnown ? st.cursorColumn : 0);
+    bestMove.AppendTo(out);  // empty when the cursor is there
+    st.cursorRow = best->row;
+    st.cursorColumn = bestColumn;
+    st.cursorKnown = true;
     best->bytes.AppendTo(out);
     if (!best->keepsColumn) st.cursorKnown = false;
     ScrollFront(top, bottom, lines, FreedCell());

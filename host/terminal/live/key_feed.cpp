@@ -63,12 +63,7 @@ void Decode(bool timedOut, std::string_view read = {}) {
 
 }  // namespace
 
-void FeedKeyboard() {
-  while (!gHost.queued.empty() && !pc::KeyBufferFull()) {
-    pc::PushKey(gHost.queued.front().scan, gHost.queued.front().character);
-    gHost.queued.pop_front();
-  }
-}
+void FeedKeyboard() { pc::FeedQueuedKeys(gHost.queued); }
 
 void DropKeys() {
   pc::ClearKeys();

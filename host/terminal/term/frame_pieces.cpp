@@ -18,7 +18,7 @@ bool LooksSame(const TermCell& a, const TermCell& b) {
 }
 
 // The cells of row `row` that the terminal does not show as the frame has them.
-size_t ChangedCells(const Grid& want, const Grid& shown, int row) {
+size_t ChangedCells(const Grid& want, const FrontGrid& shown, int row) {
   size_t changed = 0;
   for (int c = 0; c < want.columns; ++c) changed += !LooksSame(want.At(row, c), shown.At(row, c));
   return changed;
@@ -27,8 +27,12 @@ size_t ChangedCells(const Grid& want, const Grid& shown, int row) {
 bool FullyKnown(const TerminalState& state, const Frame& frame) {
   if (!state.frontKnown || state.front.rows != frame.grid.rows || state.front.columns != frame.grid.columns)
     return false;
-  return std::none_of(state.front.cells.begin(), state.front.cells.end(),
-                      [](const TermCell& c) { return c.glyph == kUnknownGlyph; });
+  for (int r = 0; r < state.front.rows; ++r) {
+    const TermCell* row = state.front.Row(r);
+    if (std::any_of(row, row + state.front.columns, [](const TermCell& c) { return c.glyph == kUnknownGlyph; }))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -57,7 +61,10 @@ bool PresentPiece(const Capabilities& caps, const PresentOptions& options, const
   // keys coming all the while do not keep the piece on the top rows.
   const int rows = frame.grid.rows, columns = frame.grid.columns;
   Frame part;
-  part.grid = state.front;
+  part.grid.rows = rows;
+  part.grid.columns = columns;
+  part.grid.cells.resize(static_cast<size_t>(rows) * static_cast<size_t>(columns));
+  for (int r = 0; r < rows; ++r) std::copy_n(state.front.Row(r), columns, part.grid.cells.begin() + r * columns);
   part.cursorVisible = frame.cursorVisible;
   part.cursorRow = frame.cursorRow;
   part.cursorColumn = frame.cursorColumn;

@@ -15,7 +15,8 @@
 // Last, Markdown in: a mebibyte of Markdown made of DOC's words, made into a reader
 // (bench/markdown_make.h), its time and its peak memory per input byte.
 //
-//   bench_vs_less DOC [--runs N] [--tavrin PATH] [--less PATH] [--markdown FILE] [--larger-only | --markdown-only]
+//   bench_vs_less DOC [--runs N] [--tavrin PATH] [--less PATH] [--markdown FILE]
+//                     [--larger-only | --markdown-only | --slow-line-only]
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -217,6 +218,18 @@ class Session {
     size_t n = bench::LeastBytes(shown_, now, model_);
     shown_ = now;
     return n;
+  }
+
+  // The least bytes from `before` to the screen shown now, for a model that starts with the
+  // cursor where `before` shows it and otherwise as the steps before left it; the model's own
+  // state and screen are left as they were.
+  size_t LeastFrom(const bench::Screen& before) const {
+    bench::TerminalModel model = model_;
+    model.row = before.cursorRow;
+    model.column = before.cursorColumn;
+    model.cursorKnown = true;
+    model.cursorVisible = before.cursorVisible;
+    return bench::LeastBytes(before, Snapshot(term_), model);
   }
 
   // CPU time used while the program waits, over `ms` of reading its output.
@@ -454,32 +467,51 @@ double FloorCpuMs(const std::string& path) {
 struct SlowLine {
   double ms = 0;          // from the last key to the final screen
   size_t bytesAfter = 0;  // what the line still carried after the last key
+  size_t least = 0;       // the least bytes from the screen shown at the last key to the final one
+  size_t queued = 0;      // bytes written and not carried yet (queued in the pty) at the last key
   int keys = 0;
   bool ok = false;
 };
 
 constexpr int kSlowLineBits = 9600, kRepeatMs = 33, kHoldMs = 5000;
+constexpr double kSlowLineBytesPerSecond = kSlowLineBits / 10.0;  // ten bits a byte
+constexpr double kMaxOverLeastTime = 1.2;
 
-SlowLine RunSlowLine(const Program& p, const std::vector<std::string>& lines) {
+// The time the line takes to carry `bytes`, in ms.
+double LineMs(double bytes) { return bytes * 1000.0 / kSlowLineBytesPerSecond; }
+
+// `moreKeys` beyond the hold's: the runs let go at other moments of the frames on the line.
+SlowLine RunSlowLine(const Program& p, const std::vector<std::string>& lines, int moreKeys = 0) {
   e2e::Spawn spawn = SpawnOf(p);
   spawn.lineBitsPerSecond = kSlowLineBits;
   Session s(p, lines, spawn, NowUs());
   SlowLine r;
   if (!s.Term().WaitUntil([&] { return s.PageShows(1); }, 30000, 0)) return r;
   s.Term().Settle(300, 30000);
+  // A key at 0, 33, 66 ms ... up to the hold's end; the time runs from the last one's sending.
+  const int kKeys = kHoldMs / kRepeatMs + 1 + moreKeys;
   double start = NowUs();
-  while (NowUs() - start < kHoldMs * 1000.0) {
+  for (int i = 0; i < kKeys - 1; ++i) {
     s.Term().Send(kDown);
     ++r.keys;
     double wait = start + r.keys * kRepeatMs * 1000.0 - NowUs();
     if (wait > 0) s.Term().ReadFor(static_cast<int>(wait / 1000.0));
   }
+  s.Term().Send(kDown);
+  ++r.keys;
   double last = NowUs();
   size_t mark = s.Term().BytesWritten();
+  r.queued = s.Term().BytesQueued();
+  // What the terminal shows when the key is let go: what the line has carried so far.
+  bench::Screen shown = Snapshot(s.Term());
   int top = std::min(1 + r.keys, s.LastTop());
   r.ok = s.Term().WaitUntil([&] { return s.PageShows(top); }, 120000, 0);
   r.ms = (NowUs() - last) / 1000.0;
   r.bytesAfter = s.Term().BytesWritten() - mark;
+  if (r.ok) r.least = s.LeastFrom(shown);
+  if (getenv("BENCH_VERBOSE"))
+    fprintf(stderr, "  %s slow line: %.0f ms, %zu bytes after the key (%zu queued), least %zu\n", p.name.c_str(), r.ms,
+            r.bytesAfter, r.queued, r.least);
   return r;
 }
 
@@ -646,25 +678,41 @@ std::string MemoryTable(const Summary& reader, const Summary& less, bool& allMet
 
 std::string SlowLineTable(const std::vector<SlowLine>& reader, const std::vector<SlowLine>& less, bool& allMet,
                           const std::string& text = "") {
-  auto median = [](const std::vector<SlowLine>& runs, bool bytes) {
+  auto median = [](const std::vector<SlowLine>& runs, const std::function<double(const SlowLine&)>& of) {
     std::vector<double> v;
-    for (const SlowLine& r : runs) v.push_back(bytes ? static_cast<double>(r.bytesAfter) : r.ms);
+    for (const SlowLine& r : runs) v.push_back(of(r));
     return Median(v);
   };
+  auto ms = [](const SlowLine& r) { return r.ms; };
+  auto after = [](const SlowLine& r) { return static_cast<double>(r.bytesAfter); };
+  auto least = [](const SlowLine& r) { return static_cast<double>(r.least); };
+  auto queued = [](const SlowLine& r) { return static_cast<double>(r.queued); };
+  auto leastMs = [](const SlowLine& r) { return LineMs(static_cast<double>(r.least)); };
+  // Each run's time over its own least, then the median of those.
+  auto overLeast = [](const SlowLine& r) { return r.least ? r.ms / LineMs(static_cast<double>(r.least)) : 0.0; };
   bool ok = true;
   for (const auto* runs : {&reader, &less})
     for (const SlowLine& r : *runs) ok = ok && r.ok;
-  double r = median(reader, false), l = median(less, false);
-  bool met = ok && r <= 1000;
+  double ratio = median(reader, overLeast);
+  bool met = ok && ratio <= kMaxOverLeastTime;
   allMet = allMet && met;
   std::ostringstream out;
+  int fewest = reader.empty() ? 0 : reader.front().keys, most = reader.empty() ? 0 : reader.back().keys;
   out << "| " << kSlowLineBits << " bit/s, Down held " << kHoldMs / 1000 << " s (a key every " << kRepeatMs << " ms, "
-      << (reader.empty() ? 0 : reader[0].keys) << " keys)" << text
+      << fewest << (most > fewest ? " to " + std::to_string(most) : std::string()) << " keys)" << text
       << " | reader | less | target |\n|---|---:|---:|---|\n";
-  out << "| from the last key to the final screen, ms | " << Fixed(r, 0) << " | " << Fixed(l, 0) << " | ≤ 1000"
-      << Met(met) << " |\n";
-  out << "| bytes the line carried after the last key | " << Fixed(median(reader, true), 0) << " | "
-      << Fixed(median(less, true), 0) << " |  |\n";
+  out << "| from the last key to the final screen, ms | " << Fixed(median(reader, ms), 0) << " | "
+      << Fixed(median(less, ms), 0) << " |  |\n";
+  out << "| bytes the line carried after the last key | " << Fixed(median(reader, after), 0) << " | "
+      << Fixed(median(less, after), 0) << " |  |\n";
+  out << "| of which queued in the pty when the key was let go | " << Fixed(median(reader, queued), 0) << " | "
+      << Fixed(median(less, queued), 0) << " |  |\n";
+  out << "| least bytes from the screen shown at the last key to the final screen | " << Fixed(median(reader, least), 0)
+      << " | " << Fixed(median(less, least), 0) << " |  |\n";
+  out << "| the least's time on the line, ms | " << Fixed(median(reader, leastMs), 0) << " | "
+      << Fixed(median(less, leastMs), 0) << " |  |\n";
+  out << "| time over the least's time | " << Fixed(ratio) << " | " << Fixed(median(less, overLeast)) << " | ≤ "
+      << Fixed(kMaxOverLeastTime, 1) << "×" << Met(met) << " |\n";
   if (!ok) out << "\nThe final screen did not come in every run.\n";
   return out.str();
 }
@@ -935,18 +983,44 @@ bool MakeReader(const std::string& tavrin, const std::string& doc, const std::st
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The slow line alone, on DOC and on the dense text (--slow-line-only), for work on the pacing.
+std::string RunSlowLinesOnly(const std::string& tavrin, const std::string& lessPath, const std::string& doc,
+                             const std::vector<std::string>& lines, const std::string& dir, int runs, bool& met) {
+  std::string readerPath = dir + "/reader", densePath = dir + "/dense.txt", denseReaderPath = dir + "/dense";
+  std::string prose;
+  for (const std::string& line : lines) prose += line + "\n";
+  std::ofstream(densePath, std::ios::binary) << largetext::FoldedProse(largetext::Words(prose), 40 * 1024, 79);
+  std::vector<std::string> denseLines = ReadLines(densePath);
+  met = MakeReader(tavrin, doc, readerPath) && MakeReader(tavrin, densePath, denseReaderPath);
+  if (!met) return "the readers could not be made";
+  AllFigures all;
+  for (int i = 0; i < runs; ++i) {
+    fprintf(stderr, "run %d of %d\n", i + 1, runs);
+    all.readerSlow.push_back(RunSlowLine(TheReader(readerPath), lines, i));
+    all.lessSlow.push_back(RunSlowLine(Less(lessPath, doc), lines, i));
+    all.readerDense.push_back(RunSlowLine(TheReader(denseReaderPath), denseLines, i));
+    all.lessDense.push_back(RunSlowLine(Less(lessPath, densePath), denseLines, i));
+  }
+  for (const std::string& path : {readerPath, densePath, denseReaderPath}) unlink(path.c_str());
+  std::string report = SlowLineTable(all.readerSlow, all.lessSlow, met) + "\n" +
+                       SlowLineTable(all.readerDense, all.lessDense, met, ", on the dense text: lines of 79 columns");
+  return report;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string doc, tavrin = TAVRIN_BENCH_TAVRIN, lessPath = "/usr/bin/less", markdown;
   int runs = 3;
-  bool largerOnly = false, markdownOnly = false;
+  bool largerOnly = false, markdownOnly = false, slowLineOnly = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--larger-only") {
       largerOnly = true;
     } else if (a == "--markdown-only") {
       markdownOnly = true;
+    } else if (a == "--slow-line-only") {
+      slowLineOnly = true;
     } else if (a == "--runs" && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--tavrin" && i + 1 < argc) {
@@ -960,14 +1034,14 @@ int main(int argc, char** argv) {
     } else {
       fprintf(stderr,
               "usage: bench_vs_less DOC [--runs N] [--tavrin PATH] [--less PATH] [--markdown FILE] [--larger-only | "
-              "--markdown-only]\n");
+              "--markdown-only | --slow-line-only]\n");
       return 2;
     }
   }
   if (doc.empty()) {
     fprintf(stderr,
             "usage: bench_vs_less DOC [--runs N] [--tavrin PATH] [--less PATH] [--markdown FILE] [--larger-only | "
-            "--markdown-only]\n");
+            "--markdown-only | --slow-line-only]\n");
     return 2;
   }
   char real[4096];
@@ -989,6 +1063,14 @@ int main(int argc, char** argv) {
   if (markdownOnly) {
     bool met = true;
     std::string report = markdownbench::RunMarkdownMake(tavrin, markdownbench::WordsOf(lines), dir, runs, met);
+    rmdir(dir);
+    printf("%s\n\n%s\n", report.c_str(), met ? "Every target met." : "Some targets missed.");
+    if (!markdown.empty()) std::ofstream(markdown) << report << "\n";
+    return 0;
+  }
+  if (slowLineOnly) {
+    bool met = true;
+    std::string report = RunSlowLinesOnly(tavrin, lessPath, doc, lines, dir, runs, met);
     rmdir(dir);
     printf("%s\n\n%s\n", report.c_str(), met ? "Every target met." : "Some targets missed.");
     if (!markdown.empty()) std::ofstream(markdown) << report << "\n";
@@ -1032,11 +1114,11 @@ int main(int argc, char** argv) {
     reader24Runs.push_back(RunOnce(On24Rows(reader), lines, word, false));
     if (!reader24Runs.back().shown) fprintf(stderr, "(the reader shows no page on 24 rows)\n");
     less24Runs.push_back(RunOnce(On24Rows(less), lines, word, false));
-    all.readerSlow.push_back(RunSlowLine(reader, lines));
-    all.lessSlow.push_back(RunSlowLine(less, lines));
+    all.readerSlow.push_back(RunSlowLine(reader, lines, i));
+    all.lessSlow.push_back(RunSlowLine(less, lines, i));
     if (dense) {
-      all.readerDense.push_back(RunSlowLine(denseReader, denseLines));
-      all.lessDense.push_back(RunSlowLine(denseLess, denseLines));
+      all.readerDense.push_back(RunSlowLine(denseReader, denseLines, i));
+      all.lessDense.push_back(RunSlowLine(denseLess, denseLines, i));
     }
     floors.push_back(FloorCpuMs(TAVRIN_BENCH_FLOOR));
   }

@@ -24,6 +24,10 @@ enum DosError : uint16_t {
   kDosNotReady = 152,
 };
 
+// The longest file name the file services take, in characters (DOS's path limit); the
+// system keeps names to it.
+inline constexpr uint8_t kFileNameLength = 79;
+
 enum class HostFileTarget : uint8_t {
   Path,            // a file named by the user, relative to the working directory
   Printer,         // the printer device "LPT1"
@@ -55,6 +59,11 @@ void PauseMs(uint16_t milliseconds);
 uint8_t ArgumentCount();
 // The n-th parameter (1-based); empty when there is none. Longer ones keep what fits.
 void ArgumentText(uint8_t n, String255& text);
+
+// The program's exit codes.
+inline constexpr uint8_t kExitOk = 0;
+inline constexpr uint8_t kExitRefusedParameter = 2;
+inline constexpr uint8_t kExitBreak = 255;
 
 // Ends the program with the exit code.
 [[noreturn]] void Terminate(uint8_t exitCode);

@@ -36,3 +36,22 @@ void MemoryStoreCells(uint16_t segment, uint16_t offset, uint8_t attribute, cons
 
 void MaskInterrupts();
 void UnmaskInterrupts();
+
+// The display as the system found it at start, and the console's colour: the system keeps
+// both (screen/adapter.cpp, screen/console.cpp); a host that writes on the screen itself or
+// records it only reads them (DOS's Ctrl-Break text, the DOS test build's screen records).
+inline constexpr uint8_t kAdapterMono = 1;
+inline constexpr uint8_t kAdapterCga = 2;
+inline constexpr uint8_t kAdapterEgaVga = 3;
+
+// What is known about the display adapter: DetectScreen (screen/adapter.h) sets the first
+// three from the mode found at start, start-up classifies the adapter.
+struct ScreenInfo {
+  uint16_t ScreenSegment = 0xB800;       // the text screen's segment: B000h in mode 7, else B800h
+  bool RetraceWait = false;              // writes wait for a retrace (a colour adapter without EGA or VGA)
+  uint8_t CursorTopLine = 6;             // the visible cursor's top scan line: 12 monochrome, else 6
+  uint8_t AdapterKind = kAdapterEgaVga;  // kAdapterMono, kAdapterCga or kAdapterEgaVga
+};
+
+extern ScreenInfo Screen;
+extern uint8_t CurrentColor;  // the console's attribute: console output and freed rows use it

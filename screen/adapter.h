@@ -1,24 +1,11 @@
 // The display adapter: where the text screen lives, whether writes wait for the retrace,
-// blinking or bright backgrounds, the cursor shapes, and direct screen writing.
+// blinking or bright backgrounds, the cursor shapes, and direct screen writing. What was
+// found is kept in Screen (machine/pc_interface.h), which the hosts may read.
 #pragma once
 #include <cstdint>
 
+#include "machine/pc_interface.h"
 #include "machine/pstring.h"
-
-inline constexpr uint8_t kAdapterMono = 1;
-inline constexpr uint8_t kAdapterCga = 2;
-inline constexpr uint8_t kAdapterEgaVga = 3;
-
-// What is known about the display adapter: DetectScreen sets the first three from the mode
-// found at start, start-up classifies the adapter.
-struct ScreenInfo {
-  uint16_t ScreenSegment = 0xB800;       // the text screen's segment: B000h in mode 7, else B800h
-  bool RetraceWait = false;              // writes wait for a retrace (a colour adapter without EGA or VGA)
-  uint8_t CursorTopLine = 6;             // the visible cursor's top scan line: 12 monochrome, else 6
-  uint8_t AdapterKind = kAdapterEgaVga;  // kAdapterMono, kAdapterCga or kAdapterEgaVga
-};
-
-extern ScreenInfo Screen;
 
 uint8_t GetVideoMode();
 bool HasEgaOrVga();

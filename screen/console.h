@@ -1,6 +1,7 @@
 // Console services on the PC's interfaces: text mode, the window, line insert and delete,
 // the cursor, the keyboard with extended keys; the pause, the command line and program exit
-// come from the host (machine/host_services.h).
+// come from the host (machine/host_services.h). The console's colour, CurrentColor, is kept
+// in machine/pc_interface.h, where a host that writes text of its own finds it.
 // Coordinates are 1-based and relative to the window (the full 80x25 screen except while
 // the body scrolls).
 #pragma once
@@ -8,9 +9,8 @@
 
 #include "machine/host_services.h"
 #include "machine/key_codes.h"
+#include "machine/pc_interface.h"
 #include "machine/pstring.h"
-
-extern uint8_t CurrentColor;  // the console's attribute: console output and freed rows use it
 
 // Starts the console: mode 3 unless the mode is 0 to 3 or 7; CurrentColor from the cell
 // under the cursor, bit 7 cleared.
@@ -49,11 +49,6 @@ bool KeyWaiting();
 // Gives the time slice away while waiting for a key in a polling loop, so that the wait
 // costs no processor time; returns when a key may have come.
 void ReleaseTimeSlice();
-
-// The program's exit codes.
-inline constexpr uint8_t kExitOk = 0;
-inline constexpr uint8_t kExitRefusedParameter = 2;
-inline constexpr uint8_t kExitBreak = 255;
 
 // Writes one character at the cursor in CurrentColor and moves on: 7 rings the bell, CR goes
 // to the window's left edge, LF down a row; passing the window's bottom scrolls it.

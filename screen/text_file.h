@@ -12,7 +12,6 @@
 #include "machine/host_services.h"
 #include "machine/pstring.h"
 
-inline constexpr uint8_t kFileNameLength = 79;
 inline constexpr uint16_t kFileBufferSize = 1024;
 
 enum class FileKind : uint8_t { Unbound, Console, Path, Printer, StandardOutput };

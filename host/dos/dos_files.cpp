@@ -2,7 +2,6 @@
 // attribute test, with DOS's own error codes. "LPT1" is DOS's printer device.
 #include "host/dos/real_pc.h"
 #include "machine/host_services.h"
-#include "screen/text_file.h"
 
 namespace {
 

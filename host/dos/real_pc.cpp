@@ -7,7 +7,6 @@
 
 #include "host/dos/hooks.h"
 #include "machine/host_services.h"
-#include "screen/console.h"
 
 // Written in assembly (start.cpp): its arguments on the stack, whatever the build passes in registers.
 extern "C" __attribute__((regparm(0))) void DosInterrupt(uint32_t number, RegisterBlock* regs);

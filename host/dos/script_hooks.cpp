@@ -8,7 +8,6 @@
 #include "host/dos/dos_host.h"
 #include "host/dos/hooks.h"
 #include "host/dos/real_pc.h"
-#include "screen/adapter.h"
 
 extern "C" uint8_t __bss_end[];
 

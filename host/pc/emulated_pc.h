@@ -69,6 +69,15 @@ void ResetMachine(Adapter adapter);
 bool PushKey(uint8_t scanCode, uint8_t character);
 void ClearKeys();
 bool KeyBufferFull();
+// Moves keys from the front of a host's queue (a deque of keys with scan and character, as
+// pc::TypedKey) into the keyboard buffer while the buffer has room.
+template <typename KeyQueue>
+void FeedQueuedKeys(KeyQueue& queued) {
+  while (!queued.empty() && !KeyBufferFull()) {
+    PushKey(queued.front().scan, queued.front().character);
+    queued.pop_front();
+  }
+}
 // True while a key waits in the keyboard buffer.
 bool KeyWaiting();
 // True while a key of the character waits (0: an extended key).

@@ -18,7 +18,7 @@ void PauseMs(uint16_t milliseconds) {
   if (terminal::PlainHostRunning()) return;
   terminal::TakeTypedAhead();
   if (terminal::KeysPressing()) return;  // not even shown: keys typed ahead skip frames
-  terminal::PresentNow();
+  terminal::PresentNow(true);
   uint64_t deadline = terminal::MonotonicMs() + milliseconds;
   for (uint64_t now = terminal::MonotonicMs(); now < deadline && !terminal::KeysPressing();
        now = terminal::MonotonicMs())
@@ -31,7 +31,7 @@ namespace {
 // the screen is shown first.
 void WaitOnce() {
   if (int busy = terminal::LineBusyMs()) return terminal::Pump(busy);
-  terminal::PresentNow();
+  terminal::PresentNow(true);
   terminal::Pump(-1);
 }
 
@@ -50,7 +50,7 @@ void HostPollKeys() {
   terminal::TakeTypedAhead();
   if (!terminal::KeyInBuffer() && terminal::MonotonicMs() - gHost.lastPresentMs >= terminal::kPollPresentMs &&
       terminal::LineBusyMs() == 0)
-    terminal::PresentNow();
+    terminal::PresentNow(true);
 }
 
 void HostIdle() {

@@ -43,12 +43,7 @@ void TakeEvents() {
 
 }  // namespace
 
-void FeedKeyboard() {
-  while (!gHost.queued.empty() && !pc::KeyBufferFull()) {
-    pc::PushKey(gHost.queued.front().scan, gHost.queued.front().character);
-    gHost.queued.pop_front();
-  }
-}
+void FeedKeyboard() { pc::FeedQueuedKeys(gHost.queued); }
 
 void DropKeys() {
   pc::ClearKeys();

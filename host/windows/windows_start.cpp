@@ -8,7 +8,6 @@
 #include "codepage/shown_text.h"
 #include "codepage/utf8.h"
 #include "host/posix/arguments.h"
-#include "host/terminal/term/palette.h"
 #include "host/terminal/term/reader_info.h"
 #include "host/windows/windows_host.h"
 
@@ -20,19 +19,16 @@ void Fail(const std::string& message, int exitCode) {
 }
 
 pc::Adapter ChooseAdapter(bool colors) {
-  pc::Adapter adapter;
-  const char* forced = std::getenv("TAVRIN_ADAPTER");
-  if (forced == nullptr || *forced == '\0') return colors ? pc::Adapter::Vga : pc::Adapter::Mda;
-  if (!pc::ParseAdapterName(forced, adapter))
-    Fail(std::string("TAVRIN_ADAPTER=") + forced + " is not an adapter: use mda, cga, ega or vga", 2);
+  std::string refusal;
+  pc::Adapter adapter = terminal::AdapterSetting(colors, refusal);
+  if (!refusal.empty()) Fail(refusal, 2);
   return adapter;
 }
 
 bool ConsoleColorsAsked() {
-  const char* asked = std::getenv("TAVRIN_PALETTE");
-  bool consoleColors = false;
-  if (!terminal::ParsePaletteName(asked, consoleColors))
-    Fail(std::string("TAVRIN_PALETTE=") + asked + " is not a palette: use vga or terminal", 2);
+  std::string refusal;
+  bool consoleColors = terminal::TerminalColorsSetting(refusal);
+  if (!refusal.empty()) Fail(refusal, 2);
   return consoleColors;
 }
 

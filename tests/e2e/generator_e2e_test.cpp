@@ -90,11 +90,11 @@ TEST_F(MadeReaderTest, AltDigitsInEveryFormOfAStockXterm) {
     const char* locale;
     std::string altOne, altTwo;
   } cases[] = {
-      {"Esc prefix", "C.UTF-8", kAltOne,
-       "\x1b"
-       "2"},
+      // clang-format off
+      {"Esc prefix", "C.UTF-8", kAltOne, "\x1b" "2"},
       {"UTF-8 eighth bit", "C.UTF-8", "\xc2\xb1", "\xc2\xb2"},
       {"8-bit eighth bit", "C", "\xb1", "\xb2"},
+      // clang-format on
   };
   for (const auto& c : cases) {
     Spawn s = GuideSpawn();

@@ -29,16 +29,14 @@ std::string Binary() {
   return bytes;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, InputKindTest,
     ::testing::Values(
         KindCase{"NulBytes", std::string("text\0more\n", 10), Encoding::Utf8, "error: not a text file\n"},
         KindCase{"MostlyNotUtf8", "a" + std::string(40, '\xFF') + "\n", Encoding::Utf8, "error: not a text file\n"},
         KindCase{"BinaryAsCodePage437", Binary(), Encoding::Cp437, "error: not a text file\n"},
-        KindCase{"Latin1",
-                 "caf\xE9\ncr\xE8me br\xFBl\xE9"
-                 "e\n",
-                 Encoding::Utf8,
+        KindCase{"Latin1", "caf\xE9\ncr\xE8me br\xFBl\xE9" "e\n", Encoding::Utf8,
                  "1:4: error: this is not UTF-8 (4 bytes, the first here); it reads as Latin-1: convert it with "
                  "iconv -f latin1 -t utf-8\n"},
         KindCase{"Windows1252Punctuation", "Caf\xE9 \x96 \x93quoted\x94\n", Encoding::Utf8,
@@ -59,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"CodePage437Frame", "A frame:\n\xCD\xCD\xCD\n", Encoding::Utf8,
                  "2:1: error: this is not UTF-8 (3 bytes, the first here); for a code page 437 file, use --cp437\n"}),
     [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(InputKindTest, ACodePage437TextMayHoldNulBytes) {
   genfix::Made made = genfix::MakeFrom(std::string("a\0b \x82\n", 6), {}, Encoding::Cp437);

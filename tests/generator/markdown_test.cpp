@@ -136,19 +136,17 @@ class SlugTest : public ::testing::TestWithParam<SlugCase> {};
 
 TEST_P(SlugTest, NamesTheAnchorAsGitHubDoes) { EXPECT_EQ(tavrin::markdown::Slug(GetParam().heading), GetParam().slug); }
 
-INSTANTIATE_TEST_SUITE_P(Table, SlugTest,
-                         ::testing::Values(SlugCase{"words", "Getting Started!", "getting-started"},
-                                           SlugCase{"each blank a dash", "C++ & Rust", "c--rust"},
-                                           SlugCase{"digits first", "1. Intro", "1-intro"},
-                                           SlugCase{"underscores and dashes stay", "foo_bar-baz", "foo_bar-baz"},
-                                           SlugCase{"letters with marks stay",
-                                                    "\xC3\x9C"
-                                                    "ber uns",
-                                                    "\xC3\xBC"
-                                                    "ber-uns"},
-                                           SlugCase{"emoji go", "Party \xF0\x9F\x8E\x89 time", "party--time"},
-                                           SlugCase{"code", "The `make` step", "the-make-step"}),
-                         tabletest::RowName());
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, SlugTest, ::testing::Values(
+    SlugCase{"words", "Getting Started!", "getting-started"},
+    SlugCase{"each blank a dash", "C++ & Rust", "c--rust"},
+    SlugCase{"digits first", "1. Intro", "1-intro"},
+    SlugCase{"underscores and dashes stay", "foo_bar-baz", "foo_bar-baz"},
+    SlugCase{"letters with marks stay", "\xC3\x9C" "ber uns", "\xC3\xBC" "ber-uns"},
+    SlugCase{"emoji go", "Party \xF0\x9F\x8E\x89 time", "party--time"},
+    SlugCase{"code", "The `make` step", "the-make-step"}),
+    tabletest::RowName());
+// clang-format on
 
 TEST(AnchorNamesTest, RepeatedHeadingsCountOn) {
   tavrin::markdown::AnchorNames names;

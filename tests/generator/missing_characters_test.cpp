@@ -92,13 +92,13 @@ TEST_F(TitleTest, WithoutTitleTheFileNameIsTheTitle) {
     const char* file;
     std::string title;
   } cases[] = {
+      // clang-format off
       {"guide.txt", "--title 'guide'"},
       {"grep.1.txt", "--title 'grep.1'"},
       {"README", "--title 'README'"},
       {".notes", "--title '.notes'"},
-      {"caf\xC3\xA9 m\xC3\xB8"
-       "de.txt",
-       "--title 'caf\xC3\xA9 mode'"},
+      {"caf\xC3\xA9 m\xC3\xB8" "de.txt", "--title 'caf\xC3\xA9 mode'"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     genfix::WriteFile(Path(c.file), "hello\n");

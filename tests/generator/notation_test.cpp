@@ -21,53 +21,36 @@ TEST_P(NotationBodyTest, WritesBody) {
   EXPECT_EQ(genfix::BodyOf(made), GetParam().body);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, NotationBodyTest,
-    ::testing::Values(
-        // styles
-        BodyCase{"BoldRun", "a {b}bold{/b} b\n",
-                 "a \x06"
-                 "bold\x05 b\r"},
-        BodyCase{"UnderlineAndItalicRuns", "{u}u{/u}{i}i{/i}\n", "\x03u\x04\x10i\x11\r"},
-        BodyCase{"StyleEitherCase", "{B}x{/B}\n", "\x06x\x05\r"},  // either case
-        // links and anchors
-        BodyCase{"LinkToALine", "see {@2}\nline two\n",
-                 "see \x0F"
-                 "2\rline two\r"},
-        BodyCase{"LinkDigitsAsWritten", "{@002}\nx\n",
-                 "\x0F"
-                 "002\rx\r"},  // digits as written
-        BodyCase{"LinkOf28Digits", "{@" + std::string(27, '0') + "1}\n",
-                 "\x0F" + std::string(27, '0') + "1\r"},  // 28 digits
-        BodyCase{"AnchorForward", "1{@end} End\n\n{#end}end\n",
-                 "1\x0F"
-                 "3 End\r\rend\r"},  // forward
-        BodyCase{"AnchorBackward", "{#top}top\n{@top}back\n",
-                 "top\r\x0F"
-                 "1back\r"},  // backward
-        BodyCase{"TwoAnchorsOnALine", "x{#a}{#b}\n{@b}\n",
-                 "x\r\x0F"
-                 "1\r"},  // two on a line
-        BodyCase{"StyleCodeKeepsADigitApart", "{@1}{b}2\n",
-                 "\x0F"
-                 "1\x06"
-                 "2\r"},  // a style code keeps a digit apart
-        // braces and bytes
-        BodyCase{"LiteralBraces", "{{b} }}\n", "{b} }}\r"},
-        BodyCase{"ByteNotation", "esc {x1B} nul {x00} ff {xff}\n", std::string("esc \x1B nul \x00 ff \xFF\r", 17)},
-        BodyCase{"MarkerByte", "{x0F}x\n", "\x0Fx\r"},
-        // lines
-        BodyCase{"EmptyLines", "\n\n", "\r\r"}, BodyCase{"NoFinalLineEnd", "no final end", "no final end\r"},
-        BodyCase{"Tab", "\ttab\n", "        tab\r"},
-        // A typed tab: blanks to the next multiple of 8 columns, notation taking none; {x09} is
-        // the reader's tab code, eight columns wherever it stands.
-        BodyCase{"TabStops", "a\tb\n1234567\tc\n12345678\td\n{b}ab{/b}\t{@1}e\t\tf\n{x09}g\n",
-                 "a       b\r1234567 c\r12345678        d\r\x06"
-                 "ab\x05      \x0F"
-                 "1e" +
-                     std::string(15, ' ') + "f\r\tg\r"},
-        BodyCase{"HashNotAHeader", "#not a header\n", "#not a header\r"}, BodyCase{"EmptyText", "", ""}),
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, NotationBodyTest, ::testing::Values(
+    // styles
+    BodyCase{"BoldRun", "a {b}bold{/b} b\n", "a \x06" "bold\x05 b\r"},
+    BodyCase{"UnderlineAndItalicRuns", "{u}u{/u}{i}i{/i}\n", "\x03u\x04\x10i\x11\r"},
+    BodyCase{"StyleEitherCase", "{B}x{/B}\n", "\x06x\x05\r"},  // either case
+    // links and anchors
+    BodyCase{"LinkToALine", "see {@2}\nline two\n", "see \x0F" "2\rline two\r"},
+    BodyCase{"LinkDigitsAsWritten", "{@002}\nx\n", "\x0F" "002\rx\r"},  // digits as written
+    BodyCase{"LinkOf28Digits", "{@" + std::string(27, '0') + "1}\n", "\x0F" + std::string(27, '0') + "1\r"},  // 28 digits
+    BodyCase{"AnchorForward", "1{@end} End\n\n{#end}end\n", "1\x0F" "3 End\r\rend\r"},  // forward
+    BodyCase{"AnchorBackward", "{#top}top\n{@top}back\n", "top\r\x0F" "1back\r"},  // backward
+    BodyCase{"TwoAnchorsOnALine", "x{#a}{#b}\n{@b}\n", "x\r\x0F" "1\r"},  // two on a line
+    BodyCase{"StyleCodeKeepsADigitApart", "{@1}{b}2\n", "\x0F" "1\x06" "2\r"},  // a style code keeps a digit apart
+    // braces and bytes
+    BodyCase{"LiteralBraces", "{{b} }}\n", "{b} }}\r"},
+    BodyCase{"ByteNotation", "esc {x1B} nul {x00} ff {xff}\n", std::string("esc \x1B nul \x00 ff \xFF\r", 17)},
+    BodyCase{"MarkerByte", "{x0F}x\n", "\x0Fx\r"},
+    // lines
+    BodyCase{"EmptyLines", "\n\n", "\r\r"},
+    BodyCase{"NoFinalLineEnd", "no final end", "no final end\r"},
+    BodyCase{"Tab", "\ttab\n", "        tab\r"},
+    // A typed tab: blanks to the next multiple of 8 columns, notation taking none; {x09} is
+    // the reader's tab code, eight columns wherever it stands.
+    BodyCase{"TabStops", "a\tb\n1234567\tc\n12345678\td\n{b}ab{/b}\t{@1}e\t\tf\n{x09}g\n",
+             "a       b\r1234567 c\r12345678        d\r\x06" "ab\x05      \x0F" "1e" + std::string(15, ' ') + "f\r\tg\r"},
+    BodyCase{"HashNotAHeader", "#not a header\n", "#not a header\r"},
+    BodyCase{"EmptyText", "", ""}),
     tabletest::RowName());
+// clang-format on
 
 struct MessageCase {
   const char* name;

@@ -88,6 +88,7 @@ TEST_P(SourceRefusalTest, RefusesWithPlace) {
   EXPECT_EQ(messages.substr(0, messages.find('\n')), c.message) << messages;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, SourceRefusalTest,
     ::testing::Values(
@@ -100,25 +101,20 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ControlCharacter", "ab\x1B[m\n", Encoding::Utf8,
                     "1:3: error: control character U+001B; write its byte as {x1B}"},
         RefusalCase{"CyrillicLetter", "q\xD0\xB6\n", Encoding::Utf8, "1:2: error: U+0436 is not in code page 437"},
-        RefusalCase{"EuroSign",
-                    "\xE2\x82\xAC"
-                    "5\n",
-                    Encoding::Utf8, "1:1: error: U+20AC is not in code page 437; write EUR instead"},
+        RefusalCase{"EuroSign", "\xE2\x82\xAC" "5\n", Encoding::Utf8,
+                    "1:1: error: U+20AC is not in code page 437; write EUR instead"},
         RefusalCase{"UnderlineOnGlyph", "a\n\xC3\xA9\xE2\x99\xA5\n", Encoding::Utf8,
                     "2:2: error: '\xE2\x99\xA5' is code 3, the reader's underline-on code; write {u}"},
-        RefusalCase{
-            "LinkMarkerGlyph", "\xE2\x98\xBC\n", Encoding::Utf8,
-            "1:1: error: '\xE2\x98\xBC' is code 15, the reader's link marker; write a link as {@LINE} or {@ANCHOR}"},
+        RefusalCase{"LinkMarkerGlyph", "\xE2\x98\xBC\n", Encoding::Utf8,
+                    "1:1: error: '\xE2\x98\xBC' is code 15, the reader's link marker; write a link as {@LINE} or {@ANCHOR}"},
         RefusalCase{"LineEndGlyph", "\xE2\x99\xAA\n", Encoding::Utf8,
                     "1:1: error: '\xE2\x99\xAA' is code 13, the reader's line end; start a new line"},
         RefusalCase{"BoldOnByte", "ab\x06\n", Encoding::Cp437,
                     "1:3: error: byte 6 is the reader's bold-on code; write {b}"},
-        RefusalCase{"LinkMarkerByte",
-                    "\x0F"
-                    "12\n",
-                    Encoding::Cp437,
+        RefusalCase{"LinkMarkerByte", "\x0F" "12\n", Encoding::Cp437,
                     "1:1: error: byte 15 is the reader's link marker; write a link as {@LINE} or {@ANCHOR}"}),
     tabletest::RowName());
+// clang-format on
 
 }  // namespace
 

@@ -22,15 +22,11 @@ TEST_P(NearestFormTest, WritesTheFormAndSaysSoOncePerKind) {
   EXPECT_EQ(made.messages, GetParam().messages);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, NearestFormTest,
     ::testing::Values(
-        NearestCase{"Dashes",
-                    "a\xE2\x80\x90"
-                    "b\xE2\x88\x92"
-                    "c\xE2\x80\x94"
-                    "d\n",
-                    "a-b-c--d\r",
+        NearestCase{"Dashes", "a\xE2\x80\x90" "b\xE2\x88\x92" "c\xE2\x80\x94" "d\n", "a-b-c--d\r",
                     "1:2: warning: dashes, hyphens and minus signs: 3 written as - (an em dash as --), the first "
                     "here; --strict refuses them\n"},
         NearestCase{"QuotesCountedOverLines", "x \xE2\x80\x9Cq\xE2\x80\x9D\n\xE2\x80\x98s\xE2\x80\x99\n",
@@ -42,26 +38,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "1:1: warning: copyright signs: 1 written as (c) here; --strict refuses it\n"
                     "1:5: warning: registered signs: 1 written as (R) here; --strict refuses it\n"
                     "1:9: warning: trade mark signs: 1 written as TM here; --strict refuses it\n"},
-        NearestCase{"Spaces",
-                    "a\xC2\xA0"
-                    "b\xE2\x80\x89"
-                    "c\n",
-                    "a b c\r",
+        NearestCase{"Spaces", "a\xC2\xA0" "b\xE2\x80\x89" "c\n", "a b c\r",
                     "1:2: warning: non-breaking and other special spaces: 2 written as blanks, the first here; "
                     "--strict refuses them\n"},
-        NearestCase{"InvisiblesTakeNoColumn",
-                    "a\xE2\x80\x8B"
-                    "b\xC2\xAD"
-                    "c\xE2\x80\xA6\n",
-                    "abc...\r",
+        NearestCase{"InvisiblesTakeNoColumn", "a\xE2\x80\x8B" "b\xC2\xAD" "c\xE2\x80\xA6\n", "abc...\r",
                     "1:4: warning: ellipses: 1 written as ... here; --strict refuses it\n"
                     "1:2: warning: zero-width characters: 1 dropped here; --strict refuses it\n"
                     "1:3: warning: soft hyphens: 1 dropped here; --strict refuses it\n"},
-        NearestCase{"LettersWithMarks",
-                    "S\xC3\xA3o Tom\xC3\xA9 \xC5\x81\xC3\xB3"
-                    "d\xC5\xBA\n",
-                    "Sao Tom\x82 L\xA2"
-                    "dz\r",
+        NearestCase{"LettersWithMarks", "S\xC3\xA3o Tom\xC3\xA9 \xC5\x81\xC3\xB3" "d\xC5\xBA\n", "Sao Tom\x82 L\xA2" "dz\r",
                     "1:2: warning: letters with marks that code page 437 lacks: 3 written without the mark, the first "
                     "here; --strict refuses them\n"},
         NearestCase{"BulletsAndAngles", "\xE2\x97\x8F \xE2\x9F\xA8x\xE2\x9F\xA9\n", "\x07 <x>\r",
@@ -74,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Characters that code page 437 has are no substitutions.
         NearestCase{"TheBulletOfTheCodePage", "\xE2\x80\xA2 caf\xC3\xA9 \xC2\xBD\n", "\x07 caf\x82 \xAB\r", ""}),
     [](const ::testing::TestParamInfo<NearestCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(NearestFormTest, ColumnsFollowTheTextAsWritten) {
   // 78 columns, then an em dash: the line is 80 wide, and one more character is the 81st.

@@ -40,60 +40,37 @@ TEST_P(FoldTest, FoldsToTheRow) {
   EXPECT_EQ(genfix::BodyOf(made), GetParam().body);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FoldTest,
-                         ::testing::Values(
-                             // breaks
-                             FoldCase{"FitsUnchanged", "aaaa bbbbb\n", "aaaa bbbbb\r"},
-                             // a run opened on a line that fits is still open where the next folds
-                             FoldCase{"ARunOpenedOnALineThatFits", "{b}aa\nbbbbbbbb cc{/b}\n",
-                                      "\x06"
-                                      "aa\rbbbbbbbb\x05\r\x06"
-                                      "cc\x05\r"},
-                             FoldCase{"AtTheLastBlankThatFits", "aaaa bbbb cccc\n", "aaaa bbbb\rcccc\r"},
-                             FoldCase{"ABlankJustPastTheRow", "aaaaaaaaaa bb\n", "aaaaaaaaaa\rbb\r"},
-                             FoldCase{"BlanksAtTheBreakDropped", "aaaa   bbbbbbbb\n", "aaaa\rbbbbbbbb\r"},
-                             FoldCase{"TrailingBlanksOnlyDropped", "aaaa" + std::string(10, ' ') + "\n", "aaaa\r"},
-                             FoldCase{"ALongWordIsCut", "abcdefghijklmnopqrstuvw\n", "abcdefghij\rklmnopqrst\ruvw\r"},
-                             FoldCase{"TabsCountEight", "\tab cdef\n", "        ab\rcdef\r"},
-                             FoldCase{"TabCodesCountEight", "{x09}ab cdef\n", "\tab\rcdef\r"},
-                             FoldCase{"NoBreakAtANoBreakSpace",
-                                      "aaaaaa\xC2\xA0"
-                                      "bbbbbb\n",
-                                      "aaaaaa bbb\rbbb\r"},
-                             // continuations
-                             FoldCase{"IndentationKept", "  aaaa bbbb cc\n", "  aaaa\r  bbbb cc\r"},
-                             FoldCase{"IndentationOverHalfTheRowNotKept", "      aaaa bbbb\n", "      aaaa\rbbbb\r"},
-                             FoldCase{"NoBreakInsideTheIndentation", "     abcdefghijk\n",
-                                      "     abcde\r     fghij\r     k\r"},
-                             // notation stays whole
-                             FoldCase{"AStyleRunIsClosedAndReopened", "{b}aaaa bbbb cc{/b}\n",
-                                      "\x06"
-                                      "aaaa bbbb\x05\r\x06"
-                                      "cc\x05\r"},
-                             FoldCase{"ARunOpenFromAnEarlierLine", "{u}x\naaaa bbbb cc{/u}\n",
-                                      "\x03x\raaaa bbbb\x04\r\x03"
-                                      "cc\x04\r"},
-                             FoldCase{"ARunOpensOnTheLineThatShowsIt", "aaaaaaaaaa{i}bb{/i}\n",
-                                      "aaaaaaaaaa\r\x10"
-                                      "bb\x11\r"},
-                             FoldCase{"AByteInHexIsOneColumn", "aaaaaaaaa{x41}b\n", "aaaaaaaaaA\rb\r"},
-                             FoldCase{"AMenuDigitKeepsItsLink", "aaaaaaaaa1{@2}x\nz\n",
-                                      "aaaaaaaaa1\x0F"
-                                      "3\rx\rz\r"},
-                             // links name the lines the author meant
-                             FoldCase{"ALineNumberFollowsItsLine", "aaaa bbbb cccc\nsecond\n{@2}\n",
-                                      "aaaa bbbb\rcccc\rsecond\r\x0F"
-                                      "3\r"},
-                             FoldCase{"ALinkToAnUnfoldedTextKeepsItsDigits", "{@02}\nb\n",
-                                      "\x0F"
-                                      "02\rb\r"},
-                             FoldCase{"AnAnchorNamesItsPartOfTheLine", "aaaa bbbb {#here}cccc\n{@here}\n",
-                                      "aaaa bbbb\rcccc\r\x0F"
-                                      "2\r"},
-                             FoldCase{"AnAnchorAtTheStartNamesTheFirstPart", "{#top}aaaa bbbb cccc\n{@top}\n",
-                                      "aaaa bbbb\rcccc\r\x0F"
-                                      "1\r"}),
-                         [](const ::testing::TestParamInfo<FoldCase>& info) { return std::string(info.param.name); });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, FoldTest, ::testing::Values(
+    // breaks
+    FoldCase{"FitsUnchanged", "aaaa bbbbb\n", "aaaa bbbbb\r"},
+    // a run opened on a line that fits is still open where the next folds
+    FoldCase{"ARunOpenedOnALineThatFits", "{b}aa\nbbbbbbbb cc{/b}\n", "\x06" "aa\rbbbbbbbb\x05\r\x06" "cc\x05\r"},
+    FoldCase{"AtTheLastBlankThatFits", "aaaa bbbb cccc\n", "aaaa bbbb\rcccc\r"},
+    FoldCase{"ABlankJustPastTheRow", "aaaaaaaaaa bb\n", "aaaaaaaaaa\rbb\r"},
+    FoldCase{"BlanksAtTheBreakDropped", "aaaa   bbbbbbbb\n", "aaaa\rbbbbbbbb\r"},
+    FoldCase{"TrailingBlanksOnlyDropped", "aaaa" + std::string(10, ' ') + "\n", "aaaa\r"},
+    FoldCase{"ALongWordIsCut", "abcdefghijklmnopqrstuvw\n", "abcdefghij\rklmnopqrst\ruvw\r"},
+    FoldCase{"TabsCountEight", "\tab cdef\n", "        ab\rcdef\r"},
+    FoldCase{"TabCodesCountEight", "{x09}ab cdef\n", "\tab\rcdef\r"},
+    FoldCase{"NoBreakAtANoBreakSpace", "aaaaaa\xC2\xA0" "bbbbbb\n", "aaaaaa bbb\rbbb\r"},
+    // continuations
+    FoldCase{"IndentationKept", "  aaaa bbbb cc\n", "  aaaa\r  bbbb cc\r"},
+    FoldCase{"IndentationOverHalfTheRowNotKept", "      aaaa bbbb\n", "      aaaa\rbbbb\r"},
+    FoldCase{"NoBreakInsideTheIndentation", "     abcdefghijk\n", "     abcde\r     fghij\r     k\r"},
+    // notation stays whole
+    FoldCase{"AStyleRunIsClosedAndReopened", "{b}aaaa bbbb cc{/b}\n", "\x06" "aaaa bbbb\x05\r\x06" "cc\x05\r"},
+    FoldCase{"ARunOpenFromAnEarlierLine", "{u}x\naaaa bbbb cc{/u}\n", "\x03x\raaaa bbbb\x04\r\x03" "cc\x04\r"},
+    FoldCase{"ARunOpensOnTheLineThatShowsIt", "aaaaaaaaaa{i}bb{/i}\n", "aaaaaaaaaa\r\x10" "bb\x11\r"},
+    FoldCase{"AByteInHexIsOneColumn", "aaaaaaaaa{x41}b\n", "aaaaaaaaaA\rb\r"},
+    FoldCase{"AMenuDigitKeepsItsLink", "aaaaaaaaa1{@2}x\nz\n", "aaaaaaaaa1\x0F" "3\rx\rz\r"},
+    // links name the lines the author meant
+    FoldCase{"ALineNumberFollowsItsLine", "aaaa bbbb cccc\nsecond\n{@2}\n", "aaaa bbbb\rcccc\rsecond\r\x0F" "3\r"},
+    FoldCase{"ALinkToAnUnfoldedTextKeepsItsDigits", "{@02}\nb\n", "\x0F" "02\rb\r"},
+    FoldCase{"AnAnchorNamesItsPartOfTheLine", "aaaa bbbb {#here}cccc\n{@here}\n", "aaaa bbbb\rcccc\r\x0F" "2\r"},
+    FoldCase{"AnAnchorAtTheStartNamesTheFirstPart", "{#top}aaaa bbbb cccc\n{@top}\n", "aaaa bbbb\rcccc\r\x0F" "1\r"}),
+    [](const ::testing::TestParamInfo<FoldCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // A message names the line and column of the author's text, as the editor shows them,
 // wherever the fold put the place: the same place as without --wrap.
@@ -105,6 +82,7 @@ TEST(FoldMessageTest, PlacesAreThoseOfTheAuthorsText) {
     const char* source;
     std::string messages;
   } cases[] = {
+      // clang-format off
       {"aaaa bbbb cc {zz}\n", "1:14: " + unknown},
       // after a reopened run and after an indented continuation
       {"{b}aaaa bbbb cc {zz}\n", "1:17: " + unknown +
@@ -112,8 +90,7 @@ TEST(FoldMessageTest, PlacesAreThoseOfTheAuthorsText) {
                                      "into the next lines until {/b}\n"},
       {"  aaaa bbbb {zz}\n", "1:13: " + unknown},
       // the first place of a substitution, counted in the author's characters
-      {"aaaa bbbb c\xE2\x80\x94"
-       "d\n",
+      {"aaaa bbbb c\xE2\x80\x94" "d\n",
        "1:12: warning: dashes, hyphens and minus signs: 1 written as - (an em dash as --) here; --strict refuses it\n"},
       // lines after folded ones keep their numbers: the body's second reading and the anchors
       {"aaaa bbbb cccc\nxx {@3}\n", "2:4: error: a link to line 3, which does not exist: the text has 2 lines\n"},
@@ -126,6 +103,7 @@ TEST(FoldMessageTest, PlacesAreThoseOfTheAuthorsText) {
       {"{b}aaaa bbbb cc{/b}\n", ""},
       {"{b}{u}aaaa bbbb cc{/u}{/b}\n",
        "1:19: warning: on the screen {/u} also ends the highlight of {b} opened at column 1; runs do not nest\n"},
+      // clang-format on
   };
   for (const Case& c : cases)
     EXPECT_EQ(genfix::MakeWith(c.source, Wrap(), TenColumns()).messages, c.messages) << c.source;
@@ -250,36 +228,27 @@ TEST(FoldModelTest, TheFoldGivesTheModelsParts) {
 
 // The results of the fold on lines of plain characters, pinned: at and around the row's width,
 // blanks at the break and beyond the row, indentation, runs carried in, code-page letters.
-INSTANTIATE_TEST_SUITE_P(
-    Plain, FoldTest,
-    ::testing::Values(
-        FoldCase{"ExactlyTheRow", "aaaaaaaaaa\n", "aaaaaaaaaa\r"},
-        FoldCase{"OneMoreThanTheRow", "aaaaaaaaaab\n", "aaaaaaaaaa\rb\r"},
-        FoldCase{"ABlankInTheLastColumn", "aaaaaaaaa bbbb\n", "aaaaaaaaa\rbbbb\r"},
-        FoldCase{"ABlankAtTheFirstColumn", " aaaaaaaaaa\n", " aaaaaaaaa\r a\r"},
-        FoldCase{"BlanksAtTheEndOfAFullRow", "aaaaaaaaaa   \n", "aaaaaaaaaa\r"},
-        FoldCase{"BlanksAtTheRowsEndThenText", "aaaaaaaa     bb\n", "aaaaaaaa\rbb\r"},
-        FoldCase{"OnlyBlanksWiderThanTheRow", std::string(23, ' ') + "\n",
-                 std::string(10, ' ') + "\r" + std::string(10, ' ') + "\r   \r"},
-        FoldCase{"MoreBlanksThanARowBeforeText", std::string(12, ' ') + "ab\n", std::string(10, ' ') + "\r  ab\r"},
-        FoldCase{"ManyWordsManyParts", "aa bb cc dd ee ff gg hh ii jj kk\n", "aa bb cc\rdd ee ff\rgg hh ii\rjj kk\r"},
-        FoldCase{"IndentedLongWordIsCutBesideTheIndentation", "   abcdefghijklmnop\n",
-                 "   abcdefg\r   hijklmn\r   op\r"},
-        FoldCase{"IndentationOfHalfTheRowKept", "     aaaa bbbb\n", "     aaaa\r     bbbb\r"},
-        FoldCase{"ANoBreakSpaceInTheIndentationIsABlankThere",
-                 " \xC2\xA0"
-                 "aaaa bbbb cc\n",
-                 "  aaaa\r  bbbb cc\r"},
-        FoldCase{"CodePageLettersAreOneColumnEach",
-                 "caf\xC3\xA9 na\xC3\xAFve \xC3\xBC"
-                 "ber\n",
-                 "caf\x82 na\x8Bve\r\x81"
-                 "ber\r"},
-        FoldCase{"RunsCarriedInAreClosedAndReopenedAtEveryBreak", "{b}{u}x\n  aa bb cc dd ee ff gg\n{/u}{/b}\n",
-                 "\x06\x03x\r  aa bb cc\x04\x05\r  \x03\x06"
-                 "dd ee ff\x04\x05\r  \x03\x06"
-                 "gg\r\x04\x05\r"},
-        FoldCase{"ARunCarriedInOverALineThatFits", "{i}x\naaaa bbbb\nc{/i}\n", "\x10x\raaaa bbbb\rc\x11\r"}),
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Plain, FoldTest, ::testing::Values(
+    FoldCase{"ExactlyTheRow", "aaaaaaaaaa\n", "aaaaaaaaaa\r"},
+    FoldCase{"OneMoreThanTheRow", "aaaaaaaaaab\n", "aaaaaaaaaa\rb\r"},
+    FoldCase{"ABlankInTheLastColumn", "aaaaaaaaa bbbb\n", "aaaaaaaaa\rbbbb\r"},
+    FoldCase{"ABlankAtTheFirstColumn", " aaaaaaaaaa\n", " aaaaaaaaa\r a\r"},
+    FoldCase{"BlanksAtTheEndOfAFullRow", "aaaaaaaaaa   \n", "aaaaaaaaaa\r"},
+    FoldCase{"BlanksAtTheRowsEndThenText", "aaaaaaaa     bb\n", "aaaaaaaa\rbb\r"},
+    FoldCase{"OnlyBlanksWiderThanTheRow", std::string(23, ' ') + "\n",
+             std::string(10, ' ') + "\r" + std::string(10, ' ') + "\r   \r"},
+    FoldCase{"MoreBlanksThanARowBeforeText", std::string(12, ' ') + "ab\n", std::string(10, ' ') + "\r  ab\r"},
+    FoldCase{"ManyWordsManyParts", "aa bb cc dd ee ff gg hh ii jj kk\n", "aa bb cc\rdd ee ff\rgg hh ii\rjj kk\r"},
+    FoldCase{"IndentedLongWordIsCutBesideTheIndentation", "   abcdefghijklmnop\n", "   abcdefg\r   hijklmn\r   op\r"},
+    FoldCase{"IndentationOfHalfTheRowKept", "     aaaa bbbb\n", "     aaaa\r     bbbb\r"},
+    FoldCase{"ANoBreakSpaceInTheIndentationIsABlankThere", " \xC2\xA0" "aaaa bbbb cc\n", "  aaaa\r  bbbb cc\r"},
+    FoldCase{"CodePageLettersAreOneColumnEach", "caf\xC3\xA9 na\xC3\xAFve \xC3\xBC" "ber\n",
+             "caf\x82 na\x8Bve\r\x81" "ber\r"},
+    FoldCase{"RunsCarriedInAreClosedAndReopenedAtEveryBreak", "{b}{u}x\n  aa bb cc dd ee ff gg\n{/u}{/b}\n",
+             "\x06\x03x\r  aa bb cc\x04\x05\r  \x03\x06" "dd ee ff\x04\x05\r  \x03\x06" "gg\r\x04\x05\r"},
+    FoldCase{"ARunCarriedInOverALineThatFits", "{i}x\naaaa bbbb\nc{/i}\n", "\x10x\raaaa bbbb\rc\x11\r"}),
     [](const ::testing::TestParamInfo<FoldCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

@@ -69,6 +69,7 @@ const std::vector<KeyCase> kPlainKeys = {
 };
 
 const std::vector<KeyCase> kEscapeKeys = {
+    // clang-format off
     {"Esc alone after the timeout", "\x1b", true, {K(0x01, 0x1B)}},
     {"Esc alone before the timeout waits", "\x1b", false, {}, 1},
     {"two Esc", "\x1b\x1b", true, {K(0x01, 0x1B), K(0x01, 0x1B)}},
@@ -101,31 +102,11 @@ const std::vector<KeyCase> kEscapeKeys = {
     {"Ctrl-End", "\x1b[1;5F", false, {X(0x75)}},
     {"Shift-Up is Up", "\x1b[1;2A", false, {X(0x48)}},
     {"SS3 with modifier", "\x1bO5P", false, {X(0x5E)}},
-    {"Alt-D",
-     "\x1b"
-     "d",
-     false,
-     {X(0x20)}},
-    {"Alt-Shift-D",
-     "\x1b"
-     "D",
-     false,
-     {X(0x20)}},
-    {"Alt-1",
-     "\x1b"
-     "1",
-     false,
-     {X(0x78)}},
-    {"Alt-9",
-     "\x1b"
-     "9",
-     false,
-     {X(0x80)}},
-    {"Alt-0",
-     "\x1b"
-     "0",
-     false,
-     {X(0x81)}},
+    {"Alt-D", "\x1b" "d", false, {X(0x20)}},
+    {"Alt-Shift-D", "\x1b" "D", false, {X(0x20)}},
+    {"Alt-1", "\x1b" "1", false, {X(0x78)}},
+    {"Alt-9", "\x1b" "9", false, {X(0x80)}},
+    {"Alt-0", "\x1b" "0", false, {X(0x81)}},
     {"Alt-]", "\x1b]", false, {X(0x1B)}},
     {"Alt-[ after the timeout", "\x1b[", true, {X(0x1A)}},
     {"CSI cut short waits", "\x1b[1;", false, {}, 4},
@@ -133,6 +114,7 @@ const std::vector<KeyCase> kEscapeKeys = {
     {"focus report is dropped", "\x1b[I", false, {}},
     {"Esc then a control byte", "\x1b\x01", false, {K(0x01, 0x1B), K(0x1E, 0x01)}},
     {"keys after a sequence", "\x1bOBq", false, {X(0x50), K(0x10, 'q')}},
+    // clang-format on
 };
 
 // Decoded into room for one key at a time, as the host does when its room runs out: the same

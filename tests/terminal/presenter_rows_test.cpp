@@ -116,10 +116,11 @@ struct TwoWays {
       const TermCell &x = fullFrame.grid.cells[i], &y = markedFrame.grid.cells[i];
       ASSERT_TRUE(x.glyph == y.glyph && x.style == y.style) << step << ": frame cell " << i;
     }
-    for (size_t i = 0; i < full.front.cells.size(); ++i) {
-      const TermCell &x = full.front.cells[i], &y = marked.front.cells[i];
-      ASSERT_TRUE(x.glyph == y.glyph && x.style == y.style) << step << ": cell " << i;
-    }
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < columns; ++c) {
+        const TermCell &x = full.front.At(r, c), &y = marked.front.At(r, c);
+        ASSERT_TRUE(x.glyph == y.glyph && x.style == y.style) << step << ": cell " << r << ", " << c;
+      }
   }
 };
 

@@ -324,6 +324,7 @@ struct StyleCase {
 constexpr uint8_t D = kDefaultColor;
 
 const StyleCase kStyles[] = {
+    // clang-format off
     {"body 1Bh", pc::Adapter::Vga, false, ColorDepth::Sixteen, 0x1B, {14, 4, 0}, false},
     {"status 8Ah, bright background", pc::Adapter::Vga, false, ColorDepth::Sixteen, 0x8A, {10, 8, 0}, false},
     {"message F0h", pc::Adapter::Vga, false, ColorDepth::Sixteen, 0xF0, {0, 15, 0}, false},
@@ -331,13 +332,7 @@ const StyleCase kStyles[] = {
     {"8 colours: bright fg bold", pc::Adapter::Vga, false, ColorDepth::Eight, 0x1E, {3, 4, kBold}, false},
     {"8 colours: bright bg dark", pc::Adapter::Vga, false, ColorDepth::Eight, 0xCA, {2, 1, kBold}, false},
     // dark grey's twin would be the border's black: reverse video instead
-    {"8 colours: dark grey bg reverse",
-     pc::Adapter::Vga,
-     false,
-     ColorDepth::Eight,
-     0x8A,
-     {2, 0, kBold | kReverse},
-     false},
+    {"8 colours: dark grey bg reverse", pc::Adapter::Vga, false, ColorDepth::Eight, 0x8A, {2, 0, kBold | kReverse}, false},
     {"CGA like VGA", pc::Adapter::Cga, false, ColorDepth::Sixteen, 0x4F, {15, 1, 0}, false},
     {"mono 07h plain", pc::Adapter::Mda, true, ColorDepth::Sixteen, 0x07, {D, D, 0}, false},
     {"mono 70h reverse", pc::Adapter::Mda, true, ColorDepth::Sixteen, 0x70, {D, D, kReverse}, false},
@@ -348,14 +343,9 @@ const StyleCase kStyles[] = {
     {"mono F0h reverse blink", pc::Adapter::Mda, true, ColorDepth::Sixteen, 0xF0, {D, D, kReverse | kBlink}, false},
     {"mono 00h blank", pc::Adapter::Mda, true, ColorDepth::Sixteen, 0x00, {D, D, 0}, true},
     {"mono 11h: no underline on a background", pc::Adapter::Mda, true, ColorDepth::Sixteen, 0x11, {D, D, 0}, false},
-    {"no colours: background as reverse",
-     pc::Adapter::Vga,
-     false,
-     ColorDepth::None,
-     0x1B,
-     {D, D, kReverse | kBold},
-     false},
+    {"no colours: background as reverse", pc::Adapter::Vga, false, ColorDepth::None, 0x1B, {D, D, kReverse | kBold}, false},
     {"no colours: 07h plain", pc::Adapter::Vga, false, ColorDepth::None, 0x07, {D, D, 0}, false},
+    // clang-format on
 };
 
 TEST(CellStyleTest, AttributesAsTheTerminalShowsThem) {

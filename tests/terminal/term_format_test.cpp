@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -32,19 +30,6 @@ std::string Visible(const std::string& s) {
 std::string Tiparm(const std::string& capability, int p1, int p2) {
   const char* filled = tiparm(capability.c_str(), p1, p2);
   return filled != nullptr ? filled : "(null)";
-}
-
-// Every terminal type of the installed database, by its file names.
-std::vector<std::string> InstalledTypes() {
-  std::set<std::string> names;
-  for (const char* root : {"/usr/share/terminfo", "/lib/terminfo", "/etc/terminfo"}) {
-    std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
-      if (it->is_regular_file() && it->path().parent_path().filename().string().size() <= 2)
-        names.insert(it->path().filename().string());
-  }
-  return {names.begin(), names.end()};
 }
 
 constexpr int kFirst[] = {-1, 0, 1, 2, 7, 8, 9, 15, 16, 23, 24, 79, 80, 99, 100, 255};

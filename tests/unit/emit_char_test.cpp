@@ -65,39 +65,30 @@ TEST_P(EmitCharTest, TranslatesInEveryMode) {
 
 using std::string;
 
-INSTANTIATE_TEST_SUITE_P(Table, EmitCharTest,
-                         ::testing::Values(
-                             //       char        Epson on                 Epson off   file, styles   file, none
-                             EmitCase{"\r", "\r\n", "\r\n", "\r\n", "\r\n"}, EmitCase{"\t", kTab8, kTab8, kTab8, kTab8},
-                             EmitCase{"\x03", string("\x1b-\x01", 3), "", "\x03", ""},             // underline on
-                             EmitCase{string(1, '\x04'), string("\x1b-\x00", 3), "", "\x04", ""},  // underline off
-                             EmitCase{"\x06",
-                                      "\x1b"
-                                      "E",
-                                      "", "\x06", ""},  // bold on
-                             EmitCase{"\x05",
-                                      "\x1b"
-                                      "F",
-                                      "", "\x05", ""},  // bold off
-                             EmitCase{"\x10",
-                                      "\x1b"
-                                      "4",
-                                      "", "\x10", ""},  // italic on
-                             EmitCase{"\x11",
-                                      "\x1b"
-                                      "5",
-                                      "", "\x11", ""},                          // italic off
-                             EmitCase{"\x0f", "\x0f", "\x0f", "\x0f", "\x0f"},  // link marker
-                             EmitCase{"\n", "\n", "\n", "\n", "\n"}, EmitCase{"\f", "\f", "\f", "\f", "\f"},
-                             EmitCase{"\x1b", "\x1b", "\x1b", "\x1b", "\x1b"},
-                             EmitCase{string(1, '\0'), string(1, '\0'), string(1, '\0'), string(1, '\0'),
-                                      string(1, '\0')},
-                             EmitCase{"\xdb", "\xdb", "\xdb", "\xdb", "\xdb"}, EmitCase{"A", "A", "A", "A", "A"}),
-                         [](const auto& info) {
-                           char name[16];
-                           std::snprintf(name, sizeof name, "Byte%02X", static_cast<uint8_t>(info.param.character[0]));
-                           return std::string(name);
-                         });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, EmitCharTest, ::testing::Values(
+    //       char               Epson on                 Epson off  file, styles  file, none
+    EmitCase{"\r",              "\r\n",                  "\r\n",    "\r\n",       "\r\n"},
+    EmitCase{"\t",              kTab8,                   kTab8,     kTab8,        kTab8},
+    EmitCase{"\x03",            string("\x1b-\x01", 3),  "",        "\x03",       ""},               // underline on
+    EmitCase{string(1, '\x04'), string("\x1b-\x00", 3),  "",        "\x04",       ""},               // underline off
+    EmitCase{"\x06",            "\x1b" "E",              "",        "\x06",       ""},               // bold on
+    EmitCase{"\x05",            "\x1b" "F",              "",        "\x05",       ""},               // bold off
+    EmitCase{"\x10",            "\x1b" "4",              "",        "\x10",       ""},               // italic on
+    EmitCase{"\x11",            "\x1b" "5",              "",        "\x11",       ""},               // italic off
+    EmitCase{"\x0f",            "\x0f",                  "\x0f",    "\x0f",       "\x0f"},           // link marker
+    EmitCase{"\n",              "\n",                    "\n",      "\n",         "\n"},
+    EmitCase{"\f",              "\f",                    "\f",      "\f",         "\f"},
+    EmitCase{"\x1b",            "\x1b",                  "\x1b",    "\x1b",       "\x1b"},
+    EmitCase{string(1, '\0'),   string(1, '\0'),         string(1, '\0'), string(1, '\0'), string(1, '\0')},
+    EmitCase{"\xdb",            "\xdb",                  "\xdb",    "\xdb",       "\xdb"},
+    EmitCase{"A",               "A",                     "A",       "A",          "A"}),
+    [](const auto& info) {
+      char name[16];
+      std::snprintf(name, sizeof name, "Byte%02X", static_cast<uint8_t>(info.param.character[0]));
+      return std::string(name);
+    });
+// clang-format on
 
 TEST(EmitCharTest, LineFullOfStyleCodesWithoutEpsonCodesIsPlainText) {
   EXPECT_EQ(Emitted(Mode::PrinterPlain,

@@ -27,6 +27,7 @@ struct FindCase {
 };
 
 const FindCase kFindCases[] = {
+    // clang-format off
     // Case folding of a to z only.
     {"upper finds lower", "#T\rone\rtwo abc\r", "ABC", 2, 0},
     {"lower finds mixed", "#T\rone\rtwo aBc\r", "abc", 2, 0},
@@ -38,39 +39,16 @@ const FindCase kFindCases[] = {
     {"ab in xab", "#T\rxab\r", "ab", 1, 6},
     {"later occurrence after a failed start", "#T\raab ab\r", "ab", 1, 9},
     // Style codes are transparent, tabs break.
-    {"style code inside",
-     "#T\ra\x04"
-     "b\r",
-     "ab", 1, 6},
-    {"several style codes inside",
-     "#T\ra\x03\x10"
-     "b\r",
-     "ab", 1, 7},
+    {"style code inside", "#T\ra\x04" "b\r", "ab", 1, 6},
+    {"several style codes inside", "#T\ra\x03\x10" "b\r", "ab", 1, 7},
     {"tab breaks", "#T\ra\tb\r", "ab", 0, 0},
     {"line end breaks", "#T\ra\rb\r", "ab", 0, 0},
     // Links are passed over as the page hides them.
-    {"text through a link",
-     "#T\rsee 1\x0f"
-     "120 and\r",
-     "1 and", 1, 16},
-    {"link digits not found",
-     "#T\rsee 1\x0f"
-     "120 and\r",
-     "120", 0, 0},
-    {"link with style code before digits",
-     "#T\rx\x0f\x03"
-     "12y\r",
-     "xy", 1, 9},
-    {"two links in a row",
-     "#T\ra\x0f"
-     "1\x0f"
-     "2b\r",
-     "ab", 1, 9},
-    {"digits of a second link not found",
-     "#T\ra\x0f"
-     "1\x0f"
-     "2b\r",
-     "2b", 0, 0},
+    {"text through a link", "#T\rsee 1\x0f" "120 and\r", "1 and", 1, 16},
+    {"link digits not found", "#T\rsee 1\x0f" "120 and\r", "120", 0, 0},
+    {"link with style code before digits", "#T\rx\x0f\x03" "12y\r", "xy", 1, 9},
+    {"two links in a row", "#T\ra\x0f" "1\x0f" "2b\r", "ab", 1, 9},
+    {"digits of a second link not found", "#T\ra\x0f" "1\x0f" "2b\r", "2b", 0, 0},
     // The body only, from its first character.
     {"first character of the body", "#T\rzed\r", "z", 1, 4},
     {"first character without header", "zed\r", "zed", 1, 3},
@@ -79,6 +57,7 @@ const FindCase kFindCases[] = {
     {"last line without CR", "#T\rone\rtwo", "two", 2, 10},
     {"blank after the text is not the document", "#T\rone\rtwo", "o ", 0, 0},
     {"blank after the final CR is not the document", "#T\rnone\r", " ", 0, 0},
+    // clang-format on
 };
 
 void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }

@@ -20,43 +20,24 @@ struct HighlightCase {
 };
 
 const HighlightCase kHighlightCases[] = {
+    // clang-format off
     {"start of line 3", "abc def", 3, 0, "abc", 1, "abc"},
     {"margin 4 and a tab", "\tabc", 3, 4, "abc", 13, "abc"},
-    {"style run before",
-     "x\x10yz\x11"
-     "abc",
-     3, 0, "abc", 4, "abc"},
-    {"link before",
-     "see 1\x0f"
-     "120 and",
-     3, 0, "and", 7, "and"},
-    {"link and tab before",
-     "1\x0f"
-     "12\tabc",
-     3, 0, "abc", 10, "abc"},
-    {"link and tab before, margin 3",
-     "1\x0f"
-     "12\tabc",
-     3, 3, "abc", 13, "abc"},
-    {"through a style code",
-     "a\x04"
-     "b",
-     3, 0, "ab", 1, "ab"},
-    {"through a link",
-     "1\x0f"
-     "120 and",
-     3, 0, "1 and", 1, "1 and"},
+    {"style run before", "x\x10yz\x11" "abc", 3, 0, "abc", 4, "abc"},
+    {"link before", "see 1\x0f" "120 and", 3, 0, "and", 7, "and"},
+    {"link and tab before", "1\x0f" "12\tabc", 3, 0, "abc", 10, "abc"},
+    {"link and tab before, margin 3", "1\x0f" "12\tabc", 3, 3, "abc", 13, "abc"},
+    {"through a style code", "a\x04" "b", 3, 0, "ab", 1, "ab"},
+    {"through a link", "1\x0f" "120 and", 3, 0, "1 and", 1, "1 and"},
     {"lower case painted as it stands", "say Hello", 3, 0, "HELLO", 5, "Hello"},
-    {"style code between marker and digits",
-     "a\x0f\x03"
-     "12 bc",
-     3, 0, "a bc", 1, "a.. bc"},
+    {"style code between marker and digits", "a\x0f\x03" "12 bc", 3, 0, "a bc", 1, "a.. bc"},
     {"after a failed start", "aab ab", 3, 0, "ab", 5, "ab"},
     {"margin 5", "ab", 3, 5, "ab", 6, "ab"},
     {"crossing column 80", std::string(77, 'x') + "abcde", 3, 0, "abcde", 78, "abc"},
     {"beyond column 80", std::string(85, 'x') + "abc", 3, 0, "abc", 1, ""},
     {"line 7 on row 8", "the key", 7, 2, "key", 7, "key"},
     {"line 250 on row 12", "\tthe\x03 key\x04", 250, 1, "the key", 10, "the key"},
+    // clang-format on
 };
 
 void PrintTo(const HighlightCase& c, std::ostream* os) { *os << c.name; }

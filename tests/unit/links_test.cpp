@@ -43,20 +43,19 @@ struct LinkCase {
 };
 
 const LinkCase kLinkCases[] = {
+    // clang-format off
     {"line 1", "1", 1, "1"},
     {"LineCount", "60", 60, "60"},
     {"leading zeros", "007", 7, "007"},
     {"zero", "0", 0, "0"},
     {"LineCount + 1", "61", 0, "61"},
     {"a letter after the marker", "x7", 0, ""},
-    {"a style code before the digits",
-     "\x03"
-     "12",
-     0, ""},
+    {"a style code before the digits", "\x03" "12", 0, ""},
     {"past 32 bits", "99999999999", 0, "99999999999"},
     {"would wrap to 1 in 32 bits", "4294967297", 0, "4294967297"},
     {"digits past the 28th dropped", std::string(27, '0') + "5" + "99", 5, std::string(27, '0') + "5"},
     {"28 zeros, the rest dropped", std::string(28, '0') + "12", 0, std::string(28, '0')},
+    // clang-format on
 };
 
 void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
@@ -94,66 +93,18 @@ struct PickCase {
 };
 
 const PickCase kPickCases[] = {
-    {"ordinary digits before the menu line",
-     {{1, "chapter 3 has 3 parts"},
-      {2, "3 more"},
-      {4,
-       "3\x0f"
-       "57 menu"}},
-     '3',
-     57},
-    {"style code between digit and marker",
-     {{4,
-       "3\x10\x0f"
-       "57"}},
-     '3',
-     57},
-    {"several style codes between",
-     {{4,
-       "3\x10\x04\x0f"
-       "57"}},
-     '3',
-     57},
-    {"the digit alone: 2 of 12",
-     {{4,
-       "12\x0f"
-       "40"}},
-     '2',
-     40},
-    {"the digit alone: not 1 of 12",
-     {{4,
-       "12\x0f"
-       "40"}},
-     '1',
-     0},
-    {"a pick in the last line of the page",
-     {{23,
-       "5\x0f"
-       "50"}},
-     '5',
-     50},
-    {"a pick just below the page",
-     {{24,
-       "4\x0f"
-       "50"}},
-     '4',
-     0},
-    {"the first pick in text order",
-     {{3,
-       "7\x0f"
-       "20"},
-      {5,
-       "7\x0f"
-       "30"}},
-     '7',
-     20},
+    // clang-format off
+    {"ordinary digits before the menu line", {{1, "chapter 3 has 3 parts"}, {2, "3 more"}, {4, "3\x0f" "57 menu"}}, '3', 57},
+    {"style code between digit and marker", {{4, "3\x10\x0f" "57"}}, '3', 57},
+    {"several style codes between", {{4, "3\x10\x04\x0f" "57"}}, '3', 57},
+    {"the digit alone: 2 of 12", {{4, "12\x0f" "40"}}, '2', 40},
+    {"the digit alone: not 1 of 12", {{4, "12\x0f" "40"}}, '1', 0},
+    {"a pick in the last line of the page", {{23, "5\x0f" "50"}}, '5', 50},
+    {"a pick just below the page", {{24, "4\x0f" "50"}}, '4', 0},
+    {"the first pick in text order", {{3, "7\x0f" "20"}, {5, "7\x0f" "30"}}, '7', 20},
     {"a digit with no link", {{3, "8 items"}}, '8', 0},
-    {"a letter between digit and marker",
-     {{3,
-       "6x\x0f"
-       "20"}},
-     '6',
-     0},
+    {"a letter between digit and marker", {{3, "6x\x0f" "20"}}, '6', 0},
+    // clang-format on
 };
 
 void PrintTo(const PickCase& c, std::ostream* os) { *os << c.name; }
@@ -291,38 +242,16 @@ struct MainMenuCase {
 };
 
 const MainMenuCase kMainMenuCases[] = {
-    {"pick in the middle of line 20", 20,
-     "menu \x0f"
-     "5",
-     13, 9, "menu "},
-    {"pick at the start of line 20", 20,
-     "\x0f"
-     "5 menu",
-     12, 10, " menu"},
-    {"pick in line 3", 3,
-     "see \x0f"
-     "5",
-     1, 4, "see  "},
-    {"pick in line 8", 8,
-     "see \x0f"
-     "5",
-     1, 9, "see  "},
-    {"pick in line 9", 9,
-     "see \x0f"
-     "5",
-     2, 9, "see  "},
-    {"pick in line LineCount - 2", 58,
-     "see \x0f"
-     "5",
-     51, 9, "see  "},
-    {"pick in line LineCount - 1", 59,
-     "see \x0f"
-     "5",
-     0, 0, ""},
-    {"pick in line LineCount", 60,
-     "see \x0f"
-     "5",
-     0, 0, ""},
+    // clang-format off
+    {"pick in the middle of line 20", 20, "menu \x0f" "5", 13, 9, "menu "},
+    {"pick at the start of line 20", 20, "\x0f" "5 menu", 12, 10, " menu"},
+    {"pick in line 3", 3, "see \x0f" "5", 1, 4, "see  "},
+    {"pick in line 8", 8, "see \x0f" "5", 1, 9, "see  "},
+    {"pick in line 9", 9, "see \x0f" "5", 2, 9, "see  "},
+    {"pick in line LineCount - 2", 58, "see \x0f" "5", 51, 9, "see  "},
+    {"pick in line LineCount - 1", 59, "see \x0f" "5", 0, 0, ""},
+    {"pick in line LineCount", 60, "see \x0f" "5", 0, 0, ""},
+    // clang-format on
 };
 
 void PrintTo(const MainMenuCase& c, std::ostream* os) { *os << c.name; }

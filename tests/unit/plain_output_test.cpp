@@ -33,36 +33,21 @@ class PlainOutputTest : public ::testing::TestWithParam<PlainCase> {};
 
 TEST_P(PlainOutputTest, WritesTheBody) { EXPECT_EQ(Plain(GetParam().document), GetParam().expected); }
 
-INSTANTIATE_TEST_SUITE_P(Table, PlainOutputTest,
-                         ::testing::Values(PlainCase{"LinesEndWithLf", "#Title\rone\rtwo\r", "one\ntwo\n"},
-                                           PlainCase{"NoHeaderLine", "one\r\rthree\r", "one\n\nthree\n"},
-                                           PlainCase{"OnlyHeader", "fTitle\r", ""},
-                                           PlainCase{"StylesDropped",
-                                                     "#T\ra\x03u\x04\x06"
-                                                     "b\x05\x10i\x11z\r",
-                                                     "aubiz\n"},
-                                           PlainCase{"TabIsEightBlanks", "#T\ra\tb\r", "a        b\n"},
-                                           PlainCase{"LinksRemoved",
-                                                     "#T\rsee \x0f"
-                                                     "12here, \x0f\x03"
-                                                     "45there\x04\r",
-                                                     "see here, there\n"},
-                                           PlainCase{"SecondMarkerRemovedToo",
-                                                     "#T\r\x0f"
-                                                     "12\x0f"
-                                                     "34x\r",
-                                                     "x\n"},
-                                           PlainCase{"ControlCharactersAsBlanks",
-                                                     "#T\ra\x1b[2Jb\x07\n\f\x7f"
-                                                     "c\r",
-                                                     "a [2Jb    c\n"},
-                                           PlainCase{"HighBytesKept", "#T\r\xc9\xcd\xbb\r", "\xc9\xcd\xbb\n"},
-                                           PlainCase{"LastLineWithoutLineEnd", "#T\rab\rcd", "ab\ncd\n"},
-                                           PlainCase{"LinkAtTheEnd",
-                                                     "#T\rab \x0f"
-                                                     "12",
-                                                     "ab \n"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, PlainOutputTest, ::testing::Values(
+    PlainCase{"LinesEndWithLf", "#Title\rone\rtwo\r", "one\ntwo\n"},
+    PlainCase{"NoHeaderLine", "one\r\rthree\r", "one\n\nthree\n"},
+    PlainCase{"OnlyHeader", "fTitle\r", ""},
+    PlainCase{"StylesDropped", "#T\ra\x03u\x04\x06" "b\x05\x10i\x11z\r", "aubiz\n"},
+    PlainCase{"TabIsEightBlanks", "#T\ra\tb\r", "a        b\n"},
+    PlainCase{"LinksRemoved", "#T\rsee \x0f" "12here, \x0f\x03" "45there\x04\r", "see here, there\n"},
+    PlainCase{"SecondMarkerRemovedToo", "#T\r\x0f" "12\x0f" "34x\r", "x\n"},
+    PlainCase{"ControlCharactersAsBlanks", "#T\ra\x1b[2Jb\x07\n\f\x7f" "c\r", "a [2Jb    c\n"},
+    PlainCase{"HighBytesKept", "#T\r\xc9\xcd\xbb\r", "\xc9\xcd\xbb\n"},
+    PlainCase{"LastLineWithoutLineEnd", "#T\rab\rcd", "ab\ncd\n"},
+    PlainCase{"LinkAtTheEnd", "#T\rab \x0f" "12", "ab \n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace
 

@@ -58,40 +58,20 @@ TEST_P(TextWalkTest, GivesThePieces) {
   EXPECT_EQ(Pieces(walk), c.pieces);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TextWalkTest,
-                         ::testing::Values(WalkCase{"CharactersTabAndLineEnd", "a\tb\r", 0, 1, 0, "a<T>b<CR>"},
-                                           WalkCase{"StyleCodes",
-                                                    "\x03u\x04\x06"
-                                                    "b\x05\x10i\x11",
-                                                    0, 1, 0, "<S3>u<S4><S6>b<S5><S16>i<S17>"},
-                                           WalkCase{"LinkTakesItsDigits",
-                                                    "\x0f"
-                                                    "12x",
-                                                    0, 1, 0, "<L12 /3>x"},
-                                           WalkCase{"StyleAfterMarkerEndsTheTarget",
-                                                    "\x0f\x03"
-                                                    "45z",
-                                                    0, 1, 0, "<L /4><S3>45z"},
-                                           WalkCase{"LinkAfterLink",
-                                                    "\x0f"
-                                                    "1\x0f"
-                                                    "2 ",
-                                                    0, 1, 0, "<L1 /2><L2 /2> "},
-                                           WalkCase{"MarkerWithoutDigits",
-                                                    "\x0f"
-                                                    "a",
-                                                    0, 1, 0, "<L /1>a"},
-                                           WalkCase{"DigitsAfterTheTextAreNotRead",
-                                                    "x\x0f"
-                                                    "12",
-                                                    3, 1, 0, "x<L /1>"},
-                                           WalkCase{"TheLastPositionBoundsTheLink",
-                                                    "\x0f"
-                                                    "123",
-                                                    0, 1, 2, "<L1 /2>"},
-                                           WalkCase{"FromTheMiddle", "abc\rdef", 0, 5, 0, "def"},
-                                           WalkCase{"NothingPastTheEnd", "ab", 0, 4, 0, ""}),
-                         [](const ::testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, TextWalkTest, ::testing::Values(
+    WalkCase{"CharactersTabAndLineEnd", "a\tb\r", 0, 1, 0, "a<T>b<CR>"},
+    WalkCase{"StyleCodes", "\x03u\x04\x06" "b\x05\x10i\x11", 0, 1, 0, "<S3>u<S4><S6>b<S5><S16>i<S17>"},
+    WalkCase{"LinkTakesItsDigits", "\x0f" "12x", 0, 1, 0, "<L12 /3>x"},
+    WalkCase{"StyleAfterMarkerEndsTheTarget", "\x0f\x03" "45z", 0, 1, 0, "<L /4><S3>45z"},
+    WalkCase{"LinkAfterLink", "\x0f" "1\x0f" "2 ", 0, 1, 0, "<L1 /2><L2 /2> "},
+    WalkCase{"MarkerWithoutDigits", "\x0f" "a", 0, 1, 0, "<L /1>a"},
+    WalkCase{"DigitsAfterTheTextAreNotRead", "x\x0f" "12", 3, 1, 0, "x<L /1>"},
+    WalkCase{"TheLastPositionBoundsTheLink", "\x0f" "123", 0, 1, 2, "<L1 /2>"},
+    WalkCase{"FromTheMiddle", "abc\rdef", 0, 5, 0, "def"},
+    WalkCase{"NothingPastTheEnd", "ab", 0, 4, 0, ""}),
+    [](const ::testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(TextWalk, AByteIsTakenAsItIsAndNothingAfterTheEnd) {
   const DocumentText& state = StateFor(

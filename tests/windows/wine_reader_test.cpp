@@ -117,6 +117,7 @@ TEST(WineReader, SessionShowsWhatThePosixReaderShows) {
   (void)firstPaintMs;
 
   const Step steps[] = {
+      // clang-format off
       {"PgDn", "\x1b[6~", "Line 24 of the guide"},
       {"Down", "\x1b[B", "Line 25 of the guide"},
       {"End", "\x1b[F", "End"},
@@ -127,16 +128,11 @@ TEST(WineReader, SessionShowsWhatThePosixReaderShows) {
       {"Repeat", "r", "needle too"},
       {"Help", "\x1bOP", "Press any key to exit help"},
       {"HelpClosed", " ", "needle"},
-      {"AltTwo",
-       "\x1b"
-       "2",
-       "The second part"},
-      {"AltZero",
-       "\x1b"
-       "0",
-       "Contents of the guide"},
+      {"AltTwo", "\x1b" "2", "The second part"},
+      {"AltZero", "\x1b" "0", "Contents of the guide"},
       {"MenuPickThree", "3", "The third part"},
       {"BackHome", "\x1b[H", "Contents of the guide"},
+      // clang-format on
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);

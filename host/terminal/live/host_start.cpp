@@ -27,11 +27,9 @@ void Fail(const std::string& message, int exitCode) {
 // TAVRIN_ADAPTER, when set, names the adapter; any other value is refused before anything
 // is drawn.
 pc::Adapter ChooseAdapter(bool colorTerminal) {
-  pc::Adapter adapter;
-  const char* forced = std::getenv("TAVRIN_ADAPTER");
-  if (forced == nullptr || *forced == '\0') return colorTerminal ? pc::Adapter::Vga : pc::Adapter::Mda;
-  if (!pc::ParseAdapterName(forced, adapter))
-    Fail(std::string("TAVRIN_ADAPTER=") + forced + " is not an adapter: use mda, cga, ega or vga", 2);
+  std::string refusal;
+  pc::Adapter adapter = AdapterSetting(colorTerminal, refusal);
+  if (!refusal.empty()) Fail(refusal, 2);
   return adapter;
 }
 
@@ -39,10 +37,9 @@ pc::Adapter ChooseAdapter(bool colorTerminal) {
 // palette's shades where the terminal can show them. Any other value is refused before
 // anything is drawn.
 Palette ChoosePaletteOf(const Capabilities& caps, ColorDepth depth) {
-  const char* asked = std::getenv("TAVRIN_PALETTE");
-  bool terminalColors = false;
-  if (!ParsePaletteName(asked, terminalColors))
-    Fail(std::string("TAVRIN_PALETTE=") + asked + " is not a palette: use vga or terminal", 2);
+  std::string refusal;
+  bool terminalColors = TerminalColorsSetting(refusal);
+  if (!refusal.empty()) Fail(refusal, 2);
   TerminalSays says;
   says.colorTerm = std::getenv("COLORTERM");
   says.xtermVersion = std::getenv("XTERM_VERSION");

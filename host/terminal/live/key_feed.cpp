@@ -63,12 +63,7 @@ void Decode(bool timedOut, std::string_view read = {}) {
 
 }  // namespace
 
-void FeedKeyboard() {
-  while (!gHost.queued.empty() && !pc::KeyBufferFull()) {
-    pc::PushKey(gHost.queued.front().scan, gHost.queued.front().character);
-    gHost.queued.pop_front();
-  }
-}
+void FeedKeyboard() { pc::FeedQueuedKeys(gHost.queued); }
 
 void DropKeys() {
   pc::ClearKeys();
@@ -78,7 +73,7 @@ void DropKeys() {
 
 // An Esc that waits for a following byte ends the sleep after its timeout.
 void Pump(int timeoutMs, int otherFd, short otherEvents, bool watchInput) {
-  int wait = timeoutMs;
+  int wait = watchInput ? ContinueFrame(timeoutMs) : timeoutMs;
   if (!gHost.input.empty()) {
     int64_t left = static_cast<int64_t>(gHost.lastByteMs + kEscTimeoutMs) - static_cast<int64_t>(MonotonicMs());
     if (left <= 0) {

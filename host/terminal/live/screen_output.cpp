@@ -7,6 +7,7 @@
 
 #include "host/pc/emulated_pc.h"
 #include "host/terminal/live/terminal_host_internal.h"
+#include "host/terminal/term/frame_pieces.h"
 #include "host/terminal/term/screen_window.h"
 #include "host/terminal/term/terminal_title.h"
 
@@ -123,7 +124,7 @@ void ForgetShownScreen() {
 
 // The bytes go into the host's spare string, so that a frame costs no allocation; a
 // presentation within this one (while its output waits) makes its own.
-void PresentNow() {
+void PresentNow(bool inPieces) {
   std::string out = std::move(gHost.frameSpare);
   out.clear();
   EnterScreen(out);
@@ -140,7 +141,15 @@ void PresentNow() {
   int count = m.hintsOverflowed || !fits
                   ? 0
                   : HintsOnTerminal(m.hints, m.hintCount, gHost.window.firstRow, hints, gHost.window.top);
-  Present(gHost.caps, gHost.options, gHost.frame, hints, count, gHost.term, out);
+  bool whole = true;
+  if (inPieces && gHost.lineBitsPerSecond > 0) {
+    whole = PresentPiece(gHost.caps, gHost.options, gHost.frame, hints, count, LineBytes(kWholeMs), LineBytes(kPieceMs),
+                         gHost.pieceRow, gHost.term, out);
+  } else {
+    Present(gHost.caps, gHost.options, gHost.frame, hints, count, gHost.term, out);
+    gHost.pieceRow = 0;
+  }
+  gHost.framePending = !whole;
   pc::StartPresentation(m);
   gHost.presented = true;
   gHost.lastPresentMs = MonotonicMs();

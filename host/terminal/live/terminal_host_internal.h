@@ -40,6 +40,8 @@ struct Host {
   uint64_t drainedUs = 0;        // when a read last took all the input there was, 0: not since
   int lineBitsPerSecond = 0;     // a slow line's speed, 0: the terminal takes bytes as fast as they come
   uint64_t lineFreeUs = 0;       // when a slow line will have sent the frames written so far
+  bool framePending = false;     // a slow line shows only part of the last frame composed
+  int pieceRow = 0;              // where the next piece of that frame looks first
   unsigned deferredSignals = 0;  // came while the terminal took no output; handled after it
 };
 
@@ -53,8 +55,9 @@ inline constexpr int kPollPresentMs = 33;  // polls of the key-waiting test pres
 void WriteOut(const std::string& bytes);
 // The last words on a way out, with a bounded wait; false when they did not all go out.
 bool WriteFinal(const std::string& bytes);
-// Shows the emulated screen now: only what changed since the last presentation.
-void PresentNow();
+// Shows the emulated screen now: only what changed since the last presentation. inPieces:
+// on a slow line a large frame goes out a piece at a time (ContinueFrame sends the rest).
+void PresentNow(bool inPieces = false);
 // The terminal's screen was written by someone else (an export to the terminal): the next
 // presentation draws it all again.
 void ForgetShownScreen();
@@ -69,6 +72,13 @@ void ReadSize();
 void PaceFrame(size_t bytes);
 // The milliseconds until a slow line has sent what was written; 0 on a fast one.
 int LineBusyMs();
+// What a slow line carries in `ms`, in bytes; 0 on a fast one.
+size_t LineBytes(int ms);
+// A frame goes out whole when it takes the line at most kWholeMs, else in pieces of kPieceMs.
+inline constexpr int kWholeMs = 300, kPieceMs = 100;
+// A wait of timeoutMs (-1: none) shortened to when the line can take the next piece of a
+// frame shown in part; that piece goes out now when the line is free.
+int ContinueFrame(int timeoutMs);
 
 // --- keys (key_feed.cpp) ---
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "host/terminal/term/cell_style.h"
 
@@ -38,5 +39,22 @@ inline uint64_t PairBits(const TermCell* c) {
 constexpr uint64_t Twice(uint32_t v) { return v | uint64_t{v} << 32; }
 
 inline TermCell BlankCell(uint8_t bg) { return TermCell{' ', CellStyle{kDefaultColor, bg, 0}}; }
+
+// Sets n cells to `cell`, as words of four cells (a cell's own assignment goes byte by byte).
+inline void FillCells(TermCell* cells, size_t n, const TermCell& cell) {
+  uint64_t two = Twice(Bits(cell));
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    std::memcpy(static_cast<void*>(cells + i), &two, sizeof two);
+    std::memcpy(static_cast<void*>(cells + i + 2), &two, sizeof two);
+  }
+  for (; i < n; ++i) cells[i] = cell;
+}
+
+// A table of cells made n long, each `cell`.
+inline void AssignCells(std::vector<TermCell>& cells, size_t n, const TermCell& cell) {
+  if (cells.size() != n) cells.resize(n);
+  FillCells(cells.data(), n, cell);
+}
 
 }  // namespace terminal

@@ -149,7 +149,7 @@ void BuildFrame(const pc::Machine& m, const PresentOptions& options, int rows, i
   frame.grid.rows = rows;
   frame.grid.columns = columns;
   RenderMode mode = ModeOf(m, options);
-  frame.grid.cells.assign(static_cast<size_t>(rows) * columns, BorderCell(mode));
+  AssignCells(frame.grid.cells, static_cast<size_t>(rows) * columns, BorderCell(mode));
   frame.contentEnd.assign(static_cast<size_t>(rows), 0);
   const AttributeCells& cells = CellsOfMode(mode);
   ScreenWindow w = PlaceScreen(rows, columns, firstRow);

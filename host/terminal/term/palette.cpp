@@ -37,24 +37,27 @@ std::string DirectSequence(bool foreground, Rgb c) {
 // The VGA colour of terminal colour index `index` (kTerminalIndex is its own inverse).
 Rgb ColorOfIndex(uint8_t index) { return kVgaColors[kTerminalIndex[index & 15]]; }
 
-// The palette's forms of the 16 colours, by terminal colour index.
-struct Forms {
+// The palette's forms of the 16 colours, by terminal colour index: the nearest of the 256
+// colours, and the 24-bit sequences, each made on first use (a terminal takes one of them).
+struct CubeForms {
   uint8_t cube[16];
-  std::string direct[2][16];  // background, foreground
 };
 
-Forms MakeForms() {
-  Forms f;
-  for (uint8_t index = 0; index < 16; ++index) {
-    f.cube[index] = Nearest256(ColorOfIndex(index));
-    for (int fg = 0; fg < 2; ++fg) f.direct[fg][index] = DirectSequence(fg == 1, ColorOfIndex(index));
-  }
+CubeForms MakeCubeForms() {
+  CubeForms f;
+  for (uint8_t index = 0; index < 16; ++index) f.cube[index] = Nearest256(ColorOfIndex(index));
   return f;
 }
 
-const Forms& TheForms() {
-  static const Forms kForms = MakeForms();
-  return kForms;
+struct DirectForms {
+  std::string direct[2][16];  // background, foreground
+};
+
+DirectForms MakeDirectForms() {
+  DirectForms f;
+  for (uint8_t index = 0; index < 16; ++index)
+    for (int fg = 0; fg < 2; ++fg) f.direct[fg][index] = DirectSequence(fg == 1, ColorOfIndex(index));
+  return f;
 }
 
 }  // namespace
@@ -108,10 +111,14 @@ bool ParsePaletteName(const char* value, bool& terminalColors) {
   return value == nullptr || *value == '\0' || terminalColors || Equals(value, "vga");
 }
 
-uint8_t CubeIndexOf(uint8_t index) { return TheForms().cube[index & 15]; }
+uint8_t CubeIndexOf(uint8_t index) {
+  static const CubeForms kForms = MakeCubeForms();
+  return kForms.cube[index & 15];
+}
 
 const std::string& DirectColorSequence(bool foreground, uint8_t index) {
-  return TheForms().direct[foreground][index & 15];
+  static const DirectForms kForms = MakeDirectForms();
+  return kForms.direct[foreground][index & 15];
 }
 
 }  // namespace terminal

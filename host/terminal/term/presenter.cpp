@@ -38,29 +38,70 @@ inline bool SameLook(const TermCell& a, const TermCell& b) {
 constexpr uint32_t kBlankLookMask = std::bit_cast<uint32_t>(TermCell{0xFF, CellStyle{0, 0xFF, kVisibleOnBlank}});
 constexpr uint32_t BlankLook(uint8_t bg) { return std::bit_cast<uint32_t>(TermCell{' ', CellStyle{0, bg, 0}}); }
 
+// A cell's four bytes keep, under this mask, what makes it a plain blank: its glyph and the
+// flags a blank shows.
+constexpr uint32_t kPlainMask = std::bit_cast<uint32_t>(TermCell{0xFF, CellStyle{0, 0, kVisibleOnBlank}});
+
+// SameLook on the cells' four bytes, without branches: the same known cell, or a plain blank
+// and a blank of the same look.
+inline bool LooksSame(uint32_t a, uint32_t b) {
+  return ((a == b) & ((a & GlyphBits(0xFF)) != 0)) |
+         (((a & kPlainMask) == GlyphBits(' ')) & ((a & kBlankLookMask) == (b & kBlankLookMask)));
+}
+
+// Four cells' bytes, for the counts that pass over whole rows: each test gives -1 where it holds.
+typedef uint32_t FourCells __attribute__((vector_size(16)));
+typedef int32_t FourTests __attribute__((vector_size(16)));
+inline FourCells LoadFour(const TermCell* c) {
+  FourCells v;
+  std::memcpy(&v, c, sizeof v);
+  return v;
+}
+inline int32_t Sum(FourTests v) { return v[0] + v[1] + v[2] + v[3]; }
+
+// The cells of want[0..n) that do not look the same as shown[0..n).
+int ChangedCells(const TermCell* want, const TermCell* shown, int n) {
+  FourTests same = {0, 0, 0, 0};
+  int c = 0;
+  for (; c + 4 <= n; c += 4) {
+    FourCells a = LoadFour(want + c), b = LoadFour(shown + c);
+    same += ((a == b) & ((a & GlyphBits(0xFF)) != 0)) |
+            (((a & kPlainMask) == GlyphBits(' ')) & ((a & kBlankLookMask) == (b & kBlankLookMask)));
+  }
+  int changed = c + Sum(same);
+  for (; c < n; ++c) changed += !LooksSame(Bits(want[c]), Bits(shown[c]));
+  return changed;
+}
+
+// The cells of want[0..n) that are not plain blanks and that shown[0..n) does not show as the
+// same known cell: the characters a difference must write.
+int CharactersToWrite(const TermCell* want, const TermCell* shown, int n) {
+  FourTests count = {0, 0, 0, 0};
+  int c = 0;
+  for (; c + 4 <= n; c += 4) {
+    FourCells a = LoadFour(want + c), b = LoadFour(shown + c);
+    count += ((a & kPlainMask) != GlyphBits(' ')) & ((a != b) | ((a & GlyphBits(0xFF)) == 0));
+  }
+  int characters = -Sum(count);
+  for (; c < n; ++c) {
+    uint32_t a = Bits(want[c]), b = Bits(shown[c]);
+    characters += ((a & kPlainMask) != GlyphBits(' ')) & ((a != b) | ((a & GlyphBits(0xFF)) == 0));
+  }
+  return characters;
+}
+
 // Shifts the rows top..bottom of a table of rows `width` values wide by `lines` (up when > 0)
 // as a terminal scroll does: the rows that stay move as one block, the freed ones take `fill`.
-// With a `source`, the table becomes that table scrolled, in one copy.
 template <typename T>
-void ScrollRows(std::vector<T>& table, int width, int top, int bottom, int lines, const T& fill,
-                const std::vector<T>* source = nullptr) {
+void ScrollRows(std::vector<T>& table, int width, int top, int bottom, int lines, const T& fill) {
   int n = lines > 0 ? lines : -lines;
   int kept = std::max(bottom - top + 1 - n, 0);
   auto row = [width](auto& t, int r) { return t.begin() + static_cast<ptrdiff_t>(r) * width; };
-  const std::vector<T>& from = source != nullptr ? *source : table;
-  if (source != nullptr) {  // the rows outside the region as they are
-    table.resize(from.size());
-    std::copy(from.begin(), row(from, top), table.begin());
-    std::copy(row(from, bottom + 1), from.end(), row(table, bottom + 1));
-  }
   if (lines > 0) {
-    std::copy(row(from, top + n), row(from, top + n + kept), row(table, top));
+    std::copy(row(table, top + n), row(table, top + n + kept), row(table, top));
     std::fill(row(table, top + kept), row(table, bottom + 1), fill);
   } else {
-    if (source != nullptr)
-      std::copy(row(from, top), row(from, top + kept), row(table, bottom + 1 - kept));
-    else
-      std::copy_backward(row(table, top), row(table, top + kept), row(table, bottom + 1));
+    std::copy_backward(row(table, top), row(table, top + kept), row(table, bottom + 1));
     std::fill(row(table, top), row(table, bottom + 1 - kept), fill);
   }
 }
@@ -109,14 +150,16 @@ struct Painter {
   TerminalState& st;
   std::string& out;
   const Glyph* glyphs = GlyphTable(options.utf8);
-  // Set for a scroll trial: the cells the front buffer is to be made of when the scroll moves
-  // them; until then the front buffer's cells are not read.
-  const std::vector<TermCell>* frontFrom = nullptr;
+  // Set for a scroll trial, which draws on the state itself and keeps what it overwrites.
+  struct ScrollTrial;
+  ScrollTrial* journal = nullptr;
 
   int Rows() const { return st.front.rows; }
   int Columns() const { return st.front.columns; }
   // The terminal's string `which` with its parameters, formatted once per terminal.
   const std::string& S(ParamCap which, int p1, int p2 = 0) const { return st.strings->Get(which, p1, p2); }
+  // Its length, for weighing: a string not chosen need not be filled in.
+  size_t L(ParamCap which, int p1, int p2 = 0) const { return st.strings->Length(which, p1, p2); }
 
   // --- attributes ---
 
@@ -193,53 +236,93 @@ struct Painter {
 
   // --- cursor ---
 
-  static void Keep(Pieces& best, const Pieces& candidate) {
-    if (!candidate.Empty() && candidate.Length() < best.Length()) best = candidate;
+  // A move's ways are weighed by their lengths, and only the one chosen is made into pieces.
+  // Of ways as long as each other the first in the order below is taken.
+  enum class Along : uint8_t { None, Hpa, Cr, Cuf1, Cuf, Cub1, Cub, CrCuf1, CrCuf };
+  struct Step {
+    Along way = Along::None;
+    size_t length = 0;  // 0: no way (or none needed)
+  };
+  static void Keep(Step& best, Along way, size_t length) {
+    if (length != 0 && length < best.length) best = Step{way, length};
   }
 
-  // The cheapest sequence that moves the cursor along its row, from one column to another;
-  // empty when none (or none is needed).
-  Pieces Horizontal(int from, int to) const {
-    Pieces best;
+  // The cheapest way to move the cursor along its row, from one column to another.
+  Step Horizontal(int from, int to) const {
+    Step best;
     if (from == to) return best;
-    best.Add(S(ParamCap::Hpa, to));
+    best = Step{Along::Hpa, L(ParamCap::Hpa, to)};
     int d = to - from;
-    if (to == 0) Keep(best, Pieces().Add(caps.cr));
-    if (d > 0 && d <= 4 && !caps.cuf1.empty()) Keep(best, Pieces().Add(caps.cuf1, d));
-    if (d > 0) Keep(best, Pieces().Add(S(ParamCap::Cuf, d)));
-    if (d < 0 && d >= -4 && !caps.cub1.empty()) Keep(best, Pieces().Add(caps.cub1, -d));
-    if (d < 0) Keep(best, Pieces().Add(S(ParamCap::Cub, -d)));
+    if (to == 0) Keep(best, Along::Cr, caps.cr.size());
+    if (d > 0 && d <= 4) Keep(best, Along::Cuf1, caps.cuf1.size() * static_cast<size_t>(d));
+    if (d > 0) Keep(best, Along::Cuf, L(ParamCap::Cuf, d));
+    if (d < 0 && d >= -4) Keep(best, Along::Cub1, caps.cub1.size() * static_cast<size_t>(-d));
+    if (d < 0) Keep(best, Along::Cub, L(ParamCap::Cub, -d));
     if (d < 0 && to > 0 && to <= 4 && !caps.cr.empty() && !caps.cuf1.empty())
-      Keep(best, Pieces().Add(caps.cr).Add(caps.cuf1, to));
+      Keep(best, Along::CrCuf1, caps.cr.size() + caps.cuf1.size() * static_cast<size_t>(to));
     if (d < 0 && to > 0 && !caps.cr.empty() && !caps.cuf.empty())
-      Keep(best, Pieces().Add(caps.cr).Add(S(ParamCap::Cuf, to)));
+      Keep(best, Along::CrCuf, caps.cr.size() + L(ParamCap::Cuf, to));
     return best;
   }
+  void AddHorizontal(Pieces& p, Along way, int from, int to) const {
+    int d = to - from;
+    switch (way) {
+      case Along::None: break;
+      case Along::Hpa: p.Add(S(ParamCap::Hpa, to)); break;
+      case Along::Cr: p.Add(caps.cr); break;
+      case Along::Cuf1: p.Add(caps.cuf1, d); break;
+      case Along::Cuf: p.Add(S(ParamCap::Cuf, d)); break;
+      case Along::Cub1: p.Add(caps.cub1, -d); break;
+      case Along::Cub: p.Add(S(ParamCap::Cub, -d)); break;
+      case Along::CrCuf1: p.Add(caps.cr).Add(caps.cuf1, to); break;
+      case Along::CrCuf: p.Add(caps.cr).Add(S(ParamCap::Cuf, to)); break;
+    }
+  }
 
-  // The cheapest sequence that moves the cursor to (row, column) from `from`.
+  // The cheapest sequence that moves the cursor to (row, column) from `from`: a full address,
+  // home, or a vertical part (none on the same row, vpa, or one row down) and a horizontal one.
   Pieces MoveFrom(const CursorPlace& from, int row, int column) const {
     Pieces best;
     if (from.known && from.row == row && from.column == column) return best;
-    best.Add(S(ParamCap::Cup, row, column));
-    if (row == 0 && column == 0) Keep(best, Pieces().Add(caps.home));
-    if (!from.known) return best;
-    auto along = [&](Pieces vertical, int start) {
-      if (vertical.Empty() && row != from.row) return;
-      Pieces h = Horizontal(start, column);
-      if (start != column && h.Empty()) return;
-      Keep(best, vertical.Add(h));
+    enum class Way : uint8_t { Cup, Home, Across, Vpa, Cud1, CrCud1 };
+    Way way = Way::Cup;
+    Step along;
+    int start = 0;
+    size_t bestLength = L(ParamCap::Cup, row, column);
+    if (row == 0 && column == 0 && !caps.home.empty() && caps.home.size() < bestLength) {
+      way = Way::Home;
+      bestLength = caps.home.size();
+    }
+    auto weigh = [&](Way vertical, size_t verticalLength, int startColumn) {
+      if (verticalLength == 0 && row != from.row) return;
+      Step h = Horizontal(startColumn, column);
+      if (startColumn != column && h.length == 0) return;
+      size_t length = verticalLength + h.length;
+      if (length != 0 && length < bestLength) {
+        way = vertical, along = h, start = startColumn;
+        bestLength = length;
+      }
     };
-    if (row == from.row) {
-      along(Pieces(), from.column);
-      return best;
+    if (from.known && row == from.row) {
+      weigh(Way::Across, 0, from.column);
+    } else if (from.known) {
+      weigh(Way::Vpa, L(ParamCap::Vpa, row), from.column);
+      // One row down, where a line feed cannot scroll: not on the region's bottom row.
+      bool belowIsSafe = st.regionKnown && from.row != st.regionBottom && from.row < Rows() - 1;
+      if (row == from.row + 1 && belowIsSafe && !caps.cud1.empty()) {
+        weigh(Way::Cud1, caps.cud1.size(), from.column);
+        if (!caps.cr.empty()) weigh(Way::CrCud1, caps.cr.size() + caps.cud1.size(), 0);
+      }
     }
-    along(Pieces().Add(S(ParamCap::Vpa, row)), from.column);
-    // One row down, where a line feed cannot scroll: not on the region's bottom row.
-    bool belowIsSafe = st.regionKnown && from.row != st.regionBottom && from.row < Rows() - 1;
-    if (row == from.row + 1 && belowIsSafe && !caps.cud1.empty()) {
-      along(Pieces().Add(caps.cud1), from.column);
-      if (!caps.cr.empty()) along(Pieces().Add(caps.cr).Add(caps.cud1), 0);
+    switch (way) {
+      case Way::Cup: return best.Add(S(ParamCap::Cup, row, column));
+      case Way::Home: return best.Add(caps.home);
+      case Way::Across: break;
+      case Way::Vpa: best.Add(S(ParamCap::Vpa, row)); break;
+      case Way::Cud1: best.Add(caps.cud1); break;
+      case Way::CrCud1: best.Add(caps.cr).Add(caps.cud1); break;
     }
+    AddHorizontal(best, along.way, start, column);
     return best;
   }
   Pieces MoveSequence(int row, int column) const {
@@ -272,7 +355,7 @@ struct Painter {
     size_t redraw = want != nullptr ? RedrawLength(*want, row, column) : 0;
     // A move is empty only when cup gives nothing, and else takes a byte or more: a redraw of
     // one byte, the blank between two words, needs no weighing.
-    if (redraw == 1 && !S(ParamCap::Cup, row, column).empty()) {
+    if (redraw == 1 && L(ParamCap::Cup, row, column) != 0) {
       Redraw(*want, row, column);
     } else {
       Pieces move = MoveSequence(row, column);
@@ -316,7 +399,7 @@ struct Painter {
   void EraseRest(int row, int column, uint8_t bg) {
     SetStyle(CellStyle{kDefaultColor, bg, 0}, true);
     out += caps.el;
-    for (int c = column; c < Columns(); ++c) st.front.At(row, c) = BlankCell(st.sgr.bg);
+    FillCells(st.front.Row(row) + column, static_cast<size_t>(Columns() - column), BlankCell(st.sgr.bg));
   }
 
   // True when neither EraseRun nor RepeatRun can take a run from a cell: not a blank where
@@ -352,6 +435,7 @@ struct Painter {
     int blanks = last + 1;
     while (last >= 0 && SameLook(w[last], f[last])) --last;
     if (last < 0) return;
+    WillWrite(row);
     int rest = columns;  // from here on the row can be erased to its end
     if (!caps.el.empty() && (caps.bce || restBg == kDefaultColor)) {
       rest = blanks;
@@ -485,7 +569,7 @@ struct Painter {
     int changed = 0;
     for (int r = 0; r < want.rows && changed <= most; ++r) {
       if (!compared(r)) continue;
-      for (int c = 0; c < want.columns; ++c) changed += !SameLook(want.At(r, c), st.front.At(r, c));
+      changed += ChangedCells(&want.At(r, 0), st.front.Row(r), want.columns);
     }
     return changed > most;
   }
@@ -503,7 +587,7 @@ struct Painter {
   void ClearIfWorthIt(const Frame& frame) {
     const Grid& want = frame.grid;
     if (caps.clear.empty()) {
-      if (!st.frontKnown) std::fill(st.front.cells.begin(), st.front.cells.end(), TermCell{kUnknownGlyph, {}});
+      if (!st.frontKnown) FillCells(st.front.cells.data(), st.front.cells.size(), TermCell{kUnknownGlyph, {}});
       st.frontKnown = true;
       return;
     }
@@ -521,7 +605,7 @@ struct Painter {
     uint8_t bg = best == 16 ? kDefaultColor : static_cast<uint8_t>(best);
     SetStyle(CellStyle{kDefaultColor, bg, 0}, true);
     out += caps.clear;
-    std::fill(st.front.cells.begin(), st.front.cells.end(), BlankCell(st.sgr.bg));
+    FillCells(st.front.cells.data(), st.front.cells.size(), BlankCell(st.sgr.bg));
     std::fill(st.rowSource.begin(), st.rowSource.end(), -1);
     st.frontKnown = true;
     st.cursorRow = st.cursorColumn = 0;
@@ -591,22 +675,42 @@ struct Painter {
     // Each way costs its move, its bytes, and the move on to the first freed row, where the
     // drawing goes on: a way that loses the cursor pays a full move there.
     int freed = lines > 0 ? bottom - n + 1 : top;
+    Pieces bestMove;  // the move to the chosen way's place, as MoveTo would make it
+    int bestColumn = 0;
     for (const ScrollWay& way : ways) {
       if (way.bytes.Empty()) continue;
       int column = way.keepsColumn && st.cursorKnown ? st.cursorColumn : 0;
-      size_t cost = MoveSequence(way.row, column).Length() + way.bytes.Length() + MoveAfter(way, column, freed);
+      Pieces move = MoveSequence(way.row, column);
+      size_t cost = move.Length() + way.bytes.Length() + MoveAfter(way, column, freed);
       if (best == nullptr || cost < bestCost) {
         best = &way;
         bestCost = cost;
+        bestMove = move;
+        bestColumn = column;
       }
     }
     if (best == nullptr) return;
-    MoveTo(nullptr, best->row, best->keepsColumn && st.cursorKnown ? st.cursorColumn : 0);
+    bestMove.AppendTo(out);  // empty when the cursor is there
+    st.cursorRow = best->row;
+    st.cursorColumn = bestColumn;
+    st.cursorKnown = true;
     best->bytes.AppendTo(out);
     if (!best->keepsColumn) st.cursorKnown = false;
-    ScrollRows(st.front.cells, Columns(), top, bottom, lines, FreedCell(), frontFrom);
-    frontFrom = nullptr;
+    ScrollFront(top, bottom, lines, FreedCell());
     ScrollSources(top, bottom, lines);
+  }
+
+  // The front follows a terminal scroll: the slots of the rows that stay move with them, and
+  // those of the rows scrolled out become the freed rows, filled.
+  void ScrollFront(int top, int bottom, int lines, const TermCell& fill) {
+    int height = bottom - top + 1, n = std::min(lines > 0 ? lines : -lines, height);
+    int* slots = st.front.slot.data() + top;
+    std::rotate(slots, slots + (lines > 0 ? n : height - n), slots + height);
+    int freed = lines > 0 ? bottom - n + 1 : top;
+    for (int r = freed; r < freed + n; ++r) {
+      WillWrite(r);
+      FillCells(st.front.Row(r), static_cast<size_t>(Columns()), fill);
+    }
   }
 
   // The row sources follow a terminal scroll. A row that leaves the bottom row may carry a
@@ -647,63 +751,126 @@ struct Painter {
   // True when the difference alone would have to write more than `enough` characters (not
   // blanks, which an erase may give): each costs a byte or more. Counted row by row until
   // there are more, each row up to the end of its content when that is known.
-  bool MoreToWriteThan(const Frame& frame, size_t enough) const {
+  // The terminal is the one before a scroll trial: its rows and row sources are the trial's.
+  bool MoreToWriteThan(const Frame& frame, size_t enough, const ScrollTrial& t) const {
     bool endsKnown = frame.contentEnd.size() == static_cast<size_t>(frame.grid.rows);
     const int* origins = Origins(frame);
     size_t n = 0;
     int columns = frame.grid.columns;
     for (int r = 0; r < frame.grid.rows; ++r) {
-      if (KnownSame(origins, r)) continue;
+      if (origins != nullptr && origins[r] >= 0 && t.other.rowSource[static_cast<size_t>(r)] == origins[r]) continue;
       int end = endsKnown ? std::min(frame.contentEnd[static_cast<size_t>(r)], columns) : columns;
       int undrawable = Drawable(r, Columns() - 1) ? -1 : Columns() - 1;  // the one cell that may be
       const TermCell* want = &frame.grid.cells[static_cast<size_t>(r) * columns];
-      const TermCell* shown = &st.front.At(r, 0);
-      for (int c = 0; c < end; ++c) {
-        while (c + 1 < end && SamePair(want + c, shown + c)) c += 2;  // nothing to write there
-        if (c >= end) break;
-        if (!IsPlainBlank(want[c]) && !SameLook(want[c], shown[c]) && c != undrawable && ++n > enough) return true;
-      }
+      const TermCell* shown = t.RowBefore(st.front, r);
+      // A cell to write is no plain blank, so it looks the same only as the same known cell.
+      n += static_cast<size_t>(CharactersToWrite(want, shown, end));
+      if (undrawable >= 0 && undrawable < end)
+        n -= static_cast<size_t>(CharactersToWrite(want + undrawable, shown + undrawable, 1));
+      if (n > enough) return true;
     }
     return false;
   }
 
-  // A scroll tried on a copy of the state, with the rest of the frame drawn after it. The
-  // copies are kept from one presentation to the next, so that a copy reuses the memory of
-  // the one before.
+  // A scroll tried on the state itself, with the rest of the frame drawn after it: the trial
+  // keeps the rows it overwrites (in the slots they have) and the rest of the state as it was,
+  // so that Exchange turns the state back, and again to the trial's. The memory is kept from
+  // one presentation to the next.
   struct ScrollTrial {
-    TerminalState state;
+    TerminalState other;  // without its front: the state before the trial, or after it
+    std::vector<int> slots;
+    std::vector<int> written;     // the slots the trial wrote into
+    std::vector<TermCell> saved;  // their cells, a row each, before the trial or after it
     std::string out;
     bool whole = false;  // no clear could come between the scroll and the rest of the frame
+
+    // Row `row` of the front before the trial, while the front is the trial's.
+    const TermCell* RowBefore(const FrontGrid& front, int row) const {
+      int slot = slots[static_cast<size_t>(row)];
+      for (size_t i = 0; i < written.size(); ++i)
+        if (written[i] == slot) return &saved[i * static_cast<size_t>(front.columns)];
+      return &front.cells[static_cast<size_t>(slot) * static_cast<size_t>(front.columns)];
+    }
+
+    void Keep(const FrontGrid& front, int row) {
+      int slot = front.slot[static_cast<size_t>(row)];
+      if (std::find(written.begin(), written.end(), slot) != written.end()) return;
+      if (saved.size() < front.cells.size()) saved.resize(front.cells.size());  // room for every row
+      std::memcpy(static_cast<void*>(&saved[written.size() * static_cast<size_t>(front.columns)]), front.Row(row),
+                  sizeof(TermCell) * static_cast<size_t>(front.columns));
+      written.push_back(slot);
+    }
   };
   static ScrollTrial& Trial() {
     static ScrollTrial trial;
     return trial;
   }
 
+  // Before a trial writes into a row: its cells as they were are kept, once.
+  void WillWrite(int row) {
+    if (journal != nullptr) journal->Keep(st.front, row);
+  }
+
+  // Swaps the state and the trial's other one: the rows the trial wrote, the slots, and the
+  // rest. Twice changes nothing.
+  void Exchange(ScrollTrial& t) {
+    auto row = sizeof(TermCell) * static_cast<size_t>(Columns());
+    for (size_t i = 0; i < t.written.size(); ++i) {
+      unsigned char between[1024];  // raw bytes: cells would be made blank first
+      void* kept = &t.saved[i * static_cast<size_t>(Columns())];
+      void* shown = &st.front.cells[static_cast<size_t>(t.written[i]) * static_cast<size_t>(Columns())];
+      for (size_t done = 0; done < row; done += sizeof between) {
+        size_t n = std::min(sizeof between, row - done);
+        std::memcpy(static_cast<void*>(between), static_cast<char*>(kept) + done, n);
+        std::memcpy(static_cast<char*>(kept) + done, static_cast<char*>(shown) + done, n);
+        std::memcpy(static_cast<char*>(shown) + done, static_cast<void*>(between), n);
+      }
+    }
+    st.front.slot.swap(t.slots);
+    SwapAllButFront(st, t.other);
+  }
+
+  // Every field of TerminalState but its front.
+  static void SwapAllButFront(TerminalState& a, TerminalState& b) {
+    std::swap(a.frontKnown, b.frontKnown);
+    std::swap(a.sgr, b.sgr);
+    std::swap(a.sgrKnown, b.sgrKnown);
+    std::swap(a.cursorRow, b.cursorRow);
+    std::swap(a.cursorColumn, b.cursorColumn);
+    std::swap(a.cursorKnown, b.cursorKnown);
+    std::swap(a.regionTop, b.regionTop);
+    std::swap(a.regionBottom, b.regionBottom);
+    std::swap(a.regionKnown, b.regionKnown);
+    std::swap(a.cursorVisible, b.cursorVisible);
+    std::swap(a.cursorVisibleKnown, b.cursorVisibleKnown);
+    a.rowSource.swap(b.rowSource);
+    a.strings.swap(b.strings);
+  }
+
   // True when the scroll and the difference after it cost fewer bytes than the difference
-  // alone (a page of near-identical lines may be cheaper to patch than to scroll).
-  bool ScrollPays(const Frame& frame, const pc::ScrollHint& h) const {
+  // alone (a page of near-identical lines may be cheaper to patch than to scroll). The state
+  // is left the trial's; Exchange gives the one before.
+  bool ScrollPays(const Frame& frame, const pc::ScrollHint& h) {
     ScrollTrial& t = Trial();
-    // The state is copied without its cells, which the scroll copies as it moves them.
-    std::vector<TermCell> shown, kept;
-    shown.swap(st.front.cells);
-    kept.swap(t.state.front.cells);  // its memory serves again
-    t.state = st;
-    st.front.cells.swap(shown);
-    t.state.front.cells.swap(kept);
+    FrontGrid front = std::move(st.front);
+    t.other = st;  // the rest of the state
+    st.front = std::move(front);
+    t.slots = st.front.slot;
+    t.written.clear();  // `saved` keeps its room
     t.out.clear();
-    Painter b{caps, options, t.state, t.out};
-    b.frontFrom = &st.front.cells;
+    Painter b{caps, options, st, t.out};
+    b.journal = &t;
     b.Scroll(h.top, h.bottom, h.lines, h.fill);
-    if (b.frontFrom != nullptr) t.state.front.cells = st.front.cells;  // nothing was scrolled
     t.whole = !b.ClearMayCome(frame);
     b.Finish(frame);
     // The difference alone only needs to be followed until it costs more; it costs at least
     // a byte for each character it must write.
-    if (MoreToWriteThan(frame, t.out.size())) return true;
+    if (MoreToWriteThan(frame, t.out.size(), t)) return true;
     static TerminalState plain;
     static std::string plainOut;
+    Exchange(t);
     plain = st;
+    Exchange(t);
     plainOut.clear();
     Painter a{caps, options, plain, plainOut};
     a.Finish(frame, t.out.size());
@@ -721,13 +888,14 @@ struct Painter {
              h.lines + hints[i].lines > -128 && h.lines + hints[i].lines < 128) {
         h.lines = static_cast<int8_t>(h.lines + hints[i++].lines);
       }
-      if (!Replayable(h) || !ScrollPays(want, h)) continue;
-      if (i == count && Trial().whole) {
-        std::swap(st, Trial().state);
+      if (!Replayable(h)) continue;
+      bool pays = ScrollPays(want, h);
+      if (pays && i == count && Trial().whole) {  // the trial's state and bytes are the frame's
         out += Trial().out;
         return true;
       }
-      Scroll(h.top, h.bottom, h.lines, h.fill);
+      Exchange(Trial());  // the state before the trial
+      if (pays) Scroll(h.top, h.bottom, h.lines, h.fill);
     }
     return false;
   }
@@ -762,7 +930,9 @@ void ResetTerminalState(TerminalState& state, int rows, int columns) {
   state = TerminalState{};  // the strings too: they are made again for the terminal as it is now
   state.front.rows = rows;
   state.front.columns = columns;
-  state.front.cells.assign(static_cast<size_t>(rows) * columns, TermCell{kUnknownGlyph, {}});
+  AssignCells(state.front.cells, static_cast<size_t>(rows) * columns, TermCell{kUnknownGlyph, {}});
+  state.front.slot.resize(static_cast<size_t>(rows));
+  for (int r = 0; r < rows; ++r) state.front.slot[static_cast<size_t>(r)] = r;
   state.rowSource.assign(static_cast<size_t>(rows), -1);
 }
 

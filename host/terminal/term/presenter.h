@@ -17,9 +17,22 @@
 
 namespace terminal {
 
-// What the presenter knows of the terminal. Unknown parts are sent in full next time.
+// What the terminal shows. Its rows are kept in the slots of one store in any order, so that
+// a scroll moves row numbers instead of cells.
+struct FrontGrid {
+  int rows = 0, columns = 0;
+  std::vector<TermCell> cells;  // the slots, `columns` cells each
+  std::vector<int> slot;        // per row, the slot that holds it
+  TermCell* Row(int row) { return cells.data() + static_cast<ptrdiff_t>(slot[row]) * columns; }
+  const TermCell* Row(int row) const { return cells.data() + static_cast<ptrdiff_t>(slot[row]) * columns; }
+  TermCell& At(int row, int column) { return Row(row)[column]; }
+  const TermCell& At(int row, int column) const { return Row(row)[column]; }
+};
+
+// What the presenter knows of the terminal. Unknown parts are sent in full next time. (A
+// scroll trial swaps every field but the front one by one: a new field is swapped there too.)
 struct TerminalState {
-  Grid front;
+  FrontGrid front;
   bool frontKnown = false;  // false: the next presentation starts from a cleared screen
   CellStyle sgr;            // the attributes and colours in force
   bool sgrKnown = false;

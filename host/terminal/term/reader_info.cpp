@@ -11,6 +11,7 @@
 #include "codepage/utf8.h"
 #include "document/document_block.h"
 #include "host/terminal/term/glyphs.h"
+#include "host/terminal/term/palette.h"
 
 #ifndef TAVRIN_VERSION
 #define TAVRIN_VERSION "unknown"
@@ -108,6 +109,22 @@ void AnswerHelpOrVersion(const std::vector<std::string>& args) {
   if (args.size() != 1) return;
   if (args[0] == "--help" || args[0] == "-h") WriteAndExit(HelpText(gProgramName));
   if (args[0] == "--version") WriteAndExit(VersionText(LocaleIsUtf8()));
+}
+
+pc::Adapter AdapterSetting(bool colors, std::string& refusal) {
+  pc::Adapter adapter = colors ? pc::Adapter::Vga : pc::Adapter::Mda;
+  const char* forced = std::getenv("TAVRIN_ADAPTER");
+  if (forced != nullptr && *forced != '\0' && !pc::ParseAdapterName(forced, adapter))
+    refusal = std::string("TAVRIN_ADAPTER=") + forced + " is not an adapter: use mda, cga, ega or vga";
+  return adapter;
+}
+
+bool TerminalColorsSetting(std::string& refusal) {
+  const char* asked = std::getenv("TAVRIN_PALETTE");
+  bool terminalColors = false;
+  if (!ParsePaletteName(asked, terminalColors))
+    refusal = std::string("TAVRIN_PALETTE=") + asked + " is not a palette: use vga or terminal";
+  return terminalColors;
 }
 
 }  // namespace terminal

@@ -1,8 +1,11 @@
 // What a reader says of itself: the name it was started by, for its messages, and its
-// answers to --help and --version.
+// answers to --help and --version; and the settings from the environment that every reader
+// with a screen takes (the terminal's, the Windows console's).
 #pragma once
 #include <string>
 #include <vector>
+
+#include "host/pc/emulated_pc.h"
 
 namespace terminal {
 
@@ -21,5 +24,12 @@ std::string VersionText(bool utf8);
 // A single parameter --help (or -h) or --version is answered on the standard output and ends the
 // program with exit code 0; any other parameters are left as they are.
 void AnswerHelpOrVersion(const std::vector<std::string>& args);
+
+// A setting's value that names nothing leaves the message that refuses it in `refusal`
+// (which is left as it is otherwise), to be said before anything is drawn.
+// TAVRIN_ADAPTER: the adapter it names; unset or empty, VGA with colours and MDA without.
+pc::Adapter AdapterSetting(bool colors, std::string& refusal);
+// TAVRIN_PALETTE: true for `terminal` (the terminal's own 16 colours); false for `vga` or none.
+bool TerminalColorsSetting(std::string& refusal);
 
 }  // namespace terminal

@@ -1,8 +1,10 @@
 // The tables of filled-in strings, sized for the screen and filled on first use.
 #include "host/terminal/term/term_strings.h"
 
+#include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 namespace terminal {
 
@@ -31,12 +33,31 @@ const std::string& CapabilityOf(const Capabilities& caps, ParamCap which) {
   return caps.cup;
 }
 
+template <typename Word>
+Word Load(const char* at) {
+  Word w;
+  std::memcpy(&w, at, sizeof w);
+  return w;
+}
+
+// True when a[0..n) and b[0..n) hold the same bytes; the short strings of a terminal by two
+// loads from each end, which overlap.
+bool SameBytes(const char* a, const char* b, size_t n) {
+  if (n >= 8 && n <= 16)
+    return Load<uint64_t>(a) == Load<uint64_t>(b) && Load<uint64_t>(a + n - 8) == Load<uint64_t>(b + n - 8);
+  if (n >= 4 && n < 8)
+    return Load<uint32_t>(a) == Load<uint32_t>(b) && Load<uint32_t>(a + n - 4) == Load<uint32_t>(b + n - 4);
+  return std::memcmp(a, b, n) == 0;
+}
+
 }  // namespace
 
 TermStrings::TermStrings(const Capabilities& caps, int rows, int columns)
     : name_(caps.name), rows_(rows), columns_(columns) {
-  for (int i = 0; i < static_cast<int>(ParamCap::Count); ++i)
+  for (int i = 0; i < static_cast<int>(ParamCap::Count); ++i) {
     capabilities_[i] = CapabilityOf(caps, static_cast<ParamCap>(i));
+    if (static_cast<ParamCap>(i) != ParamCap::Rep) forms_[i] = FormOf(capabilities_[i]);  // rep's 1st is a character
+  }
   auto size = [&](ParamCap which, int p1Values, int p2Values) {
     Table& t = tables_[static_cast<int>(which)];
     t.width = p2Values;
@@ -62,24 +83,120 @@ bool TermStrings::For(const Capabilities& caps, int rows, int columns) const {
   static_assert(std::size(kFields) == static_cast<size_t>(ParamCap::Count), "one field for each string");
   for (size_t i = 0; i < std::size(kFields); ++i) {
     const std::string &kept = capabilities_[i], &now = caps.*kFields[i];
-    if (kept.size() != now.size() || std::memcmp(kept.data(), now.data(), kept.size()) != 0) return false;
+    if (kept.size() != now.size() || !SameBytes(kept.data(), now.data(), kept.size())) return false;
   }
   return true;
 }
 
 const std::string& TermStrings::Capability(ParamCap which) const { return capabilities_[static_cast<int>(which)]; }
 
+namespace {
+
+constexpr size_t kLongestForm = 64;  // a longer capability is Param's, as any other form
+
+}  // namespace
+
+TermStrings::DecimalForm TermStrings::FormOf(const std::string& s) {
+  DecimalForm form;
+  if (s.empty() || s.size() > kLongestForm || s.find("$<") != std::string::npos) return form;  // padding: Param's
+  int added = 0;
+  size_t start = 0;  // of the text not yet in a piece
+  std::string_view text(s);
+  for (size_t at = text.find('%'); at != std::string_view::npos; at = text.find('%', at)) {
+    bool count = text.compare(at, 2, "%i") == 0;  // the parameters counted from 1, once however often
+    bool number = text.compare(at, 5, "%p1%d") == 0 || text.compare(at, 5, "%p2%d") == 0;
+    if ((!count && !number) || form.count + 1 >= static_cast<int>(std::size(form.pieces))) return form;
+    int8_t parameter = number ? static_cast<int8_t>(text[at + 2] - '1') : -1;
+    form.pieces[form.count++] = DecimalForm::Piece{static_cast<uint16_t>(start), static_cast<uint16_t>(at - start),
+                                                   parameter, static_cast<int8_t>(added)};
+    if (count) added = 1;
+    start = at += count ? 2 : 5;
+  }
+  form.pieces[form.count++] =
+      DecimalForm::Piece{static_cast<uint16_t>(start), static_cast<uint16_t>(s.size() - start), -1, 0};
+  form.usable = true;
+  return form;
+}
+
+namespace {
+
+// Writes v in decimal at `to` (12 characters at most); returns the end.
+char* AppendNumber(int v, char* to) {
+  char digits[12];
+  char* start = digits + sizeof digits;
+  uint32_t magnitude = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+  do {
+    *--start = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (v < 0) *--start = '-';
+  size_t n = static_cast<size_t>(digits + sizeof digits - start);
+  std::memcpy(to, start, n);
+  return to + n;
+}
+
+}  // namespace
+
+// The decimal form's text and the numbers' digits.
+size_t TermStrings::FormLength(ParamCap which, int p1, int p2) const {
+  const DecimalForm& form = forms_[static_cast<int>(which)];
+  size_t length = 0;
+  for (int i = 0; i < form.count; ++i) {
+    const DecimalForm::Piece& piece = form.pieces[i];
+    length += piece.length;
+    if (piece.parameter < 0) continue;
+    int v = (piece.parameter == 0 ? p1 : p2) + piece.added;
+    uint32_t magnitude = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+    length += v < 0 ? 2 : 1;
+    while (magnitude >= 10) ++length, magnitude /= 10;
+  }
+  return length;
+}
+
+// A length asked for the first time, or outside the tables: from the string when it is filled
+// in, else from its form, else the string is filled in.
+size_t TermStrings::Measure(ParamCap which, int p1, int p2) {
+  Table& t = tables_[static_cast<int>(which)];
+  int index = p1 * t.width + p2;
+  bool inTable = p1 >= 0 && p2 >= 0 && p2 < t.width && index < t.size;
+  const std::string* filled = inTable ? t.Entry(index) : nullptr;
+  size_t length = filled != nullptr                        ? filled->size()
+                  : forms_[static_cast<int>(which)].usable ? FormLength(which, p1, p2)
+                                                           : Fill(which, p1, p2).size();
+  if (inTable && length < UINT8_MAX) {
+    if (t.lengths == nullptr) t.lengths.reset(new uint8_t[static_cast<size_t>(t.size)]());
+    t.lengths[index] = static_cast<uint8_t>(length + 1);
+  }
+  return length;
+}
+
 // Rep repeats a character: its first parameter is the blank, its second the count.
 std::string TermStrings::Filled(ParamCap which, int p1, int p2) const {
-  return which == ParamCap::Rep ? Param(Capability(which), ' ', p1) : Param(Capability(which), p1, p2);
+  if (which == ParamCap::Rep) return Param(Capability(which), ' ', p1);
+  const DecimalForm& form = forms_[static_cast<int>(which)];
+  if (!form.usable) return Param(Capability(which), p1, p2);
+  const std::string& s = Capability(which);
+  char out[kLongestForm + 12 * std::size(form.pieces)];
+  char* end = out;
+  for (int i = 0; i < form.count; ++i) {
+    const DecimalForm::Piece& piece = form.pieces[i];
+    std::memcpy(end, s.data() + piece.start, piece.length);
+    end += piece.length;
+    if (piece.parameter >= 0) end = AppendNumber((piece.parameter == 0 ? p1 : p2) + piece.added, end);
+  }
+  return std::string(out, static_cast<size_t>(end - out));
 }
 
 const std::string& TermStrings::Fill(ParamCap which, int p1, int p2) {
   Table& t = tables_[static_cast<int>(which)];
   int index = p1 * t.width + p2;
   if (p1 < 0 || p2 < 0 || p2 >= t.width || index >= t.size) return Other(which, p1, p2);
-  if (t.entries.empty()) t.entries.assign(static_cast<size_t>(t.size), nullptr);
-  const std::string*& e = t.entries[static_cast<size_t>(index)];
+  if (t.chunks == nullptr)
+    t.chunks.reset(
+        new std::unique_ptr<const std::string*[]>[static_cast<size_t>((t.size + Table::kChunk - 1) / Table::kChunk)]);
+  std::unique_ptr<const std::string*[]>& chunk = t.chunks[index / Table::kChunk];
+  if (chunk == nullptr) chunk.reset(new const std::string*[Table::kChunk]());
+  const std::string*& e = chunk[index % Table::kChunk];
   if (e == nullptr) e = &filled_.emplace_back(Filled(which, p1, p2));
   return *e;
 }

@@ -214,10 +214,18 @@ bool PtyTerminal::ReadSome(int timeoutMs) {
   char buffer[8192];
   ssize_t got = read(master_, buffer, most);
   if (got <= 0) return false;
+  // The line goes on from where it was: a wake-up a little late (poll's grain) does not
+  // slow it down, and after it ran dry it starts afresh, at most that little early.
+  constexpr double kLateUs = 2000;
   if (lineBytesPerSecond_ > 0)
-    lineFreeUs_ = std::max(lineFreeUs_, NowUs()) + static_cast<double>(got) * 1e6 / lineBytesPerSecond_;
+    lineFreeUs_ = std::max(lineFreeUs_, NowUs() - kLateUs) + static_cast<double>(got) * 1e6 / lineBytesPerSecond_;
   Feed(buffer, static_cast<size_t>(got));
   return true;
+}
+
+size_t PtyTerminal::BytesQueued() const {
+  int n = 0;
+  return master_ >= 0 && ioctl(master_, FIONREAD, &n) == 0 && n > 0 ? static_cast<size_t>(n) : 0;
 }
 
 void PtyTerminal::ReadFor(int ms) {

@@ -99,6 +99,9 @@ class PtyTerminal {
   const std::vector<Chunk>& Chunks() const { return chunks_; }
   std::string Output() const;
   size_t BytesWritten() const { return total_; }
+  // Bytes the program wrote that are still queued in the pty, not read yet (on a slow line:
+  // not carried yet).
+  size_t BytesQueued() const;
   std::string OutputSince(size_t mark) const;
 
   // The pty's modes before the program ran and now.

@@ -2,10 +2,9 @@
 // line index that the file carries before it, so that only the pages of the text and of the
 // index that are read are ever fetched. Both are asked for only when the block says the text
 // follows the program, so a reader whose text fits the block takes no room for them.
-#include "document/larger_text.h"
-
 #include <bit>
 
+#include "document/larger_text.h"
 #include "host/posix/program_text.h"
 #include "machine/host_services.h"
 

@@ -12,8 +12,11 @@
 // the last line's word, each set against the same step on DOC with that last line, in CPU,
 // and against less in bytes.
 //
-// Last, Markdown in: a mebibyte of Markdown made of DOC's words, made into a reader
-// (bench/markdown_make.h), its time and its peak memory per input byte.
+// Then Markdown in: a mebibyte of Markdown made of DOC's words, made into a reader
+// (bench/markdown_make.h), its time and its peak memory per input byte. Also the first screen
+// on tmux-256color (no bce), the start-up instructions of the manual's reader and `tavrin
+// make` of a mebibyte in instructions per input byte; last, a summary of the figures that
+// the work on speed set goals for, before and after.
 //
 //   bench_vs_less DOC [--runs N] [--tavrin PATH] [--less PATH] [--markdown FILE]
 //                     [--larger-only | --markdown-only | --slow-line-only]
@@ -23,6 +26,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -72,6 +76,7 @@ struct Program {
   bool numberOnRow25 = false;  // the reader shows the bottom line's number in columns 76-79
   int statusRow = 25;          // the terminal row of the status line
   int rows = 25;               // the terminal's rows
+  std::string term = "xterm-256color";
 };
 
 // The reader and less as the bench drives them: their keys, prompts, messages and page shapes.
@@ -333,7 +338,7 @@ e2e::Spawn SpawnOf(const Program& p) {
   spawn.program = p.path;
   spawn.args = p.args;
   spawn.rows = p.rows;
-  spawn.env = {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}, {"LESSHISTFILE", "-"}};
+  spawn.env = {{"TERM", p.term}, {"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}, {"LESSHISTFILE", "-"}};
   return spawn;
 }
 
@@ -596,6 +601,19 @@ const std::vector<Target> kTargets = {
 
 std::string Met(bool met) { return met ? ": met" : ": **missed**"; }
 
+// The figures the summary at the end of the report sets against their goals, filled in by
+// the parts of the run that measure them (0 or -1: not measured).
+struct IssueFigures {
+  double readerHoldCpuMs = 0, lessHoldCpuMs = 0, floorMs = 0;
+  double slowRatio = 0, denseRatio = 0;
+  double largePaintMs = 0, smallPaintMs = 0, lessLargePaintMs = 0;
+  long largePeakKb = -1, lessLargePeakKb = -1;
+  uint64_t largeStart = 0, manualStart = 0, down = 0;
+  double tmuxReaderBytes = 0, tmuxLessBytes = 0;
+  double makePlain = 0, makeWrapFits = 0, makeWrapFolds = 0;  // instructions per input byte
+};
+IssueFigures gIssue;
+
 // The table of the steps, each against its targets.
 std::string StepsTable(const Summary& reader, const Summary& less, bool& allMet) {
   std::ostringstream out;
@@ -677,7 +695,7 @@ std::string MemoryTable(const Summary& reader, const Summary& less, bool& allMet
 }
 
 std::string SlowLineTable(const std::vector<SlowLine>& reader, const std::vector<SlowLine>& less, bool& allMet,
-                          const std::string& text = "") {
+                          const std::string& text = "", double* ratioOut = nullptr) {
   auto median = [](const std::vector<SlowLine>& runs, const std::function<double(const SlowLine&)>& of) {
     std::vector<double> v;
     for (const SlowLine& r : runs) v.push_back(of(r));
@@ -696,6 +714,7 @@ std::string SlowLineTable(const std::vector<SlowLine>& reader, const std::vector
   double ratio = median(reader, overLeast);
   bool met = ok && ratio <= kMaxOverLeastTime;
   allMet = allMet && met;
+  if (ratioOut) *ratioOut = ok ? ratio : 0;
   std::ostringstream out;
   int fewest = reader.empty() ? 0 : reader.front().keys, most = reader.empty() ? 0 : reader.back().keys;
   out << "| " << kSlowLineBits << " bit/s, Down held " << kHoldMs / 1000 << " s (a key every " << kRepeatMs << " ms, "
@@ -744,9 +763,14 @@ std::string Report(const AllFigures& all, int runs, bool& allMet) {
   } else {
     out << "the reader does not show its page on 24 rows (it shows the notice of the size it needs).\n";
   }
-  out << "\n" << SlowLineTable(all.readerSlow, all.lessSlow, allMet);
+  out << "\n" << SlowLineTable(all.readerSlow, all.lessSlow, allMet, "", &gIssue.slowRatio);
   if (!all.readerDense.empty())
-    out << "\n" << SlowLineTable(all.readerDense, all.lessDense, allMet, ", on the dense text: lines of 79 columns");
+    out << "\n"
+        << SlowLineTable(all.readerDense, all.lessDense, allMet, ", on the dense text: lines of 79 columns",
+                         &gIssue.denseRatio);
+  gIssue.readerHoldCpuMs = all.reader.holdCpuMs;
+  gIssue.lessHoldCpuMs = all.less.holdCpuMs;
+  gIssue.floorMs = all.floorMs;
   for (const Summary* s : {&all.reader, &all.reader24})
     for (const std::string& problem : s->problems) out << "\nreader: " << problem;
   for (const Summary* s : {&all.less, &all.less24})
@@ -763,6 +787,7 @@ const std::string kLastLine = "and here the document ends with the word terminus
 struct LargerRun {
   Measured start, end, find;
   double startCpu = 0, endCpu = 0, findCpu = 0;
+  long peakKb = -1;  // VmHWM after the three steps
   bool ok = true;
 };
 
@@ -790,6 +815,7 @@ LargerRun RunLargerSteps(const Program& p, const std::vector<std::string>& lines
   r.find = s.Step("\r", hit);
   r.findCpu = CpuMs(s.Term().Pid()) - before;
   r.ok = r.start.ok && r.end.ok && r.find.ok;
+  r.peakKb = PeakKb(s.Term().Pid());
   if (!r.ok)
     fprintf(stderr, "%s on %zu lines: start %d, End %d, find %d; the screen shows:\n%s", p.name.c_str(), lines.size(),
             r.start.ok, r.end.ok, r.find.ok, s.Term().ScreenText().c_str());
@@ -807,6 +833,8 @@ LargerRun MedianRun(const std::vector<LargerRun>& runs) {
     return Median(v);
   };
   m.startCpu = median([](const LargerRun& r) { return r.startCpu; });
+  m.start.ms = median([](const LargerRun& r) { return r.start.ms; });
+  m.peakKb = static_cast<long>(median([](const LargerRun& r) { return double(r.peakKb); }));
   m.endCpu = median([](const LargerRun& r) { return r.endCpu; });
   m.findCpu = median([](const LargerRun& r) { return r.findCpu; });
   m.start.bytes = static_cast<size_t>(median([](const LargerRun& r) { return double(r.start.bytes); }));
@@ -820,6 +848,29 @@ struct LargerFigures {
   LargerRun readerSmall, readerLarge, lessSmall, lessLarge;
   size_t smallChars = 0, largeChars = 0, smallLines = 0, largeLines = 0;
 };
+
+// The larger text's first paint (from exec to the last byte of the first screen) and the peak
+// memory after the three steps, against less on the same text and the reader of the small one.
+std::string LargerStartTable(const LargerFigures& f, bool& allMet) {
+  double large = f.readerLarge.start.ms, small = f.readerSmall.start.ms, less = f.lessLarge.start.ms;
+  long peak = f.readerLarge.peakKb, lessPeak = f.lessLarge.peakKb;
+  bool ok = f.readerLarge.ok && f.readerSmall.ok && f.lessLarge.ok;
+  bool paintMet = ok && large <= less && large <= 1.2 * small, peakMet = ok && peak > 0 && peak < lessPeak;
+  allMet = allMet && paintMet && peakMet;
+  gIssue.largePaintMs = large;
+  gIssue.smallPaintMs = small;
+  gIssue.lessLargePaintMs = less;
+  gIssue.largePeakKb = peak;
+  gIssue.lessLargePeakKb = lessPeak;
+  std::ostringstream out;
+  out << "| The larger text's start | reader, small | reader, larger | less, larger | reader/less, larger | target "
+         "|\n|---|---:|---:|---:|---:|---|\n";
+  out << "| first paint, ms | " << Fixed(small, 2) << " | " << Fixed(large, 2) << " | " << Fixed(less, 2) << " | "
+      << Fixed(less > 0 ? large / less : 0) << " | at most less's, ≤ 1.2× the small text's" << Met(paintMet) << " |\n";
+  out << "| peak memory (VmHWM), kB | " << f.readerSmall.peakKb << " | " << peak << " | " << lessPeak << " | "
+      << Fixed(lessPeak > 0 ? double(peak) / lessPeak : 0) << " | below less's" << Met(peakMet) << " |\n";
+  return out.str();
+}
 
 std::string LargerTable(const LargerFigures& f, int runs, bool& allMet) {
   std::ostringstream out;
@@ -850,6 +901,7 @@ std::string LargerTable(const LargerFigures& f, int runs, bool& allMet) {
   }
   if (!f.readerLarge.ok || !f.readerSmall.ok) out << "\nThe reader did not show an expected screen in every run.\n";
   if (!f.lessLarge.ok) out << "\nless did not show an expected screen in every run.\n";
+  out << "\n" << LargerStartTable(f, allMet);
   return out.str();
 }
 
@@ -862,7 +914,21 @@ bool MakeReader(const std::string& tavrin, const std::string& doc, const std::st
 // then `downs` Downs each sent when the page of the one before is shown, then quit. 0 when
 // valgrind is not there or a page did not come. Instructions do not move with the machine's
 // load as times do.
-uint64_t Instructions(const Program& p, const std::vector<std::string>& lines, int downs, const std::string& dir) {
+// The total that callgrind's output file gives, and the file removed; 0 when it is not there.
+uint64_t CallgrindTotal(const std::string& out) {
+  std::ifstream in(out);
+  std::string line;
+  uint64_t total = 0;
+  while (std::getline(in, line))
+    if (line.rfind("summary: ", 0) == 0 || line.rfind("totals: ", 0) == 0)
+      total = std::stoull(line.substr(line.find(' ') + 1));
+  unlink(out.c_str());
+  return total;
+}
+
+// `firstShown`: how the first screen is known; by default the first page of `lines`.
+uint64_t Instructions(const Program& p, const std::vector<std::string>& lines, int downs, const std::string& dir,
+                      const std::function<bool(const e2e::PtyTerminal&)>& firstShown = nullptr) {
   std::string out = dir + "/callgrind.out";
   Program q = p;
   q.path = "/usr/bin/valgrind";
@@ -872,7 +938,7 @@ uint64_t Instructions(const Program& p, const std::vector<std::string>& lines, i
   {
     Session s(q, lines, SpawnOf(q), NowUs());
     ok = s.Step(
-              "", [&] { return s.PageShows(1, true); }, 300, true)
+              "", [&] { return firstShown ? firstShown(s.Term()) : s.PageShows(1, true); }, 300, true)
              .ok;
     for (int i = 1; ok && i <= downs; ++i)
       ok = s.Step(
@@ -884,13 +950,7 @@ uint64_t Instructions(const Program& p, const std::vector<std::string>& lines, i
       fprintf(stderr, "%s under callgrind: a page did not come; the screen shows:\n%s", p.name.c_str(),
               s.Term().ScreenText().c_str());
   }
-  std::ifstream in(out);
-  std::string line;
-  uint64_t total = 0;
-  while (std::getline(in, line))
-    if (line.rfind("summary: ", 0) == 0 || line.rfind("totals: ", 0) == 0)
-      total = std::stoull(line.substr(line.find(' ') + 1));
-  unlink(out.c_str());
+  uint64_t total = CallgrindTotal(out);
   return ok ? total : 0;
 }
 
@@ -911,6 +971,15 @@ std::string InstructionsTable(const Program& reader, const Program& less, const 
   uint64_t rl = Instructions(readerLarge, largeLines, 0, dir), ll = Instructions(lessLarge, largeLines, 0, dir);
   uint64_t rk = perKey(reader, smallLines, rs), lk = perKey(less, smallLines, ls);
   uint64_t rkl = perKey(readerLarge, largeLines, rl), lkl = perKey(lessLarge, largeLines, ll);
+  // The manual's reader: its first screen is known by the bottom line's number that ends its
+  // status row.
+  uint64_t manual = Instructions(TheReader(TAVRIN_BENCH_MANUAL), {}, 0, dir, [](const e2e::PtyTerminal& t) {
+    std::string status = TrimRight(t.RowText(t.Rows()));
+    return !status.empty() && std::isdigit(static_cast<unsigned char>(status.back()));
+  });
+  gIssue.largeStart = rl;
+  gIssue.manualStart = manual;
+  gIssue.down = rk;
   auto m = [](uint64_t n) { return n ? Fixed(n / 1e6, 3) + " M" : std::string("(none)"); };
   auto k = [](uint64_t n) { return n ? Fixed(n / 1e3, 1) + " k" : std::string("(none)"); };
   auto ratio = [](uint64_t a, uint64_t b) { return a && b ? Fixed(double(a) / double(b)) : std::string("-"); };
@@ -923,6 +992,8 @@ std::string InstructionsTable(const Program& reader, const Program& less, const 
     << ratio(rl, ll) << " | larger at most 2 M" << Met(rl && rl <= 2000000) << " |\n";
   o << "| a paced Down | " << k(rk) << " | " << k(rkl) << " | " << k(lk) << " | " << k(lkl) << " | " << ratio(rkl, lkl)
     << " | at most 15 k" << Met(rk && rk <= 15000) << " |\n";
+  o << "\nThe manual's reader (`build/reader`), start-up: " << m(manual) << ", at most 0.8 M"
+    << Met(manual && manual <= 800000) << ".\n";
   return o.str();
 }
 
@@ -981,6 +1052,213 @@ bool MakeReader(const std::string& tavrin, const std::string& doc, const std::st
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// --- the generator's instructions ---
+
+// What `fold -s -w WIDTH` makes of a text: a line longer than the width breaks after its last
+// blank within the width, or at the width when it has none; the blank stays on the line.
+std::string FoldAtBlanks(const std::string& text, size_t width) {
+  std::string out, line;
+  for (char c : text) {
+    if (c == '\n') {
+      out += line + "\n";
+      line.clear();
+      continue;
+    }
+    while (line.size() + 1 > width) {
+      size_t blank = line.find_last_of(" \t");
+      if (blank == std::string::npos) {
+        if (line.empty()) break;
+        out += line + "\n";
+        line.clear();
+      } else {
+        out += line.substr(0, blank + 1) + "\n";
+        line.erase(0, blank + 1);
+      }
+    }
+    line += c;
+  }
+  return out + line;
+}
+
+// The generator's test texts: DOC's lines joined by blanks, 75 times over, folded at blanks to
+// `width`, each line's trailing blanks removed, cut to `size` bytes and a line end added
+// (for i in $(seq 75); do tr '\n' ' ' < DOC; done | fold -s -w WIDTH | sed 's/ *$//' |
+// head -c SIZE; echo).
+std::string GeneratorText(const std::string& docPath, size_t width, size_t size) {
+  std::ifstream in(docPath, std::ios::binary);
+  std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), joined;
+  std::replace(doc.begin(), doc.end(), '\n', ' ');
+  for (int i = 0; i < 75; ++i) joined += doc;
+  std::string folded = FoldAtBlanks(joined, width), text;
+  std::istringstream lines(folded);
+  for (std::string line; std::getline(lines, line);) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    text += line + "\n";
+  }
+  if (!folded.empty() && folded.back() != '\n') text.pop_back();  // the last line had no end
+  text.resize(std::min(text.size(), size));
+  return text + "\n";
+}
+
+// Instructions of `tavrin make TEXT [--wrap]` under callgrind, from exec to exit; 0 when it
+// failed.
+uint64_t MakeInstructions(const std::string& tavrin, const std::string& text, bool wrap, const std::string& dir) {
+  std::string out = dir + "/callgrind.make", reader = dir + "/made";
+  std::vector<std::string> args = {
+      "/usr/bin/valgrind", "-q", "--tool=callgrind", "--callgrind-out-file=" + out, tavrin, "make", text, "-o", reader};
+  if (wrap) args.push_back("--wrap");
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  unlink(reader.c_str());
+  uint64_t total = CallgrindTotal(out);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? total : 0;
+}
+
+// `tavrin make` of a mebibyte in instructions per input byte: prose in lines of 52 columns,
+// plain and with --wrap (every line fits), and in lines of 300 columns with --wrap (every
+// line folds).
+std::string GeneratorTable(const std::string& tavrin, const std::string& docPath, const std::string& dir,
+                           bool& allMet) {
+  std::string big = dir + "/big.txt", wide = dir + "/wide.txt";
+  std::string bigText = GeneratorText(docPath, 52, 1040000), wideText = GeneratorText(docPath, 300, 1045797);
+  std::ofstream(big, std::ios::binary) << bigText;
+  std::ofstream(wide, std::ios::binary) << wideText;
+  struct Row {
+    std::string name, path;
+    size_t bytes;
+    bool wrap;
+    double* figure;
+  };
+  const Row rows[] = {
+      {"big.txt (52 columns)", big, bigText.size(), false, &gIssue.makePlain},
+      {"big.txt `--wrap` (every line fits)", big, bigText.size(), true, &gIssue.makeWrapFits},
+      {"wide.txt `--wrap` (300 columns, every line folds)", wide, wideText.size(), true, &gIssue.makeWrapFolds}};
+  std::ostringstream out;
+  out << "`tavrin make` of a mebibyte (callgrind, from exec to exit; big.txt " << bigText.size() << " bytes, wide.txt "
+      << wideText.size() << " bytes):\n\n";
+  out << "| `tavrin make` of | instructions | a byte | target |\n|---|---:|---:|---|\n";
+  for (const Row& row : rows) {
+    uint64_t n = MakeInstructions(tavrin, row.path, row.wrap, dir);
+    double perByte = n ? double(n) / double(row.bytes) : 0;
+    *row.figure = perByte;
+    bool met = n && perByte <= 200;
+    allMet = allMet && met;
+    out << "| " << row.name << " | " << (n ? Fixed(n / 1e6, 1) + " M" : std::string("(failed)")) << " | "
+        << Fixed(perByte, 0) << " | at most 200 a byte" << Met(met) << " |\n";
+  }
+  unlink(big.c_str());
+  unlink(wide.c_str());
+  return out.str();
+}
+
+// --- the first screen on a terminal without bce ---
+
+// The first screen's bytes on tmux-256color, from exec until the output is quiet; medians of
+// `runs`.
+std::string TmuxTable(const Program& reader, const Program& less, const std::vector<std::string>& lines, int runs,
+                      bool& allMet) {
+  auto firstScreen = [&](Program p) {
+    p.term = "tmux-256color";
+    Session s(p, lines, SpawnOf(p), NowUs());
+    Measured m = s.Step(
+        "", [&] { return s.PageShows(1, true); }, 200, true);
+    s.Term().Send(p.quit);
+    s.Term().WaitExit(5000);
+    return m.ok ? static_cast<double>(m.bytes) : 0.0;
+  };
+  std::vector<double> r, l;
+  for (int i = 0; i < runs; ++i) {
+    r.push_back(firstScreen(reader));
+    l.push_back(firstScreen(less));
+  }
+  double rb = Median(r), lb = Median(l);
+  gIssue.tmuxReaderBytes = rb;
+  gIssue.tmuxLessBytes = lb;
+  bool met = rb > 0 && lb > 0 && rb <= 1.3 * lb;
+  allMet = allMet && met;
+  std::ostringstream out;
+  out << "| First screen, TERM=tmux-256color (no bce) | reader bytes | less bytes | reader/less | target "
+         "|\n|---|---:|---:|---:|---|\n";
+  out << "| from exec until the output is quiet | " << Fixed(rb, 0) << " | " << Fixed(lb, 0) << " | "
+      << Fixed(lb > 0 ? rb / lb : 0) << " | at most 1.3× less's" << Met(met) << " |\n";
+  return out.str();
+}
+
+// --- the summary ---
+
+// One row a figure: before, this run's value, the goal, met or missed. "Before" is each
+// figure's value before the work on speed at every size, as measured then: most on 11ab2c0,
+// the build that work started from; where a figure was first measured later, the commit it
+// was measured on is named with it. The DOS figure is not taken by this run: it is measured
+// by hand in DOSBox.
+std::string IssueTable() {
+  const IssueFigures& f = gIssue;
+  std::ostringstream out;
+  out << "Issue figures (before: as measured before this work, on the commit named; after: this run):\n\n";
+  out << "| figure | before | after | goal | |\n|---|---:|---:|---|---|\n";
+  auto row = [&](const std::string& figure, const std::string& before, const std::string& after,
+                 const std::string& goal, int met) {  // met: 1 met, 0 missed, -1 not measured
+    out << "| " << figure << " | " << before << " | " << after << " | " << goal << " | "
+        << (met < 0 ? "not measured"
+            : met   ? "met"
+                    : "**missed**")
+        << " |\n";
+  };
+  auto ratio = [](double a, double b) { return b > 0 && a > 0 ? a / b : 0.0; };
+  auto measured = [](bool have, bool met) { return have ? (met ? 1 : 0) : -1; };
+  double paint = ratio(f.largePaintMs, f.lessLargePaintMs), paintSmall = ratio(f.largePaintMs, f.smallPaintMs);
+  row("first paint of a 1 MiB reader, over less's on the same text", "1.47× (2.31 ms, less 1.57; 11ab2c0)",
+      Fixed(paint) + "× (" + Fixed(f.largePaintMs) + " ms, less " + Fixed(f.lessLargePaintMs) + ")", "at most 1×",
+      measured(paint > 0, paint <= 1.0));
+  row("first paint of a 1 MiB reader, over the small text's reader", "2.00× (CPU to the first screen, 11ab2c0)",
+      Fixed(paintSmall) + "× (" + Fixed(f.largePaintMs) + " ms, small " + Fixed(f.smallPaintMs) + ")", "at most 1.2×",
+      measured(paintSmall > 0, paintSmall <= 1.2));
+  double peak = ratio(double(f.largePeakKb), double(f.lessLargePeakKb));
+  row("peak memory of a 1 MiB reader (VmHWM)", "2,832 kB, less 2,368 (1.20×; 11ab2c0)",
+      std::to_string(f.largePeakKb) + " kB, less " + std::to_string(f.lessLargePeakKb) + " (" + Fixed(peak) + "×)",
+      "below less's", measured(peak > 0, peak < 1.0));
+  auto m = [](uint64_t n) { return n ? Fixed(n / 1e6, 3) + " M" : std::string("(none)"); };
+  row("start-up instructions of a 1 MiB reader", "9.8 M (11ab2c0)", m(f.largeStart), "at most 2 M",
+      measured(f.largeStart > 0, f.largeStart <= 2000000));
+  row("start-up instructions of the manual's reader", "1.41 M (11ab2c0)", m(f.manualStart), "at most 0.8 M",
+      measured(f.manualStart > 0, f.manualStart <= 800000));
+  row("a paced Down, instructions", "28.4 k (11ab2c0)", f.down ? Fixed(f.down / 1e3, 1) + " k" : "(none)",
+      "at most 15 k", measured(f.down > 0, f.down <= 15000));
+  double above = f.floorMs > 0 && f.lessHoldCpuMs > f.floorMs
+                     ? (f.readerHoldCpuMs - f.floorMs) / (f.lessHoldCpuMs - f.floorMs)
+                     : 0;
+  row("CPU of a paced hold above the floor, over less's", "0.90× (11ab2c0)",
+      Fixed(above) + "× (" + Fixed(f.readerHoldCpuMs, 1) + " ms, less " + Fixed(f.lessHoldCpuMs, 1) + ", floor " +
+          Fixed(f.floorMs, 1) + ")",
+      "at most 0.5×", measured(f.floorMs > 0 && f.lessHoldCpuMs > f.floorMs, above <= 0.5));
+  row("DOS at cycles=fixed 3000: a search, ms per KB scanned", "about 35 (11ab2c0)",
+      "not taken by this run (DOSBox, by hand)", "at most 5", -1);
+  row("9600 bit/s, block-1100: last key to final screen over the least's time", "1.16 (before 60a23ac)",
+      Fixed(f.slowRatio), "at most 1.2×", measured(f.slowRatio > 0, f.slowRatio <= 1.2));
+  row("9600 bit/s, the dense text: the same", "1.23 (before 60a23ac)", Fixed(f.denseRatio), "at most 1.2×",
+      measured(f.denseRatio > 0, f.denseRatio <= 1.2));
+  double tmux = ratio(f.tmuxReaderBytes, f.tmuxLessBytes);
+  row("first screen on tmux-256color, over less's bytes", "2.5× (2,317 bytes, less 926; 11ab2c0)",
+      Fixed(tmux) + "× (" + Fixed(f.tmuxReaderBytes, 0) + " bytes, less " + Fixed(f.tmuxLessBytes, 0) + ")",
+      "at most 1.3×", measured(tmux > 0, tmux <= 1.3));
+  const std::pair<const char*, std::pair<const char*, double>> makes[] = {
+      {"`tavrin make` of 1 MiB, instructions a byte", {"about 860 (11ab2c0)", f.makePlain}},
+      {"the same with `--wrap`, every line fits", {"899 (3286096)", f.makeWrapFits}},
+      {"the same with `--wrap`, every line folds", {"967 (3286096)", f.makeWrapFolds}}};
+  for (const auto& [figure, value] : makes)
+    row(figure, value.first, value.second > 0 ? Fixed(value.second, 0) : "(none)", "at most 200",
+        measured(value.second > 0, value.second <= 200));
+  return out.str();
 }
 
 // The slow line alone, on DOC and on the dense text (--slow-line-only), for work on the pacing.
@@ -1123,6 +1401,9 @@ int main(int argc, char** argv) {
     floors.push_back(FloorCpuMs(TAVRIN_BENCH_FLOOR));
   }
   all.floorMs = Median(floors);
+  fprintf(stderr, "first screens on tmux-256color\n");
+  bool tmuxMet = true;
+  std::string tmux = TmuxTable(reader, less, lines, runs, tmuxMet);
   unlink(readerPath.c_str());
   unlink(denseReaderPath.c_str());
   unlink(densePath.c_str());
@@ -1132,12 +1413,17 @@ int main(int argc, char** argv) {
   all.less24 = Summarise(less24Runs);
   bool allMet = false;
   std::string report = Report(all, runs, allMet);
+  report += "\n\n" + tmux;
+  allMet = allMet && tmuxMet;
   bool largerMet = true;
   report += "\n\n" + RunLarger(tavrin, lessPath, lines, dir, runs, largerMet);
   allMet = allMet && largerMet;
   bool markdownMet = true;
   report += "\n\n" + markdownbench::RunMarkdownMake(tavrin, markdownbench::WordsOf(lines), dir, runs, markdownMet);
   allMet = allMet && markdownMet;
+  fprintf(stderr, "tavrin make under callgrind\n");
+  report += "\n\n" + GeneratorTable(tavrin, doc, dir, allMet);
+  report += "\n\n" + IssueTable();
   rmdir(dir);
   printf("%s\n\n%s\n", report.c_str(), allMet ? "Every target met." : "Some targets missed.");
   if (!markdown.empty()) std::ofstream(markdown) << report << "\n";

@@ -12,23 +12,6 @@ namespace {
 
 const SourcePos kOptionPos{};
 
-// The index of the first byte below the blank (a line end, a tab, a style code, a link
-// marker) at or after `from`, or the text's size. Eight bytes at a time: a word holds such a
-// byte when the test sets a high bit; a borrow sets a false bit only above a true one, so the
-// word's bytes are then looked at one by one.
-size_t NextControl(const std::vector<uint8_t>& text, size_t from) {
-  constexpr uint64_t kBlanks = 0x2020202020202020u, kHighBits = 0x8080808080808080u;
-  const uint8_t* bytes = text.data();
-  size_t i = from, n = text.size();
-  for (; i + 8 <= n; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes + i, sizeof word);
-    if (((word - kBlanks) & ~word & kHighBits) != 0) break;
-  }
-  while (i < n && bytes[i] >= ' ') ++i;
-  return i;
-}
-
 // The index of the first byte of a line that does not fit in `limit` columns: for a link,
 // its marker (its target digits take no columns).
 size_t FirstOverflow(const std::vector<uint8_t>& text, size_t begin, size_t end, int limit) {
@@ -169,6 +152,22 @@ void CheckColor(uint8_t attribute, const char* name, Diagnostics& diagnostics) {
 }
 
 }  // namespace
+
+// Eight bytes at a time: a word holds a byte below the blank when the test sets a high bit; a
+// borrow sets a false bit only above a true one, so the word's bytes are then looked at one by
+// one.
+size_t NextControl(const std::vector<uint8_t>& text, size_t from) {
+  constexpr uint64_t kBlanks = 0x2020202020202020u, kHighBits = 0x8080808080808080u;
+  const uint8_t* bytes = text.data();
+  size_t i = from, n = text.size();
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    if (((word - kBlanks) & ~word & kHighBits) != 0) break;
+  }
+  while (i < n && bytes[i] >= ' ') ++i;
+  return i;
+}
 
 std::vector<uint8_t> HeaderLine(const BlockOptions& options) {
   std::vector<uint8_t> header;

@@ -32,6 +32,10 @@ std::vector<uint8_t> HeaderLine(const BlockOptions& options);
 // code none, a link marker and the digits right after it none, any other byte one.
 int LineWidth(const std::vector<uint8_t>& text, size_t begin, size_t end);
 
+// The index of the first byte below the blank (a line end, a tab, a style code, a link
+// marker) at or after `from`, or the text's size.
+size_t NextControl(const std::vector<uint8_t>& text, size_t from);
+
 // Space used, as `tavrin check` reports it.
 struct Usage {
   int characters = 0;  // header line and final CR included

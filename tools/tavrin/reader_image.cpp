@@ -158,11 +158,11 @@ LineIndexOfText CarriedLineIndex(const std::vector<uint8_t>& text) {
   index.entries = {kLargerSentinelValue, first};
   uint32_t n = 1;  // the line that holds position i
   index.codes.assign(IndexCodeBytes(0), 0);
-  for (uint32_t i = first; i <= length; ++i) {
-    uint8_t c = text[i - 1];
-    if (c >= ' ') continue;  // line ends, links and style codes all lie below the blank
+  // Line ends, links and style codes all lie below the blank: the scan skips the rest.
+  for (size_t j = NextControl(text, first - 1); j < length; j = NextControl(text, j + 1)) {
+    uint8_t c = text[j];
     if (c == kCR) {
-      index.entries.push_back(i + 1);
+      index.entries.push_back(static_cast<uint32_t>(j) + 2);
       ++n;
       index.codes.resize(IndexCodeBytes(n - 1), 0);
     } else if (c == kLinkMarker || IsStyleByte(c)) {

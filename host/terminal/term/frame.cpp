@@ -119,7 +119,7 @@ void MoveRows(Frame& frame, int top, int count) {
   bool taken[kPcRows] = {};
   std::copy_n(slots, count, slotsBefore);
   std::copy_n(ends, count, endsBefore);
-  int needed = 0;  // rows still without a slot, marked -1
+  int needing[kPcRows], needed = 0;  // the rows still without a slot
   for (int i = 0; i < count; ++i) {
     int from = origin[i] - top;  // below 0 for a row to be converted
     if (from >= 0 && !taken[from]) {
@@ -127,16 +127,14 @@ void MoveRows(Frame& frame, int top, int count) {
       slots[i] = slotsBefore[from];
       ends[i] = endsBefore[from];
     } else {
-      slots[i] = -1;
-      ++needed;
+      needing[needed++] = i;
     }
   }
-  for (int i = 0, free = 0; needed > 0 && i < count; ++i) {
-    if (slots[i] >= 0) continue;
+  for (int k = 0, free = 0; k < needed; ++k) {
+    int i = needing[k];
     while (taken[free]) ++free;
     taken[free] = true;
     slots[i] = slotsBefore[free];
-    --needed;
     int from = origin[i] - top;
     if (from < 0) continue;
     std::copy_n(g.cells.begin() + static_cast<ptrdiff_t>(slotsBefore[from]) * g.columns, g.columns,
@@ -179,7 +177,8 @@ void UpdateFrame(const pc::Machine& m, const PresentOptions& options, int rows, 
   frame.origin.resize(static_cast<size_t>(rows));
   int* origin = frame.origin.data();
   int shownRows = std::min(kPcRows - firstRow, rows - w.top);
-  for (int r = 0; r < rows; ++r) origin[r] = r;  // rows around the screen stay black
+  for (int r = 0; r < std::min(w.top, rows); ++r) origin[r] = r;  // rows around the screen stay black
+  for (int r = std::max(w.top + shownRows, 0); r < rows; ++r) origin[r] = r;
   // Moved rows first, then the changed ones. A row moved in from a row not shown is
   // converted too.
   int changed[kPcRows], changes = 0;

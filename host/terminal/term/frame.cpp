@@ -131,10 +131,13 @@ void MoveRows(Frame& frame, int top, int count) {
     }
   }
   for (int k = 0, free = 0; k < needed; ++k) {
-    int i = needing[k];
-    while (taken[free]) ++free;
-    taken[free] = true;
-    slots[i] = slotsBefore[free];
+    int i = needing[k], mine = i;  // the row's own slot when no row took it, else the first left over
+    if (taken[mine]) {
+      while (taken[free]) ++free;
+      mine = free;
+    }
+    taken[mine] = true;
+    slots[i] = slotsBefore[mine];
     int from = origin[i] - top;
     if (from < 0) continue;
     std::copy_n(g.cells.begin() + static_cast<ptrdiff_t>(slotsBefore[from]) * g.columns, g.columns,

@@ -92,7 +92,7 @@
   // waits for the next animation frame, by which time the program has taken every key that
   // arrived meanwhile: a burst of keys costs a frame per display refresh, not one per key.
   const presented = { page: new Uint8Array(kPageBytes), cursorAt: -1, top: 0, bottom: 0, blink: 1, hit: -1, hitAt: -1,
-    fresh: false };
+    boxLeft: -1, boxRight: -1, fresh: false };
   const staged = {};
   let frameBusy = false, frameRequested = false, fallbackTimer = 0;
   function requestFrame() {
@@ -347,6 +347,7 @@
   // ---- the screen
   let shown = null;  // the page as last drawn
   let shownCursor = -1, shownCursorShape = '', shownBlink = -1, editing = false, shownHit = -1;
+  let panBeforeBox = null;  // the sideways pan before a box was panned into view
   function drawRow(r, page, cursorAt, blink) {
     const spans = rowSpans[r];
     let c = 0, n = 0;
@@ -389,6 +390,8 @@
     presented.blink = blink;
     presented.hit = exports.hit_cell();
     presented.hitAt = exports.hit_position();
+    presented.boxLeft = exports.box_left();
+    presented.boxRight = exports.box_right();
     presentNow();
   }
 
@@ -417,6 +420,15 @@
     shownCursor = cursorAt;
     shownBlink = blink;
     ++status.frames;
+    // A box the program shows over the page while it waits (the help): the screen panned to it
+    // while it is open, and back to where it was when it closes.
+    if (presented.boxLeft >= 0 && panBeforeBox === null) {
+      panBeforeBox = view.scrollLeft;
+      panOver(presented.boxLeft, presented.boxRight);
+    } else if (presented.boxLeft < 0 && panBeforeBox !== null) {
+      view.scrollLeft = panBeforeBox;
+      panBeforeBox = null;
+    }
     // A line edited: the bar's editing keys and the text input; the screen panned to the cursor,
     // or to a new search hit.
     setEditing(cursorAt >= 0 && run.state !== 'ended');
@@ -437,6 +449,17 @@
     const width = Math.min(Math.min(cells, kColumns - column) * cell, view.clientWidth - 2 * margin);
     if (x < view.scrollLeft + margin) view.scrollLeft = Math.max(0, x - margin);
     else if (x + width > view.scrollLeft + view.clientWidth - margin) view.scrollLeft = x + width + margin - view.clientWidth;
+  }
+
+  // Scrolls a screen wider than the window sideways so that the columns left to right show
+  // whole, with as little movement as that takes, or centred when they are wider than it.
+  function panOver(left, right) {
+    if (view.scrollWidth <= view.clientWidth) return;
+    const cell = screen.getBoundingClientRect().width / kColumns;
+    const x = left * cell, width = (right + 1 - left) * cell;
+    if (width > view.clientWidth) view.scrollLeft = x + (width - view.clientWidth) / 2;
+    else if (x < view.scrollLeft) view.scrollLeft = Math.floor(x);
+    else if (x + width > view.scrollLeft + view.clientWidth) view.scrollLeft = Math.ceil(x + width - view.clientWidth);
   }
 
   // After the end: one line over the empty screen, in the reader's colours, across the part

@@ -85,6 +85,35 @@ void Present() {
   gLastYield = WebNow();
 }
 
+// The screen as it stood when the program last asked for a key, and the columns (0-based,
+// inclusive) of a box that it has drawn over that screen while it idles until a key comes (the
+// help box), -1 while it does not: the page keeps such a box in view on a screen it pans.
+uint8_t gScreenAtKeyWait[pc::kPageBytes];
+int gBoxLeft = -1, gBoxRight = -1;
+bool gIdling = false;
+
+void KeepScreenAtKeyWait() {
+  const uint8_t* page = pc::TheMachine().page;
+  for (int i = 0; i < pc::kPageBytes; ++i) gScreenAtKeyWait[i] = page[i];
+}
+
+// The box's columns are those changed on the topmost row that changed: its top edge, which a
+// shadow cast down beside the box does not widen.
+void FindBoxColumns() {
+  const uint8_t* page = pc::TheMachine().page;
+  gBoxLeft = gBoxRight = -1;
+  int i = 0;
+  while (i < pc::kPageBytes && page[i] == gScreenAtKeyWait[i]) ++i;
+  if (i == pc::kPageBytes) return;
+  int rowStart = i / (2 * pc::kColumns) * 2 * pc::kColumns;
+  for (int at = rowStart; at < rowStart + 2 * pc::kColumns; ++at) {
+    if (page[at] == gScreenAtKeyWait[at]) continue;
+    int column = (at - rowStart) / 2;
+    if (gBoxLeft < 0) gBoxLeft = column;
+    gBoxRight = column;
+  }
+}
+
 int Packed(const pc::TypedKey& key) {
   if (key.event != pc::KeyEvent::Key) return -1;
   return key.scan << 8 | key.character;
@@ -96,6 +125,7 @@ namespace pc {
 
 // Keys typed ahead skip frames: the screen is shown only when the program would wait.
 void HostWaitForKey() {
+  if (!gIdling) KeepScreenAtKeyWait();
   if (TakeTypedKeys()) return;
   Present();
   WebWaitKey();
@@ -112,8 +142,15 @@ void HostPollKeys() {
   TakeTypedKeys();
 }
 
-// The program idles only until a key comes (the help box): a wait for a key.
-void HostIdle() { HostWaitForKey(); }
+// The program idles only until a key comes (the help box): a wait for a key, with what it has
+// drawn since it last asked for one told to the page.
+void HostIdle() {
+  FindBoxColumns();
+  gIdling = true;
+  HostWaitForKey();
+  gIdling = false;
+  gBoxLeft = gBoxRight = -1;
+}
 
 void HostRingBell() {}
 
@@ -235,6 +272,11 @@ WEB_EXPORT(normal_colour) int WebNormalColour() { return NormalTextColor(); }
 // hit from the same one scrolled.
 WEB_EXPORT(hit_position) int WebHitPosition() { return HitPosition(gState); }
 WEB_EXPORT(hit_cell) int WebHitCell() { return HitCellOnScreen(gState); }
+
+// While the program idles until a key comes over a box it has drawn since it last asked for a
+// key: the box's first and last column (0-based), -1 otherwise.
+WEB_EXPORT(box_left) int WebBoxLeft() { return gBoxLeft; }
+WEB_EXPORT(box_right) int WebBoxRight() { return gBoxRight; }
 
 // The character that shows a byte's glyph (byte 0 as a blank).
 WEB_EXPORT(glyph) int WebGlyph(int byte) {

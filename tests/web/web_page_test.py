@@ -538,6 +538,61 @@ class TouchTest(unittest.TestCase):
         self.assertLessEqual(left, column * cell)
         self.assertLessEqual((column + 7) * cell, left + width, 'the whole word shows')
 
+    def test_the_help_box_is_panned_into_view_and_back(self):
+        """Help opens a box wider than the columns in the window: from wherever the screen was
+        panned, it pans to the box, and back to where it was when the box closes. Upright at
+        390 pixels the box's 50 columns are a little wider than the window: it is centred, its
+        text whole; at 412 (a larger phone) the whole box shows."""
+        keys = ['f1', 'pgdn']
+        frames, _ = page_driver.reference(REFERENCE, MANUAL, keys, cwd=self.folder)
+        help_screen = frames[1]
+        # The box: the run of cells in its own colour across its middle row; its text: the
+        # columns of the box that hold a character on any row.
+        colour = [help_screen['attrs'][12][2 * c:2 * c + 2] for c in range(80)]
+        box = [c for c in range(80) if colour[c] == colour[40]]
+        left, right = box[0], box[-1]
+        self.assertEqual(box, list(range(left, right + 1)), 'one run of cells')
+        rows = [r for r in range(25) if all(help_screen['attrs'][r][2 * c:2 * c + 2] == colour[40] for c in (left, right))]
+        written = [c for c in box if any(help_screen['rows'][r][c] != ' ' for r in rows)]
+        b = self.browser
+        try:
+            for phone, start in [(390, 'left end'), (390, 'right end'), (390, 'between'), (412, 'left end'),
+                                 (412, 'right end')]:
+                with self.subTest(f'{phone} pixels wide, panned to the {start}'):
+                    b.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+                        'width': phone, 'height': 844, 'deviceScaleFactor': 3, 'mobile': True})
+                    b.open(MANUAL)
+                    b.driver.execute_script(
+                        "const view = document.getElementById('view');"
+                        "view.scrollLeft = {'left end': 0, 'right end': view.scrollWidth, 'between': 150}[arguments[0]];",
+                        start)
+                    before, width, cell = b.driver.execute_script("""
+                        const view = document.getElementById('view');
+                        return [view.scrollLeft, view.clientWidth,
+                                document.getElementById('screen').getBoundingClientRect().width / 80];""")
+                    fits = (right + 1 - left) * cell <= width
+                    self.assertEqual(fits, phone > 390, 'the box fits the window')
+                    for step, key in enumerate(keys, 1):
+                        waits = b.status()['waits']
+                        b.tap(*b.center_of(f'#keys button[data-key="{"help" if key == "f1" else key}"]'))
+                        shown = b.wait(lambda s, w=waits: s['waits'] > w and s['state'] == 'key',
+                                       f'the screen after {key}')
+                        self.assertSameScreen(frames[step], shown, step)
+                        pan = b.driver.execute_script("return document.getElementById('view').scrollLeft")
+                        if key != 'f1':
+                            self.assertEqual(pan, before, 'the pan back where it was')
+                            continue
+                        seen = lambda c: min((c + 1) * cell, pan + width) - max(c * cell, pan)  # noqa: E731
+                        for c in (written[0], written[-1]) + ((left, right) if fits else ()):
+                            self.assertAlmostEqual(seen(c), cell, delta=0.01, msg=f'column {c + 1} whole in view')
+                        if not fits:
+                            self.assertGreaterEqual(seen(left), cell / 2, 'the box\'s left column in view')
+                            self.assertGreaterEqual(seen(right), cell / 2, 'the box\'s right column in view')
+                            self.assertAlmostEqual(seen(left), seen(right), delta=1.5, msg='the box centred')
+        finally:
+            b.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+                'width': 390, 'height': 844, 'deviceScaleFactor': 3, 'mobile': True})
+
     def test_a_landscape_phone_fills_the_width(self):
         b = self.browser
         try:

@@ -102,27 +102,32 @@ TermCell BorderCell(const RenderMode& mode) {
   return BlankCell(colours ? kTerminalIndex[0] : kDefaultColor);
 }
 
-// Moves the rows top..top+count-1 of the frame to where frame.origin says by handing each its
-// origin's slot; the rows to be converted again take the slots left over. A row taken by two
-// rows is copied into a slot left over for the second. A slot is a whole row: the border
-// beside the screen is the same on every row.
-void MoveRows(Frame& frame, int top, int count) {
+// Builds the screen's `count` rows of the frame, from the terminal's row `w.top` on, on the
+// frame presented before: a row the machine moved takes the slot of the row it came from, and
+// frame.origin says so; a changed row takes its own slot when no moved row took it, else one
+// left over, and is converted again. A row moved in from a row not shown is converted too; a
+// row taken by two rows is copied into a slot left over for the second. A slot is a whole row:
+// the border beside the screen is the same on every row.
+void TakeOverRows(const pc::Machine& m, const AttributeCells& cells, Frame& frame, const ScreenWindow& w, int count) {
   Grid& g = frame.grid;
   if (g.slot.size() != static_cast<size_t>(g.rows)) {
     g.slot.resize(static_cast<size_t>(g.rows));
     for (int r = 0; r < g.rows; ++r) g.slot[static_cast<size_t>(r)] = r;
   }
+  const int top = w.top;
   int* slots = g.slot.data() + top;
   int* ends = frame.contentEnd.data() + top;
-  const int* origin = frame.origin.data() + top;
+  int* origin = frame.origin.data() + top;
   int slotsBefore[kPcRows], endsBefore[kPcRows];  // count is at most the screen's rows
   bool taken[kPcRows] = {};
   std::copy_n(slots, count, slotsBefore);
   std::copy_n(ends, count, endsBefore);
   int needing[kPcRows], needed = 0;  // the rows still without a slot
   for (int i = 0; i < count; ++i) {
-    int from = origin[i] - top;  // below 0 for a row to be converted
-    if (from >= 0 && !taken[from]) {
+    int from = m.rows.origin[i + w.firstRow] - w.firstRow;  // a changed row's origin is below 0
+    bool moved = from >= 0 && from < count;
+    origin[i] = moved ? top + from : -1;
+    if (moved && !taken[from]) {
       taken[from] = true;
       slots[i] = slotsBefore[from];
       ends[i] = endsBefore[from];
@@ -139,7 +144,10 @@ void MoveRows(Frame& frame, int top, int count) {
     taken[mine] = true;
     slots[i] = slotsBefore[mine];
     int from = origin[i] - top;
-    if (from < 0) continue;
+    if (from < 0) {
+      ConvertRow(m, cells, i + w.firstRow, frame, top + i, w.left);
+      continue;
+    }
     std::copy_n(g.cells.begin() + static_cast<ptrdiff_t>(slotsBefore[from]) * g.columns, g.columns,
                 g.cells.begin() + static_cast<ptrdiff_t>(slots[i]) * g.columns);
     ends[i] = endsBefore[from];
@@ -182,17 +190,7 @@ void UpdateFrame(const pc::Machine& m, const PresentOptions& options, int rows, 
   int shownRows = std::min(kPcRows - firstRow, rows - w.top);
   for (int r = 0; r < std::min(w.top, rows); ++r) origin[r] = r;  // rows around the screen stay black
   for (int r = std::max(w.top + shownRows, 0); r < rows; ++r) origin[r] = r;
-  // Moved rows first, then the changed ones. A row moved in from a row not shown is
-  // converted too.
-  int changed[kPcRows], changes = 0;
-  for (int i = 0; i < shownRows; ++i) {
-    int from = m.rows.origin[i + firstRow] - firstRow;
-    bool moved = from >= 0 && from < shownRows;  // a changed row's origin is below 0
-    origin[w.top + i] = moved ? w.top + from : -1;
-    if (!moved) changed[changes++] = i;
-  }
-  MoveRows(frame, w.top, shownRows);
-  for (int k = 0; k < changes; ++k) ConvertRow(m, cells, changed[k] + firstRow, frame, w.top + changed[k], w.left);
+  TakeOverRows(m, cells, frame, w, shownRows);
   TakeCursor(m, w, frame);
 }
 

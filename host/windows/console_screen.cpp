@@ -232,7 +232,8 @@ void PresentNow() {
   UpdateTitle();
   const terminal::Grid& grid = gHost.frame.grid;
   std::vector<CHAR_INFO> cells(static_cast<size_t>(grid.rows) * grid.columns);
-  for (size_t i = 0; i < cells.size(); ++i) cells[i] = CellOf(grid.cells[i]);
+  for (int r = 0; r < grid.rows; ++r)
+    for (int c = 0; c < grid.columns; ++c) cells[static_cast<size_t>(r) * grid.columns + c] = CellOf(grid.At(r, c));
   ShowCursor(false, 0, 0);
   DrawCells(cells);
   ShowCursor(gHost.frame.cursorVisible, gHost.frame.cursorRow, gHost.frame.cursorColumn);

@@ -112,10 +112,12 @@ struct TwoWays {
     Present(caps, options, markedFrame, hints, count, marked, b);
     pc::StartPresentation(m);
     EXPECT_EQ(a, b) << step;
-    for (size_t i = 0; i < fullFrame.grid.cells.size(); ++i) {
-      const TermCell &x = fullFrame.grid.cells[i], &y = markedFrame.grid.cells[i];
-      ASSERT_TRUE(x.glyph == y.glyph && x.style == y.style) << step << ": frame cell " << i;
-    }
+    ASSERT_EQ(fullFrame.contentEnd, markedFrame.contentEnd) << step;
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < columns; ++c) {
+        const TermCell &x = fullFrame.grid.At(r, c), &y = markedFrame.grid.At(r, c);
+        ASSERT_TRUE(x.glyph == y.glyph && x.style == y.style) << step << ": frame cell " << r << ", " << c;
+      }
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c < columns; ++c) {
         const TermCell &x = full.front.At(r, c), &y = marked.front.At(r, c);

@@ -102,43 +102,55 @@ TermCell BorderCell(const RenderMode& mode) {
   return BlankCell(colours ? kTerminalIndex[0] : kDefaultColor);
 }
 
-// Moves the rows top..top+count-1 of the frame to where frame.origin says, `way` 1 when all
-// moved up, -1 when all moved down, 0 when both. Rows that all moved one way (the scrolls of
-// one step) move in place, in the order that reads each row before it is written; others from
-// a copy of the rows. The rows that moved together go as one block. A row is copied whole:
-// the border beside it is the same on every row.
-void MoveRows(Frame& frame, int top, int count, int way) {
-  std::vector<TermCell>& cells = frame.grid.cells;
-  std::vector<int>& ends = frame.contentEnd;
-  auto rowStart = [&frame](int row) { return static_cast<ptrdiff_t>(row) * frame.grid.columns; };
-  static std::vector<TermCell> before;  // kept: their memory serves every frame
-  static std::vector<int> endsBefore;
-  if (way == 0) {
-    before.assign(cells.begin() + rowStart(top), cells.begin() + rowStart(top + count));
-    endsBefore.assign(ends.begin() + top, ends.begin() + top + count);
+// Builds the screen's `count` rows of the frame, from the terminal's row `w.top` on, on the
+// frame presented before: a row the machine moved takes the slot of the row it came from, and
+// frame.origin says so; a changed row takes its own slot when no moved row took it, else one
+// left over, and is converted again. A row moved in from a row not shown is converted too; a
+// row taken by two rows is copied into a slot left over for the second. A slot is a whole row:
+// the border beside the screen is the same on every row.
+void TakeOverRows(const pc::Machine& m, const AttributeCells& cells, Frame& frame, const ScreenWindow& w, int count) {
+  Grid& g = frame.grid;
+  if (g.slot.size() != static_cast<size_t>(g.rows)) {
+    g.slot.resize(static_cast<size_t>(g.rows));
+    for (int r = 0; r < g.rows; ++r) g.slot[static_cast<size_t>(r)] = r;
   }
-  int step = way < 0 ? -1 : 1;
-  // Copies n values to `to` in the order that reads each before it is written.
-  auto copy = [step](auto source, ptrdiff_t n, auto to) {
-    if (step > 0)
-      std::copy(source, source + n, to);
-    else
-      std::copy_backward(source, source + n, to + n);
-  };
-  for (int k = 0; k < count;) {
-    int r = step > 0 ? top + k : top + count - 1 - k;
-    int from = frame.origin[static_cast<size_t>(r)];
-    // The rows next in this order that moved with row r, from the rows next to its own.
-    int run = 1;
-    while (from >= 0 && k + run < count && from + step * run >= 0 &&
-           frame.origin[static_cast<size_t>(r + step * run)] == from + step * run)
-      ++run;
-    k += run;
-    if (from < 0 || from == r) continue;
-    int first = step > 0 ? r : r - run + 1, firstFrom = step > 0 ? from : from - run + 1;
-    copy(way == 0 ? before.begin() + rowStart(firstFrom - top) : cells.begin() + rowStart(firstFrom), rowStart(run),
-         cells.begin() + rowStart(first));
-    copy(way == 0 ? endsBefore.begin() + (firstFrom - top) : ends.begin() + firstFrom, run, ends.begin() + first);
+  const int top = w.top;
+  int* slots = g.slot.data() + top;
+  int* ends = frame.contentEnd.data() + top;
+  int* origin = frame.origin.data() + top;
+  int slotsBefore[kPcRows], endsBefore[kPcRows];  // count is at most the screen's rows
+  bool taken[kPcRows] = {};
+  std::copy_n(slots, count, slotsBefore);
+  std::copy_n(ends, count, endsBefore);
+  int needing[kPcRows], needed = 0;  // the rows still without a slot
+  for (int i = 0; i < count; ++i) {
+    int from = m.rows.origin[i + w.firstRow] - w.firstRow;  // a changed row's origin is below 0
+    bool moved = from >= 0 && from < count;
+    origin[i] = moved ? top + from : -1;
+    if (moved && !taken[from]) {
+      taken[from] = true;
+      slots[i] = slotsBefore[from];
+      ends[i] = endsBefore[from];
+    } else {
+      needing[needed++] = i;
+    }
+  }
+  for (int k = 0, free = 0; k < needed; ++k) {
+    int i = needing[k], mine = i;  // the row's own slot when no row took it, else the first left over
+    if (taken[mine]) {
+      while (taken[free]) ++free;
+      mine = free;
+    }
+    taken[mine] = true;
+    slots[i] = slotsBefore[mine];
+    int from = origin[i] - top;
+    if (from < 0) {
+      ConvertRow(m, cells, i + w.firstRow, frame, top + i, w.left);
+      continue;
+    }
+    std::copy_n(g.cells.begin() + static_cast<ptrdiff_t>(slotsBefore[from]) * g.columns, g.columns,
+                g.cells.begin() + static_cast<ptrdiff_t>(slots[i]) * g.columns);
+    ends[i] = endsBefore[from];
   }
 }
 
@@ -150,6 +162,7 @@ void BuildFrame(const pc::Machine& m, const PresentOptions& options, int rows, i
   frame.grid.columns = columns;
   RenderMode mode = ModeOf(m, options);
   AssignCells(frame.grid.cells, static_cast<size_t>(rows) * columns, BorderCell(mode));
+  frame.grid.slot.clear();
   frame.contentEnd.assign(static_cast<size_t>(rows), 0);
   const AttributeCells& cells = CellsOfMode(mode);
   ScreenWindow w = PlaceScreen(rows, columns, firstRow);
@@ -175,21 +188,9 @@ void UpdateFrame(const pc::Machine& m, const PresentOptions& options, int rows, 
   frame.origin.resize(static_cast<size_t>(rows));
   int* origin = frame.origin.data();
   int shownRows = std::min(kPcRows - firstRow, rows - w.top);
-  for (int r = 0; r < rows; ++r) origin[r] = r;  // rows around the screen stay black
-  // Moved rows first, then the changed ones. A row moved in from a row not shown is
-  // converted too.
-  bool up = false, down = false;
-  int changed[kPcRows], changes = 0;
-  for (int i = 0; i < shownRows; ++i) {
-    int from = m.rows.origin[i + firstRow] - firstRow;
-    bool moved = from >= 0 && from < shownRows;  // a changed row's origin is below 0
-    origin[w.top + i] = moved ? w.top + from : -1;
-    if (!moved) changed[changes++] = i;
-    up |= moved && from > i;
-    down |= moved && from < i;
-  }
-  MoveRows(frame, w.top, shownRows, up && down ? 0 : down ? -1 : 1);
-  for (int k = 0; k < changes; ++k) ConvertRow(m, cells, changed[k] + firstRow, frame, w.top + changed[k], w.left);
+  for (int r = 0; r < std::min(w.top, rows); ++r) origin[r] = r;  // rows around the screen stay black
+  for (int r = std::max(w.top + shownRows, 0); r < rows; ++r) origin[r] = r;
+  TakeOverRows(m, cells, frame, w, shownRows);
   TakeCursor(m, w, frame);
 }
 
@@ -204,6 +205,7 @@ void BuildNoticeFrame(int rows, int columns, Frame& frame) {
   frame.grid.rows = rows;
   frame.grid.columns = columns;
   frame.grid.cells.assign(static_cast<size_t>(rows) * columns, BlankCell(kDefaultColor));
+  frame.grid.slot.clear();
   std::string text = NoticeText(rows, columns);
   size_t at = 0;
   for (int row = 0; row < rows && at < text.size() && columns > 0; ++row) {

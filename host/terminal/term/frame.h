@@ -2,6 +2,7 @@
 // cursor, made from the emulated screen memory (or the notice of a terminal too small). Pure:
 // values in, a frame out.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,11 +15,18 @@ namespace terminal {
 
 inline constexpr uint8_t kUnknownGlyph = 0;  // a front cell whose content is not known
 
+// Its rows are kept in slots of `columns` cells each: row after row while `slot` is empty,
+// else in the slot that `slot` names for each row, so that a scroll moves row numbers instead
+// of cells.
 struct Grid {
   int rows = 0, columns = 0;
-  std::vector<TermCell> cells;  // row after row
-  TermCell& At(int row, int column) { return cells[row * columns + column]; }
-  const TermCell& At(int row, int column) const { return cells[row * columns + column]; }
+  std::vector<TermCell> cells;  // the slots
+  std::vector<int> slot;        // per row, the slot that holds it; empty: row r is in slot r
+  TermCell* Row(int row) { return cells.data() + static_cast<ptrdiff_t>(SlotOf(row)) * columns; }
+  const TermCell* Row(int row) const { return cells.data() + static_cast<ptrdiff_t>(SlotOf(row)) * columns; }
+  TermCell& At(int row, int column) { return Row(row)[column]; }
+  const TermCell& At(int row, int column) const { return Row(row)[column]; }
+  int SlotOf(int row) const { return slot.empty() ? row : slot[static_cast<size_t>(row)]; }
 };
 
 // A picture of the whole terminal with the cursor.

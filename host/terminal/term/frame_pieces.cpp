@@ -83,7 +83,7 @@ bool PresentPiece(const Capabilities& caps, const PresentOptions& options, const
       estimate += changed + kRowBytes;
       after = (r + 1) % rows;
     }
-    std::copy_n(frame.grid.cells.begin() + r * columns, columns, part.grid.cells.begin() + r * columns);
+    std::copy_n(frame.grid.Row(r), columns, part.grid.cells.begin() + r * columns);
     brought[static_cast<size_t>(r)] = true;
   }
   if (!left) return takeWhole();  // every row that differs fits: the frame as Present sends it

@@ -761,7 +761,7 @@ struct Painter {
       if (origins != nullptr && origins[r] >= 0 && t.other.rowSource[static_cast<size_t>(r)] == origins[r]) continue;
       int end = endsKnown ? std::min(frame.contentEnd[static_cast<size_t>(r)], columns) : columns;
       int undrawable = Drawable(r, Columns() - 1) ? -1 : Columns() - 1;  // the one cell that may be
-      const TermCell* want = &frame.grid.cells[static_cast<size_t>(r) * columns];
+      const TermCell* want = frame.grid.Row(r);
       const TermCell* shown = t.RowBefore(st.front, r);
       // A cell to write is no plain blank, so it looks the same only as the same known cell.
       n += static_cast<size_t>(CharactersToWrite(want, shown, end));

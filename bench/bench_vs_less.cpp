@@ -1325,7 +1325,7 @@ DosSearch RunDosSearch(const std::string& tavrin, const std::vector<std::string>
 std::string DosSearchTable(const DosSearch& d, int runs, bool& allMet) {
   std::ostringstream out;
   out << "DOS search in DOSBox (`cycles=fixed 3000`, VGA; the viewer that tavrin carries, keys typed by TYPIST.COM): "
-      << kDosSearches << " searches for the last line's word of a text of about " << Fixed(kDosTextBytes / 1024.0, 1)
+      << kDosSearches << " searches for the last line's word of a text of " << Fixed(d.kbScanned / kDosSearches, 1)
       << " KB, against as many for a word on the first page; wall times, medians of " << runs << ":\n\n";
   out << "| DOS search | to the last line | on the first page | KB scanned | ms a KB | target |\n"
          "|---|---:|---:|---:|---:|---|\n";

@@ -15,11 +15,12 @@
 // Then Markdown in: a mebibyte of Markdown made of DOC's words, made into a reader
 // (bench/markdown_make.h), its time and its peak memory per input byte. Also the first screen
 // on tmux-256color (no bce), the start-up instructions of the manual's reader and `tavrin
-// make` of a mebibyte in instructions per input byte; last, a summary of the figures that
-// the work on speed set goals for, before and after.
+// make` of a mebibyte in instructions per input byte, the DOS reader's search in DOSBox in
+// milliseconds per KB scanned; last, a summary of the figures that the work on speed set
+// goals for, before and after.
 //
 //   bench_vs_less DOC [--runs N] [--tavrin PATH] [--less PATH] [--markdown FILE]
-//                     [--larger-only | --markdown-only | --slow-line-only]
+//                     [--larger-only | --markdown-only | --slow-line-only | --dos-only]
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +30,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -38,6 +40,8 @@
 
 #include "bench/least_bytes.h"
 #include "bench/markdown_make.h"
+#include "machine/key_codes.h"
+#include "tests/dos/dosbox_run.h"
 #include "tests/e2e/harness/pty_terminal.h"
 #include "tests/support/large_texts.h"
 
@@ -611,6 +615,7 @@ struct IssueFigures {
   uint64_t largeStart = 0, manualStart = 0, down = 0;
   double tmuxReaderBytes = 0, tmuxLessBytes = 0;
   double makePlain = 0, makeWrapFits = 0, makeWrapFolds = 0;  // instructions per input byte
+  double dosMsPerKb = 0;                                      // 0: not measured
 };
 IssueFigures gIssue;
 
@@ -1194,13 +1199,153 @@ std::string TmuxTable(const Program& reader, const Program& less, const std::vec
   return out.str();
 }
 
+// --- the DOS search in DOSBox ---
+
+// The DOS reader in DOSBox at cycles=fixed 3000 (a slow 386 paced to real time, so that the
+// emulated time shows as wall time): DOC's lines repeated to about 18.5 KB, the most the
+// block holds with room to spare, with a word of its own in the last line. One run searches
+// for that word kDosSearches times (each search starts from the top of the body, so each
+// scans the whole text), the other for a word of the same length found on the first page,
+// with the same keys otherwise; each search is followed by the key that takes the view to the
+// other end (Home after the hit at the end, End after the hit on the first page), so both
+// draw two pages a search. The difference of the two wall times (medians of `runs` each,
+// interleaved) over the KB scanned is the cost of the scan. One search alone takes a few
+// milliseconds, about the spread of DOSBox's run times, hence several.
+constexpr int kDosSearches = 14;         // 9 keys each at most: the typist takes 128
+constexpr size_t kDosTextBytes = 18944;  // 18.5 KB
+
+struct DosSearch {
+  bool measured = false;
+  std::string why;  // when not measured
+  double kbScanned = 0, scanMs = 0, firstPageMs = 0, msPerKb = 0;
+};
+
+bool MakeDosReader(const std::string& tavrin, const std::string& text, const std::string& out) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    execl(tavrin.c_str(), tavrin.c_str(), "make", "--target", "dos", text.c_str(), "-o", out.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A word of 5 or 6 letters, first met on the first page below its top line.
+std::string FirstPageWord(const std::vector<std::string>& lines) {
+  for (size_t i = 1; i < lines.size() && i < 15; ++i) {
+    std::string word;
+    for (char c : Lower(lines[i]) + " ") {
+      if (c >= 'a' && c <= 'z') {
+        word += c;
+        continue;
+      }
+      if (word.size() >= 5 && word.size() <= 6 && LinesWith(lines, word).front() == static_cast<int>(i) + 1)
+        return word;
+      word.clear();
+    }
+  }
+  return "";
+}
+
+DosSearch RunDosSearch(const std::string& tavrin, const std::vector<std::string>& lines, const std::string& dir,
+                       int runs) {
+  namespace fs = std::filesystem;
+  DosSearch d;
+  if (dosbox::DosBoxPath().empty()) {
+    d.why = "DOSBox is not installed";
+    return d;
+  }
+  std::string text;
+  std::vector<std::string> textLines;
+  for (size_t i = 0; text.size() < kDosTextBytes - 100; i = (i + 1) % lines.size()) {
+    text += lines[i] + "\n";
+    textLines.push_back(lines[i]);
+  }
+  std::string first = FirstPageWord(textLines);
+  std::string last = std::string("qzxjvk").substr(0, first.size());
+  if (first.empty() || !LinesWith(textLines, last).empty()) {
+    d.why = "no word for the first page";
+    return d;
+  }
+  size_t bodyBytes = text.size();
+  d.kbScanned = double(bodyBytes) / 1024 * kDosSearches;
+  text += "The text ends with the word " + last + ".\n";
+  std::string textPath = dir + "/dos.txt", program = dir + "/SEARCH.COM";
+  std::ofstream(textPath, std::ios::binary) << text;
+  bool made = MakeDosReader(tavrin, textPath, program);
+  unlink(textPath.c_str());
+  if (!made) {
+    d.why = "the DOS reader could not be made";
+    return d;
+  }
+  auto keysFor = [](const std::string& word, uint8_t thenScan) {
+    std::vector<script::Key> keys;
+    for (int n = 0; n < kDosSearches; ++n) {
+      keys.push_back(script::Key{0, 'f'});
+      for (char c : word) keys.push_back(script::Key{0, static_cast<uint8_t>(c)});
+      keys.push_back(script::Key{0, keys::kEnter});
+      keys.push_back(script::Key{thenScan, 0});
+    }
+    keys.push_back(script::Key{0, keys::kEsc});
+    return keys;
+  };
+  const std::vector<script::Key> scanKeys = keysFor(last, keys::kHome), firstKeys = keysFor(first, keys::kEnd);
+  auto timed = [&](const std::vector<script::Key>& keys) {
+    double start = NowUs();
+    dosbox::Run run = dosbox::RunProgram("vgaonly", program, "", keys, TAVRIN_BENCH_DOS_TYPIST, "fixed 3000");
+    double ms = (NowUs() - start) / 1000;
+    if (!run.folder.empty()) fs::remove_all(run.folder);
+    return run.ran && run.errorLevel == 0 ? ms : -1.0;
+  };
+  std::vector<double> scan, firstPage;
+  for (int i = 0; i < runs; ++i) {
+    fprintf(stderr, "DOS search in DOSBox, run %d of %d\n", i + 1, runs);
+    scan.push_back(timed(scanKeys));
+    firstPage.push_back(timed(firstKeys));
+    fprintf(stderr, "  to the last line %.0f ms, on the first page %.0f ms\n", scan.back(), firstPage.back());
+  }
+  unlink(program.c_str());
+  if (*std::min_element(scan.begin(), scan.end()) < 0 || *std::min_element(firstPage.begin(), firstPage.end()) < 0) {
+    d.why = "DOSBox did not end by itself in time, or the reader did not leave with 0";
+    return d;
+  }
+  d.scanMs = Median(scan);
+  d.firstPageMs = Median(firstPage);
+  if (d.scanMs <= d.firstPageMs) {
+    d.why = "the difference is within DOSBox's timing grain";
+    return d;
+  }
+  d.msPerKb = (d.scanMs - d.firstPageMs) / d.kbScanned;
+  d.measured = true;
+  return d;
+}
+
+std::string DosSearchTable(const DosSearch& d, int runs, bool& allMet) {
+  std::ostringstream out;
+  out << "DOS search in DOSBox (`cycles=fixed 3000`, VGA; the viewer that tavrin carries, keys typed by TYPIST.COM): "
+      << kDosSearches << " searches for the last line's word of a text of " << Fixed(d.kbScanned / kDosSearches, 1)
+      << " KB, against as many for a word on the first page; wall times, medians of " << runs << ":\n\n";
+  out << "| DOS search | to the last line | on the first page | KB scanned | ms a KB | target |\n"
+         "|---|---:|---:|---:|---:|---|\n";
+  if (!d.measured) {
+    out << "| not measured: " << d.why << " | | | | | at most 5 ms a KB |\n";
+    return out.str();
+  }
+  bool met = d.msPerKb <= 5;
+  allMet = allMet && met;
+  out << "| " << kDosSearches << " searches | " << Fixed(d.scanMs, 0) << " ms | " << Fixed(d.firstPageMs, 0) << " ms | "
+      << Fixed(d.kbScanned, 1) << " | " << Fixed(d.msPerKb, 2) << " | at most 5 ms a KB" << Met(met) << " |\n";
+  return out.str();
+}
+
 // --- the summary ---
 
 // One row a figure: before, this run's value, the goal, met or missed. "Before" is each
 // figure's value before the work on speed at every size, as measured then: most on 11ab2c0,
 // the build that work started from; where a figure was first measured later, the commit it
-// was measured on is named with it. The DOS figure is not taken by this run: it is measured
-// by hand in DOSBox.
+// was measured on is named with it.
 std::string IssueTable() {
   const IssueFigures& f = gIssue;
   std::ostringstream out;
@@ -1242,7 +1387,7 @@ std::string IssueTable() {
           Fixed(f.floorMs, 1) + ")",
       "at most 0.5×", measured(f.floorMs > 0 && f.lessHoldCpuMs > f.floorMs, above <= 0.5));
   row("DOS at cycles=fixed 3000: a search, ms per KB scanned", "about 35 (11ab2c0)",
-      "not taken by this run (DOSBox, by hand)", "at most 5", -1);
+      f.dosMsPerKb > 0 ? Fixed(f.dosMsPerKb) : "(none)", "at most 5", measured(f.dosMsPerKb > 0, f.dosMsPerKb <= 5));
   row("9600 bit/s, block-1100: last key to final screen over the least's time", "1.16 (before 60a23ac)",
       Fixed(f.slowRatio), "at most 1.2×", measured(f.slowRatio > 0, f.slowRatio <= 1.2));
   row("9600 bit/s, the dense text: the same", "1.23 (before 60a23ac)", Fixed(f.denseRatio), "at most 1.2×",
@@ -1290,7 +1435,7 @@ std::string RunSlowLinesOnly(const std::string& tavrin, const std::string& lessP
 int main(int argc, char** argv) {
   std::string doc, tavrin = TAVRIN_BENCH_TAVRIN, lessPath = "/usr/bin/less", markdown;
   int runs = 3;
-  bool largerOnly = false, markdownOnly = false, slowLineOnly = false;
+  bool largerOnly = false, markdownOnly = false, slowLineOnly = false, dosOnly = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--larger-only") {
@@ -1299,6 +1444,8 @@ int main(int argc, char** argv) {
       markdownOnly = true;
     } else if (a == "--slow-line-only") {
       slowLineOnly = true;
+    } else if (a == "--dos-only") {
+      dosOnly = true;
     } else if (a == "--runs" && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--tavrin" && i + 1 < argc) {
@@ -1312,14 +1459,14 @@ int main(int argc, char** argv) {
     } else {
       fprintf(stderr,
               "usage: bench_vs_less DOC [--runs N] [--tavrin PATH] [--less PATH] [--markdown FILE] [--larger-only | "
-              "--markdown-only | --slow-line-only]\n");
+              "--markdown-only | --slow-line-only | --dos-only]\n");
       return 2;
     }
   }
   if (doc.empty()) {
     fprintf(stderr,
             "usage: bench_vs_less DOC [--runs N] [--tavrin PATH] [--less PATH] [--markdown FILE] [--larger-only | "
-            "--markdown-only | --slow-line-only]\n");
+            "--markdown-only | --slow-line-only | --dos-only]\n");
     return 2;
   }
   char real[4096];
@@ -1349,6 +1496,15 @@ int main(int argc, char** argv) {
   if (slowLineOnly) {
     bool met = true;
     std::string report = RunSlowLinesOnly(tavrin, lessPath, doc, lines, dir, runs, met);
+    rmdir(dir);
+    printf("%s\n\n%s\n", report.c_str(), met ? "Every target met." : "Some targets missed.");
+    if (!markdown.empty()) std::ofstream(markdown) << report << "\n";
+    return 0;
+  }
+  if (dosOnly) {
+    bool met = true;
+    DosSearch d = RunDosSearch(tavrin, lines, dir, runs);
+    std::string report = DosSearchTable(d, runs, met);
     rmdir(dir);
     printf("%s\n\n%s\n", report.c_str(), met ? "Every target met." : "Some targets missed.");
     if (!markdown.empty()) std::ofstream(markdown) << report << "\n";
@@ -1423,6 +1579,9 @@ int main(int argc, char** argv) {
   allMet = allMet && markdownMet;
   fprintf(stderr, "tavrin make under callgrind\n");
   report += "\n\n" + GeneratorTable(tavrin, doc, dir, allMet);
+  DosSearch dos = RunDosSearch(tavrin, lines, dir, runs);
+  gIssue.dosMsPerKb = dos.measured ? dos.msPerKb : 0;
+  report += "\n\n" + DosSearchTable(dos, runs, allMet);
   report += "\n\n" + IssueTable();
   rmdir(dir);
   printf("%s\n\n%s\n", report.c_str(), allMet ? "Every target met." : "Some targets missed.");

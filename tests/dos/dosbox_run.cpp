@@ -54,12 +54,15 @@ int ErrorLevel(const fs::path& folder) {
   return level;
 }
 
-std::string Configuration(const std::string& machine, const fs::path& folder, const std::string& commands) {
+std::string Configuration(const std::string& machine, const std::string& cycles, const fs::path& folder,
+                          const std::string& commands) {
   return "[sdl]\noutput=surface\n"
          "[dosbox]\nmachine=" +
          machine +
          "\nmemsize=4\n"
-         "[cpu]\ncore=normal\ncycles=max\n"
+         "[cpu]\ncore=normal\ncycles=" +
+         cycles +
+         "\n"
          "[mixer]\nnosound=true\n"
          "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
          "[sblaster]\nsbtype=none\n[gus]\ngus=false\n[midi]\nmpu401=none\nmididevice=none\n"
@@ -112,7 +115,7 @@ std::vector<Screen> ReadScreens(const std::string& bytes) {
 }
 
 Run RunProgram(const std::string& machine, const std::string& program, const std::string& parameters,
-               const std::vector<script::Key>& keys, const std::string& typist) {
+               const std::vector<script::Key>& keys, const std::string& typist, const std::string& cycles) {
   Run run;
   char pattern[] = "/tmp/tavrin-dosbox-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return run;
@@ -127,7 +130,7 @@ Run RunProgram(const std::string& machine, const std::string& program, const std
     commands += "TYPIST.COM\n";
   }
   commands += name + (parameters.empty() ? "" : " " + parameters) + "\n" + ErrorLevelLines();
-  WriteFile(folder / "dosbox.conf", Configuration(machine, folder, commands));
+  WriteFile(folder / "dosbox.conf", Configuration(machine, cycles, folder, commands));
   run.ran = RunDosBox(folder);
   run.log = ReadFile(folder / "dosbox.log");
   run.errorLevel = ErrorLevel(folder);

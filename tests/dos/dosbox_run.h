@@ -45,9 +45,11 @@ std::string DosBoxPath();
 
 // Runs `program` (a file copied into a fresh folder as drive C:) with the parameter text;
 // `keys` go to KEYS.BIN; the typist (TYPIST.COM), when given, types them for a program
-// that reads its keys from the keyboard. `machine` is hercules, cga, ega or vgaonly.
+// that reads its keys from the keyboard. `machine` is hercules, cga, ega or vgaonly; `cycles`
+// is DOSBox's CPU setting: "max" runs as fast as the host allows, "fixed 3000" paces a slow
+// 386 to real time (for timing).
 Run RunProgram(const std::string& machine, const std::string& program, const std::string& parameters,
-               const std::vector<script::Key>& keys, const std::string& typist = "");
+               const std::vector<script::Key>& keys, const std::string& typist = "", const std::string& cycles = "max");
 
 // Reads a recorded screens file.
 std::vector<Screen> ReadScreens(const std::string& bytes);

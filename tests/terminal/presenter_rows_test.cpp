@@ -3,7 +3,9 @@
 // very bytes of a frame built and compared in full.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -234,6 +236,83 @@ INSTANTIATE_TEST_SUITE_P(Terminals, MarkedFramesTest,
                                          TerminalCase{"xterm-256color", 43, 132},
                                          TerminalCase{"tmux-256color", 30, 100},
                                          TerminalCase{"xterm-256color", 24, 101}, TerminalCase{"vt100", 26, 81}),
+                         TerminalCaseName);
+
+// Random words stored over random rows, and scrolls: presenting each frame with the runs of
+// changed cells joined across a lone unchanged cell sends the bytes, and leaves the state,
+// that presenting them run by run does.
+class JoinedRunsTest : public testing::TestWithParam<TerminalCase> {};
+
+TEST_P(JoinedRunsTest, SendTheBytesOfSingleRuns) {
+  PowerOn();
+  const TerminalCase& tc = GetParam();
+  Capabilities caps;
+  std::string error;
+  ASSERT_TRUE(LoadCapabilities(tc.term, caps, error)) << error;
+  PresentOptions options;
+  options.mode.depth = DepthOf(caps);
+  TerminalState joined, single;
+  ResetTerminalState(joined, tc.rows, tc.columns);
+  ResetTerminalState(single, tc.rows, tc.columns);
+  ScreenWindow window = WindowFor(tc.rows, tc.columns);
+  Frame frame;
+  std::mt19937 random(7);
+  auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  // Attributes that share a background, differ in it, or show on blanks.
+  const uint8_t kAttrs[] = {kBody, 0x1E, 0x1B, 0x17, 0x4E, 0x70, 0x07, 0x0F, 0x8A, 0x71};
+  const char kLetters[] = "abcdefghij#.";
+  for (int step = 0; step < 400; ++step) {
+    int row = below(pc::kRows), column = below(pc::kColumns);
+    switch (below(6)) {
+      case 0: ScrollBody(below(3) != 0, 1 + below(2)); break;
+      case 1: Store(row, 0, kBody, std::string(pc::kColumns, ' ')); break;
+      case 2: {  // one cell changed, or one blank turned into another's background
+        Store(row, column, kAttrs[below(10)], std::string(1, below(2) ? ' ' : kLetters[below(12)]));
+        break;
+      }
+      default: {  // words of one or more attributes, one or two blanks apart
+        uint8_t attr = kAttrs[below(10)];
+        std::string text;
+        int words = 1 + below(8);
+        for (int i = 0; i < words; ++i) {
+          int length = 1 + below(6);
+          for (int j = 0; j < length; ++j) text += kLetters[below(12)];
+          text += std::string(1 + (below(4) == 0), ' ');
+        }
+        text.resize(std::min(text.size(), static_cast<size_t>(pc::kColumns - column)));
+        Store(row, column, attr, text);
+        if (below(3) == 0) Store(row, column + below(pc::kColumns - column), kAttrs[below(10)], "x");
+      }
+    }
+    if (below(2) == 0) continue;  // several changes in one frame
+    pc::Machine& m = pc::TheMachine();
+    pc::ScrollHint hints[pc::kMaxScrollHints];
+    int count = m.hintsOverflowed ? 0 : HintsOnTerminal(m.hints, m.hintCount, window.firstRow, hints, window.top);
+    BuildFrame(m, options, tc.rows, tc.columns, frame, window.firstRow);
+    std::string a, b;
+    Present(caps, options, frame, hints, count, joined, a);
+    gRunsOneByOne = true;
+    Present(caps, options, frame, hints, count, single, b);
+    gRunsOneByOne = false;
+    pc::StartPresentation(m);
+    ASSERT_EQ(a, b) << "step " << step;
+    ASSERT_TRUE(joined.sgr == single.sgr && joined.sgrKnown == single.sgrKnown) << "step " << step;
+    ASSERT_TRUE(
+        joined.cursorKnown == single.cursorKnown &&
+        (!joined.cursorKnown || (joined.cursorRow == single.cursorRow && joined.cursorColumn == single.cursorColumn)))
+        << "step " << step;
+    for (int r = 0; r < tc.rows; ++r)
+      for (int c = 0; c < tc.columns; ++c) {
+        const TermCell &x = joined.front.At(r, c), &y = single.front.At(r, c);
+        ASSERT_TRUE(x.glyph == y.glyph && x.style == y.style) << "step " << step << ": cell " << r << ", " << c;
+      }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, JoinedRunsTest,
+                         testing::Values(TerminalCase{"xterm-256color", 25}, TerminalCase{"tmux-256color", 25},
+                                         TerminalCase{"ansi", 25}, TerminalCase{"vt100", 25},
+                                         TerminalCase{"xterm-256color", 24, 101}, TerminalCase{"linux", 25}),
                          TerminalCaseName);
 
 }  // namespace

@@ -14,6 +14,9 @@
 #include "host/terminal/term/screen_window.h"
 
 namespace terminal {
+
+bool gRunsOneByOne = false;
+
 namespace {
 
 constexpr int kPcColumns = pc::kColumns;
@@ -467,16 +470,49 @@ struct Painter {
       DrawCell(w[c], row, c);
       // The changed cells right after it that are drawn as they are where the cursor now
       // stands (no erase, no move, no change of attributes) go out as one piece.
+      // So does a lone unchanged cell between two such runs, which the move to the next run
+      // would redraw anyway: the words of a line drawn over a blank row.
       int from = c + 1, to = from;
-      while (to <= last && to < rest && to < scrolls && to < undrawable && st.cursorKnown && st.cursorColumn == to &&
-             !SameLook(w[to], f[to]) && NoEraseRunAt(w[to]) && DrawableAsIs(w[to])) {
-        ++to;
-        ++st.cursorColumn;
+      if (gRunsOneByOne) {
+        while (to <= last && to < rest && to < scrolls && to < undrawable && st.cursorKnown && st.cursorColumn == to &&
+               !SameLook(w[to], f[to]) && NoEraseRunAt(w[to]) && DrawableAsIs(w[to])) {
+          ++to;
+          ++st.cursorColumn;
+        }
+        if (to == from) continue;
+        if (st.cursorColumn >= columns) st.cursorKnown = false;  // a wrap may be pending
+        AppendGlyphs(w + from, to - from);
+        std::copy(w + from, w + to, f + from);
+        c = to - 1;
+        continue;
+      }
+      if (!st.cursorKnown || st.cursorColumn != from) continue;
+      int end = std::min({last + 1, rest, scrolls, undrawable});
+      while (to < end) {
+        const TermCell& cell = w[to];
+        if (cell.glyph != ' ' && cell.glyph != kUnknownGlyph && Bits(cell) != Bits(f[to]) && st.sgrKnown &&
+            cell.style == st.sgr) {
+          f[to++] = cell;  // a character in the attributes in force: the common case
+        } else if (!SameLook(cell, f[to])) {
+          if (!NoEraseRunAt(cell) || !DrawableAsIs(cell)) break;
+          f[to++] = cell;
+        } else {
+          // Redrawn as a move to the next cell would redraw it, when that one joins the run.
+          if (to + 1 >= end || !DrawableAsIs(cell) || glyphs[cell.glyph].length != 1 ||
+              L(ParamCap::Cup, row, to + 1) == 0)
+            break;
+          const TermCell& next = w[to + 1];
+          if (next.glyph == ' ' || next.glyph == kUnknownGlyph || Bits(next) == Bits(f[to + 1]) ||
+              !(next.style == st.sgr))
+            break;
+          f[to + 1] = next;
+          to += 2;
+        }
       }
       if (to == from) continue;
+      st.cursorColumn = to;
       if (st.cursorColumn >= columns) st.cursorKnown = false;  // a wrap may be pending
       AppendGlyphs(w + from, to - from);
-      std::copy(w + from, w + to, f + from);
       c = to - 1;
     }
   }

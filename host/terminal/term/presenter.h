@@ -57,6 +57,10 @@ void ResetTerminalState(TerminalState& state, int rows, int columns);
 void Present(const Capabilities& caps, const PresentOptions& options, const Frame& frame, const pc::ScrollHint* hints,
              int hintCount, TerminalState& state, std::string& out);
 
+// For the tests: true makes each run of changed cells its own piece, the way the presenter
+// took them before it joined runs split by one unchanged cell, which sends the same bytes.
+extern bool gRunsOneByOne;
+
 // Bytes that leave the terminal's modes as they were before the presenter: attributes off,
 // the full scroll region, the cursor visible. Updates `state`.
 void AppendModeReset(const Capabilities& caps, TerminalState& state, std::string& out);

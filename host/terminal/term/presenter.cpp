@@ -717,7 +717,9 @@ struct Painter {
       if (way.bytes.Empty()) continue;
       int column = way.keepsColumn && st.cursorKnown ? st.cursorColumn : 0;
       Pieces move = MoveSequence(way.row, column);
-      size_t cost = move.Length() + way.bytes.Length() + MoveAfter(way, column, freed);
+      size_t cost = move.Length() + way.bytes.Length();
+      if (best != nullptr && cost >= bestCost) continue;  // the move on can only add to it
+      cost += MoveAfter(way, column, freed);
       if (best == nullptr || cost < bestCost) {
         best = &way;
         bestCost = cost;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace terminal {
 namespace {
@@ -46,14 +47,7 @@ bool Operate(char op, int x, int y, int& result) {
 
 void AppendDecimal(int v, std::string& out) {
   char digits[12];
-  char* start = digits + sizeof digits;
-  uint32_t magnitude = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-  do {
-    *--start = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (v < 0) *--start = '-';
-  out.append(start, static_cast<size_t>(digits + sizeof digits - start));
+  out.append(digits, static_cast<size_t>(WriteDecimal(v, digits) - digits));
 }
 
 // Past the rest of a %t's or %e's branch: from `at` to the %e (when `toElse`) or %; that ends
@@ -229,6 +223,20 @@ const char* UnsafeParameters(std::string_view s) {
   if (leftToLibrary || FillParameters(s, 0, 0, scratch) == Filled::Unsupported)
     return "it divides in a form left unchecked";
   return nullptr;
+}
+
+char* WriteDecimal(int v, char* to) {
+  char digits[12];
+  char* start = digits + sizeof digits;
+  uint32_t magnitude = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+  do {
+    *--start = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (v < 0) *--start = '-';
+  size_t n = static_cast<size_t>(digits + sizeof digits - start);
+  std::memcpy(to, start, n);
+  return to + n;
 }
 
 }  // namespace terminal

@@ -24,4 +24,7 @@ Filled FillParameters(std::string_view capability, int p1, int p2, std::string& 
 // the string is safe to fill in.
 const char* UnsafeParameters(std::string_view capability);
 
+// Writes v in decimal at `to` (12 characters at most, the sign included); returns the end.
+char* WriteDecimal(int v, char* to);
+
 }  // namespace terminal

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string_view>
 
+#include "host/terminal/term/term_format.h"
+
 namespace terminal {
 
 namespace {
@@ -118,25 +120,6 @@ TermStrings::DecimalForm TermStrings::FormOf(const std::string& s) {
   return form;
 }
 
-namespace {
-
-// Writes v in decimal at `to` (12 characters at most); returns the end.
-char* AppendNumber(int v, char* to) {
-  char digits[12];
-  char* start = digits + sizeof digits;
-  uint32_t magnitude = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-  do {
-    *--start = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (v < 0) *--start = '-';
-  size_t n = static_cast<size_t>(digits + sizeof digits - start);
-  std::memcpy(to, start, n);
-  return to + n;
-}
-
-}  // namespace
-
 // The decimal form's text and the numbers' digits.
 size_t TermStrings::FormLength(ParamCap which, int p1, int p2) const {
   const DecimalForm& form = forms_[static_cast<int>(which)];
@@ -182,7 +165,7 @@ std::string TermStrings::Filled(ParamCap which, int p1, int p2) const {
     const DecimalForm::Piece& piece = form.pieces[i];
     std::memcpy(end, s.data() + piece.start, piece.length);
     end += piece.length;
-    if (piece.parameter >= 0) end = AppendNumber((piece.parameter == 0 ? p1 : p2) + piece.added, end);
+    if (piece.parameter >= 0) end = WriteDecimal((piece.parameter == 0 ? p1 : p2) + piece.added, end);
   }
   return std::string(out, static_cast<size_t>(end - out));
 }
